@@ -1,0 +1,10 @@
+// The folder scan: the names of a folder's entries that end in "." + extension.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Names only, sorted without regard to letter case (then by bytes, so two names that differ only
+// in case are both kept). The extension matches in any letter case; entries of every kind match.
+// An empty or unreadable folder gives an empty list.
+std::vector<std::string> ListFiles(const std::string& folder, const std::string& extension);

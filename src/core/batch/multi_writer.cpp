@@ -1,0 +1,36 @@
+#include "core/batch/multi_writer.h"
+
+#include <charconv>
+#include <cstring>
+
+uint8_t TrackFromText(const std::string& text) {
+    long long value = 0;
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (begin != end && *begin == '+') ++begin;
+    const auto [ptr, ec] = std::from_chars(begin, end, value);
+    if (ec != std::errc() || ptr != end || begin == end) return 0;
+    return static_cast<uint8_t>(value & 0xFF);
+}
+
+Id3v1Block BuildMultiTrailer(const Id3v1Tag& fileTag, const MultiTagFields& f) {
+    using namespace id3v1;
+    const bool tagged = fileTag.isTagged();
+    auto settle = [&](const std::optional<std::string>& field, const std::string& own, const std::string& untagged,
+                      size_t cut) { return field ? field->substr(0, cut) : tagged ? own : untagged; };
+
+    Id3v1Block b{};
+    std::memcpy(b.data(), "TAG", 3);
+    PutField(b, kTitle, kTextWidth, settle(f.Title, fileTag.Title, "", 30), ' ');
+    PutField(b, kArtist, kTextWidth, settle(f.Artist, fileTag.Artist, "", 30));
+    PutField(b, kAlbum, kTextWidth, settle(f.Album, fileTag.Album, "", 30));
+    PutField(b, kYear, kYearWidth, settle(f.Year, fileTag.Year, "", 4));
+    PutField(b, kComment, kCommentWidth, settle(f.Comment, fileTag.Comment, std::string(30, ' '), 29));
+    b[kTrack] = f.TrackText ? TrackFromText(*f.TrackText) : tagged ? fileTag.Track : 0;
+    b[kGenre] = f.Genre ? *f.Genre : tagged ? fileTag.Genre : kNoGenre;
+    return b;
+}
+
+void WriteMultiTag(const std::string& path, const MultiTagFields& fields) {
+    WriteId3v1Block(path, BuildMultiTrailer(ReadId3v1Tag(path), fields));
+}

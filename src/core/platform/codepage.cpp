@@ -1,0 +1,244 @@
+#include "core/platform/codepage.h"
+
+#include <array>
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cwctype>
+#include <iconv.h>
+#include <locale.h>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+constexpr char32_t kNoMapping = 0xFFFFFFFF;
+
+// Everything derived from one code page: byte -> code point, and the case tables.
+struct CodePageTables {
+    std::string name;
+    std::array<char32_t, 256> toUnicode{};
+    std::array<unsigned char, 256> upper{};
+    std::array<unsigned char, 256> lower{};
+};
+
+class Iconv {
+public:
+    Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~Iconv() {
+        if (ok()) iconv_close(cd_);
+    }
+    Iconv(const Iconv&) = delete;
+    Iconv& operator=(const Iconv&) = delete;
+    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    // Converts one unit; returns false when it has no mapping.
+    bool convert(const char* in, size_t inLen, char* out, size_t outCap, size_t& outLen) {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char* inp = const_cast<char*>(in);
+        char* outp = out;
+        size_t inLeft = inLen, outLeft = outCap;
+        if (iconv(cd_, &inp, &inLeft, &outp, &outLeft) == static_cast<size_t>(-1) || inLeft != 0) return false;
+        outLen = outCap - outLeft;
+        return true;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+bool BuildTables(const std::string& name, CodePageTables& t) {
+    Iconv toU("UTF-32LE", name.c_str());
+    Iconv fromU(name.c_str(), "UTF-32LE");
+    if (!toU.ok() || !fromU.ok()) return false;
+    locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    t.name = name;
+    for (int b = 0; b < 256; ++b) {
+        const char in = static_cast<char>(b);
+        char out[16];
+        size_t outLen = 0;
+        t.toUnicode[b] = kNoMapping;
+        if (toU.convert(&in, 1, out, sizeof out, outLen) && outLen == 4) {
+            char32_t cp = 0;
+            for (int i = 3; i >= 0; --i) cp = (cp << 8) | static_cast<unsigned char>(out[i]);
+            t.toUnicode[b] = cp;
+        }
+    }
+    // Case tables: map through Unicode and back; keep the byte when the other case is not
+    // in the code page.
+    auto back = [&](char32_t cp, unsigned char fallback) -> unsigned char {
+        char in[4];
+        for (int i = 0; i < 4; ++i) in[i] = static_cast<char>((cp >> (8 * i)) & 0xFF);
+        char out[8];
+        size_t outLen = 0;
+        if (fromU.convert(in, 4, out, sizeof out, outLen) && outLen == 1) return static_cast<unsigned char>(out[0]);
+        return fallback;
+    };
+    for (int b = 0; b < 256; ++b) {
+        const auto ub = static_cast<unsigned char>(b);
+        t.upper[b] = t.lower[b] = ub;
+        if (b < 128) {
+            if (b >= 'a' && b <= 'z') t.upper[b] = static_cast<unsigned char>(b - 32);
+            if (b >= 'A' && b <= 'Z') t.lower[b] = static_cast<unsigned char>(b + 32);
+            continue;
+        }
+        const char32_t cp = t.toUnicode[b];
+        if (cp == kNoMapping || utf8 == static_cast<locale_t>(nullptr)) continue;
+        const auto up = static_cast<char32_t>(towupper_l(static_cast<wint_t>(cp), utf8));
+        const auto low = static_cast<char32_t>(towlower_l(static_cast<wint_t>(cp), utf8));
+        if (up != cp) t.upper[b] = back(up, ub);
+        if (low != cp) t.lower[b] = back(low, ub);
+    }
+    if (utf8 != static_cast<locale_t>(nullptr)) freelocale(utf8);
+    return true;
+}
+
+std::mutex gMutex;
+CodePageTables* gTables = nullptr;
+
+const CodePageTables& Tables() {
+    std::lock_guard lock(gMutex);
+    if (!gTables) {
+        auto* t = new CodePageTables;
+        if (!BuildTables(DefaultCodePage(), *t)) BuildTables("CP1252", *t);
+        gTables = t;
+    }
+    return *gTables;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Decodes one UTF-8 sequence; an invalid byte is taken as one unmappable character.
+char32_t NextCodePoint(std::string_view s, size_t& i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + len > s.size()) {
+        ++i;
+        return kNoMapping;
+    }
+    char32_t cp = len == 1 ? c : c & (0x7F >> len);
+    for (int k = 1; k < len; ++k) {
+        const auto cc = static_cast<unsigned char>(s[i + k]);
+        if ((cc & 0xC0) != 0x80) {
+            ++i;
+            return kNoMapping;
+        }
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    i += len;
+    return cp;
+}
+
+} // namespace
+
+bool SetCodePage(const std::string& iconvName) {
+    auto* t = new CodePageTables;
+    if (!BuildTables(iconvName, *t)) {
+        delete t;
+        return false;
+    }
+    // A multi-byte encoding would not map every byte to one character.
+    int mapped = 0;
+    for (char32_t cp : t->toUnicode) mapped += cp != kNoMapping;
+    if (mapped < 128) {
+        delete t;
+        return false;
+    }
+    std::lock_guard lock(gMutex);
+    delete gTables;
+    gTables = t;
+    return true;
+}
+
+const std::string& CurrentCodePage() { return Tables().name; }
+
+std::string CodePageForLocale(const std::string& locale) {
+    const std::string lang = locale.substr(0, locale.find_first_of("_.@"));
+    for (const char* l : {"pl", "cs", "sk", "hu", "hr", "sl", "ro"})
+        if (lang == l) return "CP1250";
+    for (const char* l : {"ru", "uk", "bg", "sr", "be"})
+        if (lang == l) return "CP1251";
+    if (lang == "el") return "CP1253";
+    if (lang == "tr") return "CP1254";
+    return "CP1252";
+}
+
+std::string DefaultCodePage() {
+    for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) return CodePageForLocale(v);
+    }
+    return "CP1252";
+}
+
+std::string ToUtf8(std::string_view text) {
+    const auto& t = Tables();
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            out += c;
+            continue;
+        }
+        const char32_t cp = t.toUnicode[b];
+        AppendUtf8(out, cp == kNoMapping ? U'\uFFFD' : cp);
+    }
+    return out;
+}
+
+std::string FromUtf8(std::string_view utf8) {
+    const auto& t = Tables();
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        const char32_t cp = NextCodePoint(utf8, i);
+        char found = '?';
+        for (int b = 128; b < 256; ++b) {
+            if (t.toUnicode[b] == cp) {
+                found = static_cast<char>(b);
+                break;
+            }
+        }
+        out += found;
+    }
+    return out;
+}
+
+char UpperChar(char c) { return static_cast<char>(Tables().upper[static_cast<unsigned char>(c)]); }
+char LowerChar(char c) { return static_cast<char>(Tables().lower[static_cast<unsigned char>(c)]); }
+
+std::string UpperCase(std::string_view text) {
+    const auto& t = Tables();
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(t.upper[static_cast<unsigned char>(c)]);
+    return out;
+}
+
+std::string LowerCase(std::string_view text) {
+    const auto& t = Tables();
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(t.lower[static_cast<unsigned char>(c)]);
+    return out;
+}

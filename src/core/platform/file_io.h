@@ -1,0 +1,42 @@
+// Byte-level file access over POSIX descriptors. Every handle closes itself on every path.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class FileHandle {
+public:
+    FileHandle() = default;
+    explicit FileHandle(int fd) : fd_(fd) {}
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    FileHandle(FileHandle&& other) noexcept : fd_(other.release()) {}
+    FileHandle& operator=(FileHandle&& other) noexcept;
+    ~FileHandle() { close(); }
+
+    // Opens with open(2) flags (O_CLOEXEC is added); returns 0 or the errno.
+    int open(const std::string& path, int flags, unsigned mode = 0644);
+    // Closes; returns 0 or the errno of close(2).
+    int close();
+    int release();
+
+    bool isOpen() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+
+    // Size of the open file, or -errno.
+    int64_t size() const;
+    // Reads up to n bytes at offset, retrying on EINTR and short reads until n or end of file.
+    // Returns the bytes read, or -errno.
+    int64_t readAt(void* buf, size_t n, int64_t offset) const;
+    // Writes all n bytes at offset; returns 0 or the errno.
+    int writeAt(const void* buf, size_t n, int64_t offset) const;
+    // ftruncate(2); returns 0 or the errno.
+    int truncate(int64_t length) const;
+
+private:
+    int fd_ = -1;
+};
+
+// Joins a folder and a name with exactly one '/' between them.
+std::string JoinPath(const std::string& folder, const std::string& name);

@@ -1,0 +1,74 @@
+#include "core/tags/id3v1.h"
+
+#include "core/platform/file_io.h"
+#include "core/platform/io_error.h"
+#include "core/platform/messages.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fcntl.h>
+
+namespace {
+
+std::string Field(const Id3v1Block& b, int offset, int width) {
+    const auto* start = reinterpret_cast<const char*>(b.data()) + offset;
+    const auto* zero = static_cast<const char*>(std::memchr(start, 0, static_cast<size_t>(width)));
+    std::string s(start, zero ? static_cast<size_t>(zero - start) : static_cast<size_t>(width));
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) s.pop_back();
+    return s;
+}
+
+} // namespace
+
+Id3v1Tag DecodeId3v1Block(const Id3v1Block& block) {
+    using namespace id3v1;
+    Id3v1Tag t;
+    t.Header.assign(reinterpret_cast<const char*>(block.data()), 3);
+    t.Title = Field(block, kTitle, kTextWidth);
+    t.Artist = Field(block, kArtist, kTextWidth);
+    t.Album = Field(block, kAlbum, kTextWidth);
+    t.Year = Field(block, kYear, kYearWidth);
+    t.Comment = Field(block, kComment, kCommentWidth);
+    t.Track = block[kTrack] == 32 ? 0 : block[kTrack];
+    t.Genre = block[kGenre];
+    return t;
+}
+
+Id3v1Tag ReadId3v1Tag(const std::string& path) {
+    Id3v1Block block{};
+    FileHandle f;
+    if (f.open(path, O_RDONLY) == 0) {
+        const int64_t size = f.size();
+        if (size >= 0) f.readAt(block.data(), block.size(), size >= id3v1::kSize ? size - id3v1::kSize : 0);
+    }
+    return DecodeId3v1Block(block);
+}
+
+void WriteId3v1Block(const std::string& path, const Id3v1Block& block) {
+    FileHandle f;
+    if (const int err = f.open(path, O_RDWR)) RaiseIoError(err);
+    const int64_t size = f.size();
+    if (size < 0) RaiseIoError(static_cast<int>(-size));
+    if (size == 0) {
+        ShowMessage("???");
+        return;
+    }
+    if (size < id3v1::kSize) return;
+    uint8_t old[3];
+    const int64_t got = f.readAt(old, sizeof old, size - id3v1::kSize);
+    if (got < 0) RaiseIoError(static_cast<int>(-got));
+    if (got != sizeof old) RaiseShortRead();
+    const bool tagged = std::memcmp(old, "TAG", 3) == 0;
+    if (const int err = f.writeAt(block.data(), block.size(), tagged ? size - id3v1::kSize : size)) {
+        // An append that failed part way is cut back, so the file keeps its old length.
+        if (!tagged) f.truncate(size);
+        RaiseIoError(err);
+    }
+    if (const int err = f.close()) RaiseIoError(err);
+}
+
+void PutField(Id3v1Block& block, int offset, int width, const std::string& text, uint8_t fill) {
+    const size_t n = std::min(text.size(), static_cast<size_t>(width));
+    std::memcpy(block.data() + offset, text.data(), n);
+    std::memset(block.data() + offset + n, fill, static_cast<size_t>(width) - n);
+}

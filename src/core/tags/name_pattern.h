@@ -1,0 +1,38 @@
+// The proposed file name of a tagged file: the pattern language, the letter-case rules with their
+// protected words, and the filter of characters a file name may not hold.
+#pragma once
+
+#include "core/tags/id3v1.h"
+
+#include <string>
+
+enum class CaseMode : int {
+    Unchanged = 0,
+    AllUpper = 1,
+    AllLower = 2,
+    FirstWordCapital = 3,
+    EachWordCapital = 4,
+};
+
+// The case modes of "%1" (artist), "%2" (title) and "%3" (album).
+struct NameCaseModes {
+    CaseMode Artist = CaseMode::EachWordCapital;
+    CaseMode Title = CaseMode::EachWordCapital;
+    CaseMode Album = CaseMode::EachWordCapital;
+};
+
+inline constexpr const char* kDefaultNamePattern = "%1 - %2";
+inline constexpr const char* kDefaultProtectedWords = "vs. DJ feat. of";
+
+// Changes the letter case of each space-separated word of `text` by `mode`. A word found in
+// `protectedWords` (comparing A-Z without case) takes the spelling written there. Every mode but
+// Unchanged trims characters 0..32 from both ends; inner runs of spaces stay.
+void ChangeCase(std::string& text, CaseMode mode, const std::string& protectedWords);
+
+// Removes " * / : < > ? \ | from a file name.
+void StripFileNameChars(std::string& name);
+
+// The proposed name with ".mp3", or "" when the tag's header is not "TAG".
+// Pattern codes: %1 artist, %2 title, %3 album, %4 track ("%2.2d"), %% a percent sign.
+std::string BuildFileName(const Id3v1Tag& tag, const std::string& pattern, const std::string& protectedWords,
+                          const NameCaseModes& modes);

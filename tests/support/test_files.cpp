@@ -1,0 +1,86 @@
+#include "support/test_files.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <tuple>
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+    std::string templ = (fs::temp_directory_path() / "brindlex-test-XXXXXX").string();
+    if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = templ;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    // Restore write permission on anything a test made read-only, so removal succeeds.
+    for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+}
+
+void WriteBytes(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+void WriteText(const std::string& path, const std::string& text) { WriteBytes(path, ToBytes(text)); }
+
+Bytes ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+Bytes ToBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+Bytes MakeTrailer(const std::string& title, const std::string& artist, const std::string& album,
+                  const std::string& year, const std::string& comment, uint8_t track, uint8_t genre) {
+    Bytes b(128, 0);
+    std::memcpy(b.data(), "TAG", 3);
+    auto put = [&](size_t off, size_t width, const std::string& s) {
+        std::memcpy(b.data() + off, s.data(), std::min(width, s.size()));
+    };
+    put(3, 30, title);
+    put(33, 30, artist);
+    put(63, 30, album);
+    put(93, 4, year);
+    put(97, 29, comment);
+    b[126] = track;
+    b[127] = genre;
+    return b;
+}
+
+int RunCommand(const std::string& command, std::string* out) {
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+        if (out) out->append(buf, n);
+    const int status = ::pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+const Bytes& RealMp3Audio(int seconds, int kbps, int sampleRate, bool mono) {
+    static std::map<std::tuple<int, int, int, bool>, Bytes> cache;
+    auto key = std::make_tuple(seconds, kbps, sampleRate, mono);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    TempDir dir;
+    const std::string wav = dir.file("tone.wav"), mp3 = dir.file("tone.mp3");
+    const std::string sox = "sox -n -r " + std::to_string(sampleRate) + " -c " + (mono ? "1" : "2") + " -b 16 " +
+                            wav + " synth " + std::to_string(seconds) + " sine 440 2>/dev/null";
+    const std::string lame = "lame --quiet -b " + std::to_string(kbps) + " --cbr -t " + wav + " " + mp3;
+    if (RunCommand(sox) != 0 || RunCommand(lame) != 0)
+        throw std::runtime_error("sox or lame failed: run ./scripts/setup");
+    return cache[key] = ReadBytes(mp3);
+}

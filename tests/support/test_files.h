@@ -1,0 +1,39 @@
+// Helpers for tests over real files: temporary folders, byte files, and real MP3 audio.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<uint8_t>;
+
+// A fresh folder under the system's temporary folder, removed with everything in it at scope end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+void WriteBytes(const std::string& path, const Bytes& bytes);
+void WriteText(const std::string& path, const std::string& text);
+Bytes ReadBytes(const std::string& path);
+Bytes ToBytes(const std::string& s);
+
+// A 128-byte trailer block with the given texts (zero-filled), as a tagger writes it.
+Bytes MakeTrailer(const std::string& title, const std::string& artist, const std::string& album,
+                  const std::string& year = "", const std::string& comment = "", uint8_t track = 0,
+                  uint8_t genre = 255);
+
+// MPEG audio encoded by lame from a generated tone: `seconds` long, cached per process per
+// (seconds, bitrate, sample rate, mono). Fails the calling test when lame or sox is missing.
+const Bytes& RealMp3Audio(int seconds = 1, int kbps = 128, int sampleRate = 44100, bool mono = false);
+
+// Runs a shell command; returns its exit status and puts its standard output into `out`.
+int RunCommand(const std::string& command, std::string* out = nullptr);
