@@ -152,10 +152,10 @@ bool SetCodePage(const std::string& iconvName) {
         delete t;
         return false;
     }
-    // A multi-byte encoding would not map every byte to one character.
+    // A multi-byte encoding maps hardly any byte above 127 to a character on its own.
     int mapped = 0;
     for (char32_t cp : t->toUnicode) mapped += cp != kNoMapping;
-    if (mapped < 128) {
+    if (mapped < 224) {
         delete t;
         return false;
     }

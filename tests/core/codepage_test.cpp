@@ -1,0 +1,32 @@
+#include "core/platform/codepage.h"
+
+#include <gtest/gtest.h>
+
+TEST(CodePage, LocaleChoosesTheCodePage) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"pl_PL.UTF-8", "CP1250"}, {"cs_CZ", "CP1250"}, {"ro", "CP1250"},    {"ru_RU.UTF-8", "CP1251"},
+        {"uk_UA", "CP1251"},       {"el_GR", "CP1253"}, {"tr_TR", "CP1254"}, {"en_US.UTF-8", "CP1252"},
+        {"C", "CP1252"},           {"", "CP1252"},      {"de_DE@euro", "CP1252"}};
+    for (const auto& [locale, cp] : cases) EXPECT_EQ(CodePageForLocale(locale), cp) << locale;
+}
+
+TEST(CodePage, RoundTripsAndCaseMapping) {
+    ASSERT_TRUE(SetCodePage("CP1250"));
+    const std::string polish = FromUtf8("Zażółć gęślą jaźń");
+    EXPECT_EQ(polish.size(), 17u);  // one byte per letter
+    EXPECT_EQ(ToUtf8(polish), "Zażółć gęślą jaźń");
+    EXPECT_EQ(ToUtf8(UpperCase(polish)), "ZAŻÓŁĆ GĘŚLĄ JAŹŃ");
+    EXPECT_EQ(ToUtf8(LowerCase(FromUtf8("ŁÓDŹ"))), "łódź");
+    EXPECT_EQ(FromUtf8("日本"), "??");  // not in the code page
+
+    ASSERT_TRUE(SetCodePage("CP1251"));
+    EXPECT_EQ(ToUtf8(UpperCase(FromUtf8("привет"))), "ПРИВЕТ");
+
+    EXPECT_FALSE(SetCodePage("no-such-code-page"));
+    EXPECT_FALSE(SetCodePage("UTF-8"));  // not single-byte
+    EXPECT_EQ(CurrentCodePage(), "CP1251");
+    ASSERT_TRUE(SetCodePage("CP1252"));
+    EXPECT_EQ(ToUtf8(UpperCase(FromUtf8("crème brûlée"))), "CRÈME BRÛLÉE");
+    // Letters whose other case the code page lacks stay as they are: ß has no single upper case.
+    EXPECT_EQ(ToUtf8(UpperCase(FromUtf8("ß"))), "ß");
+}
