@@ -141,19 +141,17 @@ TEST(Id3v1Write, ErrorsCarryTheSystemText) {
         EXPECT_EQ(e.ErrorCode, 2);
         EXPECT_STREQ(e.what(), "File not found");
     }
-    if (::geteuid() != 0) {  // root may write read-only files
-        WriteBytes(dir.file("ro.mp3"), Filled(500, 1));
-        ::chmod(dir.file("ro.mp3").c_str(), 0444);
-        try {
-            WriteId3v1Block(dir.file("ro.mp3"), block);
-            FAIL() << "no error raised";
-        } catch (const EInOutError& e) {
-            EXPECT_EQ(e.ErrorCode, 5);
-            EXPECT_STREQ(e.what(), "File access denied");
-        }
+    WriteBytes(dir.file("ro.mp3"), Bytes(500, 1));
+    ASSERT_TRUE(MakeReadOnly(dir.file("ro.mp3")));
+    try {
+        WriteId3v1Block(dir.file("ro.mp3"), block);
+        FAIL() << "no error raised";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.ErrorCode, 5);
+        EXPECT_STREQ(e.what(), "File access denied");
     }
+    EXPECT_EQ(ReadBytes(dir.file("ro.mp3")), Bytes(500, 1));
 }
-
 
 TEST(Genres, PositionsRoundTrip) {
     const auto& sorted = SortedGenreNames();

@@ -9,7 +9,12 @@
 #include <map>
 #include <stdexcept>
 #include <sys/wait.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <tuple>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -21,10 +26,12 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
     std::error_code ec;
+    MakeWritable(path_);
     // Restore write permission on anything a test made read-only, so removal succeeds.
     for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
-        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+         it.increment(ec)) {
+        if (!it->is_symlink(ec)) MakeWritable(it->path().string());
+    }
     fs::remove_all(path_, ec);
 }
 
@@ -83,4 +90,32 @@ const Bytes& RealMp3Audio(int seconds, int kbps, int sampleRate, bool mono) {
     if (RunCommand(sox) != 0 || RunCommand(lame) != 0)
         throw std::runtime_error("sox or lame failed: run ./scripts/setup");
     return cache[key] = ReadBytes(mp3);
+}
+
+namespace {
+bool SetImmutable(const std::string& path, bool on) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok && ((flags & FS_IMMUTABLE_FL) != 0) != on) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+} // namespace
+
+bool MakeReadOnly(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || ::chmod(path.c_str(), S_ISDIR(st.st_mode) ? 0555 : 0444) != 0) return false;
+    if (::geteuid() != 0) return true;
+    return SetImmutable(path, true);
+}
+
+void MakeWritable(const std::string& path) {
+    if (::geteuid() == 0) SetImmutable(path, false);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) ::chmod(path.c_str(), S_ISDIR(st.st_mode) ? 0755 : 0644);
 }

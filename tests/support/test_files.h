@@ -35,5 +35,11 @@ Bytes MakeTrailer(const std::string& title, const std::string& artist, const std
 // (seconds, bitrate, sample rate, mono). Fails the calling test when lame or sox is missing.
 const Bytes& RealMp3Audio(int seconds = 1, int kbps = 128, int sampleRate = 44100, bool mono = false);
 
+// Makes a file or folder unwritable for this process, also for root (which ignores permission bits: the
+// file then gets the immutable attribute). Returns false when that is not possible here.
+bool MakeReadOnly(const std::string& path);
+// Undoes MakeReadOnly (TempDir does it for everything it removes).
+void MakeWritable(const std::string& path);
+
 // Runs a shell command; returns its exit status and puts its standard output into `out`.
 int RunCommand(const std::string& command, std::string* out = nullptr);

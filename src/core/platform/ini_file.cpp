@@ -57,7 +57,10 @@ void IniFile::parse(std::string_view text) {
             if (!line.empty()) sections_.back().entries.push_back({"", std::string(line)});
             continue;
         }
-        sections_.back().entries.push_back({std::string(Trim(line.substr(0, eq))), std::string(line.substr(eq + 1))});
+        // The value is kept verbatim: only the line end is dropped.
+        std::string_view value = raw.substr(raw.find('=') + 1);
+        if (!value.empty() && value.back() == '\r') value.remove_suffix(1);
+        sections_.back().entries.push_back({std::string(Trim(line.substr(0, eq))), std::string(value)});
     }
 }
 

@@ -1,0 +1,176 @@
+// Folder listing, renaming to proposed names and the multi-file trailer image.
+#include "core/batch/file_list.h"
+#include "core/batch/multi_writer.h"
+#include "core/batch/rename_files.h"
+#include "core/platform/safe_rename.h"
+#include "support/test_files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> Names(const TempDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+TEST(ListFiles, MatchesExtensionInAnyCaseAndSortsWithoutCase) {
+    TempDir dir;
+    for (const char* n : {"b.mp3", "A.MP3", "c.txt", "a.mp3", "mp3", ".mp3", "d.Mp3", "e.mp3.bak"})
+        WriteText(dir.file(n), "x");
+    fs::create_directory(dir.file("x.mp3"));  // a folder whose name matches is listed too
+    EXPECT_EQ(ListFiles(dir.path(), "mp3"),
+              (std::vector<std::string>{".mp3", "A.MP3", "a.mp3", "b.mp3", "d.Mp3", "x.mp3"}));
+    EXPECT_TRUE(ListFiles(dir.file("missing"), "mp3").empty());
+    EXPECT_TRUE(ListFiles("", "mp3").empty());
+}
+
+TEST(RenameNoReplace, NeverReplacesAnotherFile) {
+    TempDir dir;
+    WriteText(dir.file("a.mp3"), "A");
+    WriteText(dir.file("b.mp3"), "B");
+    EXPECT_EQ(RenameNoReplace(dir.path(), "a.mp3", "b.mp3"), EEXIST);
+    EXPECT_EQ(ReadBytes(dir.file("b.mp3")), ToBytes("B"));
+    EXPECT_EQ(RenameNoReplace(dir.path(), "a.mp3", "a.mp3"), 0);  // onto itself
+    EXPECT_EQ(RenameNoReplace(dir.path(), "a.mp3", "A.mp3"), 0);  // case only
+    EXPECT_EQ(Names(dir), (std::vector<std::string>{"A.mp3", "b.mp3"}));
+    EXPECT_EQ(RenameNoReplace(dir.path(), "gone.mp3", "c.mp3"), ENOENT);
+    EXPECT_EQ(RenameNoReplace(dir.path(), "A.mp3", "sub/c.mp3"), EINVAL);  // never leaves the folder
+}
+
+TEST(RenameToProposedName, NumberedSuffixesOnClashes) {
+    TempDir dir;
+    for (const char* n : {"1.mp3", "2.mp3", "3.mp3", "4.mp3"}) WriteText(dir.file(n), n);
+    WriteText(dir.file("Name.mp3"), "taken");
+
+    EXPECT_EQ(RenameToProposedName(dir.path(), "1.mp3", "Name.mp3").NewName, "Name_001.mp3");
+    EXPECT_EQ(RenameToProposedName(dir.path(), "2.mp3", "Name.mp3").NewName, "Name_002.mp3");
+    // A clash on one file does not affect the next: the plain name is tried first.
+    EXPECT_EQ(RenameToProposedName(dir.path(), "3.mp3", "Other.mp3").NewName, "Other.mp3");
+    // Base name is the proposal without its last four characters.
+    EXPECT_EQ(RenameToProposedName(dir.path(), "4.mp3", "song.MP3").NewName, "song.mp3");
+    EXPECT_EQ(ReadBytes(dir.file("Name.mp3")), ToBytes("taken"));
+    EXPECT_EQ(ReadBytes(dir.file("Name_001.mp3")), ToBytes("1.mp3"));
+    EXPECT_EQ(ReadBytes(dir.file("song.mp3")), ToBytes("4.mp3"));
+
+    // Onto itself: keeps its name; a proposal of four characters or fewer gives ".mp3".
+    RenameResult same = RenameToProposedName(dir.path(), "song.mp3", "song.mp3");
+    EXPECT_EQ(same.NewName, "song.mp3");
+    EXPECT_EQ(same.Error, 0);
+    EXPECT_EQ(RenameToProposedName(dir.path(), "Other.mp3", ".mp3").NewName, ".mp3");
+}
+
+TEST(RenameToProposedName, AllSuffixesTakenKeepsTheName) {
+    TempDir dir;
+    WriteText(dir.file("src.mp3"), "s");
+    WriteText(dir.file("N.mp3"), "");
+    for (int n = 1; n <= 999; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "N_%03d.mp3", n);
+        WriteText(dir.file(name), "");
+    }
+    RenameResult r = RenameToProposedName(dir.path(), "src.mp3", "N.mp3");
+    EXPECT_EQ(r.NewName, "src.mp3");
+    EXPECT_EQ(r.Error, EEXIST);
+    EXPECT_EQ(ReadBytes(dir.file("src.mp3")), ToBytes("s"));
+}
+
+TEST(RenameToProposedName, UnwritableFolderKeepsTheName) {
+    TempDir dir;
+    WriteText(dir.file("a.mp3"), "a");
+    ASSERT_TRUE(MakeReadOnly(dir.path()));
+    RenameResult r = RenameToProposedName(dir.path(), "a.mp3", "b.mp3");
+    MakeWritable(dir.path());
+    EXPECT_EQ(r.NewName, "a.mp3");
+    EXPECT_TRUE(r.Error == EACCES || r.Error == EPERM) << r.Error;
+    EXPECT_EQ(ReadBytes(dir.file("a.mp3")), ToBytes("a"));
+}
+
+TEST(TrackFromText, LowEightBitsOfADecimalInteger) {
+    const std::pair<const char*, int> cases[] = {{"300", 44}, {"-1", 255}, {"", 0},  {"5a", 0},
+                                                 {"7", 7},    {"+3", 3},   {" 5", 0}, {"99999999999999999999", 0}};
+    for (const auto& [text, track] : cases) EXPECT_EQ(TrackFromText(text), track) << text;
+}
+
+TEST(BuildMultiTrailer, TaggedFileKeepsUncheckedFields) {
+    Id3v1Block own{};
+    Bytes b = MakeTrailer("Title", "Old Artist", "Album", "1999", "Comment", 5, 17);
+    std::copy(b.begin(), b.end(), own.begin());
+    MultiTagFields f;
+    f.Artist = "New Artist";
+    Id3v1Block out = BuildMultiTrailer(DecodeId3v1Block(own), f);
+
+    Bytes expected = MakeTrailer("Title", "New Artist", "Album", "1999", "Comment", 5, 17);
+    std::memset(expected.data() + 3 + 5, ' ', 25);  // the title is always padded with spaces
+    EXPECT_EQ(Bytes(out.begin(), out.end()), expected);
+}
+
+TEST(BuildMultiTrailer, UntaggedFileGetsDefaults) {
+    Id3v1Tag none;  // Header not "TAG"
+    MultiTagFields f;
+    f.Artist = "A";
+    f.Album = std::string(40, 'b');  // cut to 30
+    f.Year = "20245";                // cut to 4
+    f.Comment = std::string(35, 'c');  // cut to 29
+    f.Genre = 255;
+    Id3v1Block out = BuildMultiTrailer(none, f);
+    EXPECT_EQ(std::string(out.begin() + 3, out.begin() + 33), std::string(30, ' '));
+    EXPECT_EQ(out[33], 'A');
+    EXPECT_EQ(out[34], 0);
+    EXPECT_EQ(std::string(out.begin() + 63, out.begin() + 93), std::string(30, 'b'));
+    EXPECT_EQ(std::string(out.begin() + 93, out.begin() + 97), "2024");
+    EXPECT_EQ(std::string(out.begin() + 97, out.begin() + 126), std::string(29, 'c'));
+    EXPECT_EQ(out[126], 0);
+    EXPECT_EQ(out[127], 255);
+
+    MultiTagFields noComment;
+    Id3v1Block blank = BuildMultiTrailer(none, noComment);
+    EXPECT_EQ(std::string(blank.begin() + 97, blank.begin() + 126), std::string(29, ' '));
+    EXPECT_EQ(blank[127], 255);
+}
+
+TEST(BuildMultiTrailer, ThirtyLetterCommentRoundTrips) {
+    Bytes b = MakeTrailer("t", "a", "b", "1", std::string(29, 'x'));
+    b[126] = 'y';
+    Id3v1Block own{};
+    std::copy(b.begin(), b.end(), own.begin());
+    Id3v1Block out = BuildMultiTrailer(DecodeId3v1Block(own), MultiTagFields{});
+    EXPECT_TRUE(std::equal(own.begin() + 97, own.begin() + 127, out.begin() + 97));
+}
+
+TEST(WriteMultiTag, SecondFileHasNoLeftoversOfTheFirst) {
+    TempDir dir;
+    Bytes longTag = MakeTrailer(std::string(30, 'T'), std::string(30, 'A'), std::string(30, 'B'), "1999",
+                                std::string(29, 'C'), 1, 2);
+    WriteBytes(dir.file("one.mp3"), Bytes(1000, 0xFF));
+    Bytes two(1128, 0xFF);
+    std::copy(longTag.begin(), longTag.end(), two.begin() + 1000);
+    WriteBytes(dir.file("two.mp3"), two);
+
+    MultiTagFields f;
+    f.Artist = "x";
+    f.Album = "y";
+    f.Comment = "z";
+    f.Year = "1";
+    WriteMultiTag(dir.file("one.mp3"), f);
+    WriteMultiTag(dir.file("two.mp3"), f);
+    Bytes out = ReadBytes(dir.file("two.mp3"));
+    ASSERT_EQ(out.size(), 1128u);
+    const uint8_t* t = out.data() + 1000;
+    EXPECT_EQ(t[33], 'x');
+    EXPECT_TRUE(std::all_of(t + 34, t + 63, [](uint8_t c) { return c == 0; }));
+    EXPECT_TRUE(std::all_of(t + 64, t + 93, [](uint8_t c) { return c == 0; }));
+    EXPECT_TRUE(std::all_of(t + 94, t + 97, [](uint8_t c) { return c == 0; }));
+    EXPECT_TRUE(std::all_of(t + 98, t + 126, [](uint8_t c) { return c == 0; }));
+    EXPECT_EQ(ReadBytes(dir.file("one.mp3")).size(), 1128u);
+}
