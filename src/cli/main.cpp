@@ -1,11 +1,81 @@
+// brindlex-cli: the engines of Brindlex for scripts.
+#include "cli/cli_args.h"
+#include "cli/commands.h"
+#include "core/platform/codepage.h"
+#include "core/platform/ini_file.h"
+#include "core/platform/messages.h"
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
+
+namespace {
+
+const char* kUsage =
+    "usage: brindlex-cli [--codepage NAME] COMMAND [OPTIONS] ...\n"
+    "\n"
+    "Commands:\n"
+    "  info [--json] FILE...      ID3v1, ID3v2 and MPEG details of each file\n"
+    "  names [options] DIR        every MP3 file of DIR with its proposed name\n"
+    "  rename [options] [--dry-run] DIR\n"
+    "                             rename every MP3 file of DIR to its proposed name\n"
+    "  write [fields] FILE...     write the given ID3v1 fields to every FILE\n"
+    "  strip-v2 FILE...           remove ID3v2 tags (ID3v1 made from them first when missing)\n"
+    "\n"
+    "--codepage NAME  the single-byte code page of tag texts (an iconv name, e.g. CP1250);\n"
+    "                 default: the settings key CodePage, else one chosen by the locale\n"
+    "Exit status: 0 done, 1 some file failed (the system's error text on stderr), 2 usage.\n"
+    "'brindlex-cli COMMAND --help' tells a command's options.\n";
+
+// The code page: --codepage, else the window's settings key CodePage, else the locale's.
+bool ChooseCodePage(const std::string& fromOption) {
+    if (!fromOption.empty()) return SetCodePage(fromOption);
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    std::string config = xdg && *xdg ? xdg : home ? std::string(home) + "/.config" : "";
+    if (!config.empty()) {
+        IniFile ini(config + "/brindlex/brindlex.ini");
+        if (ini.load() == 0) {
+            const std::string cp = ini.readString("Settings", "CodePage", "");
+            if (!cp.empty() && SetCodePage(cp)) return true;
+        }
+    }
+    return SetCodePage(DefaultCodePage());
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
-        std::puts("usage: brindlex-cli COMMAND [OPTIONS] ...");
-        return 0;
+    Args args(argv + 1, argv + argc);
+    std::string codePage;
+    while (!args.empty() && args.front().rfind("--", 0) == 0) {
+        if (args.front() == "--help" || args.front() == "-h") {
+            std::fputs(kUsage, stdout);
+            return cliDone;
+        }
+        if (args.front() == "--codepage" && args.size() >= 2) {
+            codePage = args[1];
+            args.erase(args.begin(), args.begin() + 2);
+            continue;
+        }
+        return UsageError("", "unknown option " + args.front());
     }
-    std::fputs("brindlex-cli: no command given (try --help)\n", stderr);
-    return 2;
+    if (args.empty()) return UsageError("", "no command given");
+    if (!ChooseCodePage(codePage)) return UsageError("", "unknown single-byte code page '" + codePage + "'");
+    SetMessageHandler([](const std::string& text) { std::fprintf(stderr, "brindlex-cli: %s\n", text.c_str()); });
+
+    const std::string command = args.front();
+    args.erase(args.begin());
+    try {
+        if (command == "info") return RunInfo(args);
+        if (command == "names") return RunNames(args);
+        if (command == "rename") return RunRename(args);
+        if (command == "write") return RunWrite(args);
+        if (command == "strip-v2") return RunStripV2(args);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "brindlex-cli: %s\n", e.what());
+        return cliFileFailed;
+    }
+    return UsageError("", "unknown command '" + command + "'");
 }

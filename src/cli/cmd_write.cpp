@@ -1,0 +1,58 @@
+// `write`: the multi-file writer; each field option given is a checked field.
+#include "cli/cli_args.h"
+#include "cli/commands.h"
+#include "core/batch/multi_writer.h"
+#include "core/platform/codepage.h"
+#include "core/platform/io_error.h"
+#include "core/tags/genres.h"
+
+#include <cstdio>
+
+namespace {
+
+const char* kWriteHelp =
+    "usage: brindlex-cli write [--title T] [--artist A] [--album B] [--comment C] [--year Y]\n"
+    "                          [--genre NAME|NUMBER] [--track N] FILE...\n"
+    "Writes the given ID3v1 fields to every FILE; the others keep the file's values (a file without\n"
+    "an ID3v1 tag gets empty ones). Texts are cut to 30 (title, artist, album), 29 (comment) and 4\n"
+    "(year) characters; the track is stored as its low 8 bits (0 when not a number); genre 255 is none.\n"
+    "Stops at the first file that cannot be written; the files before it keep their new tags.\n";
+
+} // namespace
+
+int RunWrite(const Args& args) {
+    CliArgs a(args, {"--title", "--artist", "--album", "--comment", "--year", "--genre", "--track"}, {"--help"});
+    if (!a.ok()) return UsageError("write", a.error());
+    if (a.has("--help")) {
+        std::fputs(kWriteHelp, stdout);
+        return cliDone;
+    }
+    if (a.operands().empty()) return UsageError("write", "no file given");
+
+    MultiTagFields fields;
+    auto text = [&](const char* option) -> std::optional<std::string> {
+        if (auto v = a.value(option)) return FromUtf8(*v);
+        return std::nullopt;
+    };
+    fields.Title = text("--title");
+    fields.Artist = text("--artist");
+    fields.Album = text("--album");
+    fields.Comment = text("--comment");
+    fields.Year = text("--year");
+    fields.TrackText = a.value("--track");
+    if (auto genre = a.value("--genre")) {
+        const int g = ParseGenre(*genre);
+        if (g < 0) return UsageError("write", "unknown genre '" + *genre + "' (a name or a number 0 to 255)");
+        fields.Genre = static_cast<uint8_t>(g);
+    }
+
+    for (const std::string& file : a.operands()) {
+        try {
+            WriteMultiTag(file, fields);
+        } catch (const EInOutError& e) {
+            std::fprintf(stderr, "brindlex-cli: %s: %s\n", file.c_str(), e.what());
+            return cliFileFailed;
+        }
+    }
+    return cliDone;
+}

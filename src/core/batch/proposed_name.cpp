@@ -1,0 +1,11 @@
+#include "core/batch/proposed_name.h"
+
+#include "core/platform/codepage.h"
+#include "core/platform/file_io.h"
+#include "core/tags/id3v1.h"
+
+std::string ProposedName(const std::string& folder, const std::string& name, const NameRules& rules) {
+    const Id3v1Tag tag = ReadId3v1Tag(JoinPath(folder, name));
+    if (!tag.isTagged()) return name;
+    return ToUtf8(BuildFileName(tag, rules.Pattern, rules.ProtectedWords, rules.Modes));
+}

@@ -1,0 +1,125 @@
+// brindlex-cli as scripts use it: the real binary over real MP3 files in temporary folders.
+#include "core/tags/id3v1.h"
+#include "support/test_files.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CliRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+CliRun Cli(const std::string& args) {
+    TempDir errDir;
+    CliRun r;
+    r.status = RunCommand(std::string(BRINDLEX_CLI_PATH) + " " + args + " 2>" + errDir.file("err"), &r.out);
+    const Bytes err = ReadBytes(errDir.file("err"));
+    r.err.assign(err.begin(), err.end());
+    return r;
+}
+
+std::string Q(const std::string& s) { return "'" + s + "'"; }
+
+Bytes TaggedMp3(const Bytes& trailer) {
+    Bytes b = RealMp3Audio();
+    b.insert(b.end(), trailer.begin(), trailer.end());
+    return b;
+}
+
+} // namespace
+
+TEST(Cli, WriteThenInfoRoundTripsCodePageTexts) {
+    TempDir dir;
+    WriteBytes(dir.file("a.mp3"), RealMp3Audio());
+    CliRun w = Cli("--codepage CP1250 write --title " + Q("Łódź nocą") + " --artist Zespół --genre 'drum & bass' --track 300 " +
+                Q(dir.file("a.mp3")));
+    ASSERT_EQ(w.status, 0) << w.err;
+    const Id3v1Tag t = ReadId3v1Tag(dir.file("a.mp3"));
+    EXPECT_EQ(t.Title, "\xA3\xF3" "d\x9F noc\xB9");  // CP1250 bytes
+    EXPECT_EQ(t.Track, 44);
+    EXPECT_EQ(t.Genre, 127);
+    EXPECT_EQ(std::string(t.Comment), "");  // unchecked on an untagged file: 29 spaces, read back trimmed
+
+    CliRun info = Cli("--codepage CP1250 info --json " + Q(dir.file("a.mp3")));
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find("\"title\": \"Łódź nocą\""), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("\"genre_name\": \"Drum & Bass\""), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("\"track\": 44"), std::string::npos) << info.out;
+}
+
+TEST(Cli, NamesProposesFromTagsWithCaseRules) {
+    TempDir dir;
+    WriteBytes(dir.file("b.mp3"), TaggedMp3(MakeTrailer("what? A song", "THE BAND", "", "", "", 3)));
+    WriteBytes(dir.file("A.MP3"), RealMp3Audio());
+    WriteText(dir.file("c.txt"), "not listed");
+
+    CliRun r = Cli("names --pattern '%4. %1 - %2' " + Q(dir.path()));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "x\tA.MP3\tA.MP3\nx\tb.mp3\t03. The Band - What A Song.mp3\n");
+
+    r = Cli("names --artist-case upper --title-case first --pattern '%1 %2' --json " + Q(dir.path()));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"proposed\": \"THE BAND What a song.mp3\""), std::string::npos) << r.out;
+}
+
+TEST(Cli, RenameResolvesClashesAndDryRunPredictsIt) {
+    TempDir dir;
+    const Bytes same = TaggedMp3(MakeTrailer("Song", "Band", ""));
+    for (const char* n : {"1.mp3", "2.mp3", "3.mp3"}) WriteBytes(dir.file(n), same);
+
+    CliRun dry = Cli("rename --dry-run " + Q(dir.path()));
+    ASSERT_EQ(dry.status, 0) << dry.err;
+    EXPECT_EQ(dry.out, "1.mp3 -> Band - Song.mp3\n2.mp3 -> Band - Song_001.mp3\n3.mp3 -> Band - Song_002.mp3\n");
+    EXPECT_TRUE(std::filesystem::exists(dir.file("1.mp3")));  // nothing renamed
+
+    CliRun real = Cli("rename " + Q(dir.path()));
+    ASSERT_EQ(real.status, 0) << real.err;
+    EXPECT_EQ(real.out, dry.out);
+    for (const char* n : {"Band - Song.mp3", "Band - Song_001.mp3", "Band - Song_002.mp3"})
+        EXPECT_EQ(ReadBytes(dir.file(n)), same) << n;
+}
+
+TEST(Cli, WriteStopsAtTheFileThatFails) {
+    TempDir dir;
+    for (const char* n : {"1.mp3", "2.mp3", "3.mp3"}) WriteBytes(dir.file(n), RealMp3Audio());
+    ASSERT_TRUE(MakeReadOnly(dir.file("2.mp3")));
+    CliRun r = Cli("write --artist X " + Q(dir.file("1.mp3")) + " " + Q(dir.file("2.mp3")) + " " + Q(dir.file("3.mp3")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("2.mp3: File access denied"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadId3v1Tag(dir.file("1.mp3")).Artist, "X");
+    EXPECT_FALSE(ReadId3v1Tag(dir.file("3.mp3")).isTagged());
+}
+
+TEST(Cli, UsageErrorsAndMissingFiles) {
+    TempDir dir;
+    const std::pair<std::string, int> cases[] = {
+        {"", 2},
+        {"frob", 2},
+        {"--bogus info x", 2},
+        {"--codepage NOPE info x", 2},
+        {"info", 2},
+        {"info --frob x", 2},
+        {"names", 2},
+        {"names --pattern '' " + Q(dir.path()), 2},
+        {"names --title-case shouty " + Q(dir.path()), 2},
+        {"write --genre Polka! x", 2},
+        {"write --title", 2},
+        {"info " + Q(dir.file("none.mp3")), 1},
+        {"names " + Q(dir.file("none")), 1},
+        {"write --artist a " + Q(dir.file("none.mp3")), 1},
+        {"--help", 0},
+        {"names --help", 0},
+    };
+    for (const auto& [args, status] : cases) {
+        CliRun r = Cli(args);
+        EXPECT_EQ(r.status, status) << args << "\n" << r.err;
+        if (status != 0) {
+            EXPECT_FALSE(r.err.empty()) << args;
+        }
+    }
+    EXPECT_NE(Cli("info " + Q(dir.file("none.mp3"))).err.find("File not found"), std::string::npos);
+}
