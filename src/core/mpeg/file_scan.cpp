@@ -1,0 +1,150 @@
+// The file scan: the first frame header that a second one confirms, and the file's properties.
+#include "core/mpeg/MPEGUtils.h"
+
+#include "core/platform/file_io.h"
+#include "core/platform/io_error.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr size_t kTitleWidth = 30;
+constexpr int kOpenAttempts = 3;  // a full descriptor table is retried this often before giving up
+constexpr int64_t kChunkSize = 256 * 1024;
+
+// Cuts to at most `width` bytes without splitting a UTF-8 sequence.
+std::string CutText(const std::string& text, size_t width) {
+    if (text.size() <= width) return text;
+    size_t n = width;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    return text.substr(0, n);
+}
+
+std::string NamePart(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string AbsoluteName(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute.lexically_normal().string();
+}
+
+bool FileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
+}
+
+uint32_t PackDosDateTime(int year, int month, int day, int hour, int minute, int second) {
+    return static_cast<uint32_t>(year - 1980) << 25 | static_cast<uint32_t>(month) << 21 |
+           static_cast<uint32_t>(day) << 16 | static_cast<uint32_t>(hour) << 11 |
+           static_cast<uint32_t>(minute) << 5 | static_cast<uint32_t>(second / 2);
+}
+
+// The local modification time, packed; times outside 1980..2107 are clamped so that an existing
+// file never reads as "not filled in" (0).
+int32_t DosFileAge(time_t mtime) {
+    struct tm t {};
+    if (!::localtime_r(&mtime, &t) || t.tm_year + 1900 < 1980) return static_cast<int32_t>(PackDosDateTime(1980, 1, 1, 0, 0, 0));
+    if (t.tm_year + 1900 > 2107) return static_cast<int32_t>(PackDosDateTime(2107, 12, 31, 23, 59, 58));
+    return static_cast<int32_t>(
+        PackDosDateTime(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec));
+}
+
+uint16_t FileAttributes(const std::string& path) {
+    uint16_t attr = 0;
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) attr |= kFileAttrReadOnly;
+    if (NamePart(path).starts_with('.')) attr |= kFileAttrHidden;
+    return attr;
+}
+
+uint32_t WordAt(const uint8_t* p) {
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
+}
+
+bool HasSync(const uint8_t* p) { return p[0] == 0xFF && (p[1] & 0xE0) == 0xE0; }
+
+// Opens the file for reading, retrying while the descriptor table is full. Returns -1 when the
+// file does not exist, else 0 or the system's error code.
+int OpenForScan(const std::string& fileName, FileHandle& file) {
+    for (int attempt = 1;; ++attempt) {
+        if (!FileExists(fileName)) return -1;
+        // O_NONBLOCK so that a FIFO cannot block the open; it is refused below.
+        const int err = file.open(fileName, O_RDONLY | O_NONBLOCK);
+        if (err == 0) return 0;
+        const int code = SystemCodeFromErrno(err);
+        if (code != ioTooManyOpenFiles || attempt == kOpenAttempts) return code;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// Slides a four-byte window from `start` to the end of the file, reading in chunks. Each window
+// that decodes as a valid header is confirmed by the header FrameLength bytes behind it; that
+// second header is decoded into `found`. A confirming read that runs past the end only rejects
+// the candidate: frames may still follow it. Returns 0 (found), or -1 (none, or a read failed).
+int SearchConfirmedFrame(const FileHandle& file, int64_t start, MpegFileInfo& found) {
+    std::vector<uint8_t> buf(static_cast<size_t>(std::clamp<int64_t>(found.FileSize - start, 4, kChunkSize)));
+    for (int64_t bufStart = start;;) {
+        const int64_t got = file.readAt(buf.data(), buf.size(), bufStart);
+        if (got < 4) return -1;
+        const uint8_t* const first = buf.data();
+        const uint8_t* const last = first + got - 4;  // the last window that fits
+        for (const uint8_t* p = first; p <= last; ++p) {
+            p = static_cast<const uint8_t*>(std::memchr(p, 0xFF, static_cast<size_t>(last - p + 1)));
+            if (!p) break;
+            if (!HasSync(p) || !DecodeFrameHeader(WordAt(p), found)) continue;
+            const int64_t next = bufStart + (p - first) + found.FrameLength;
+            uint8_t nextBytes[4];
+            if (next + 4 <= bufStart + got) {
+                std::memcpy(nextBytes, first + (next - bufStart), 4);
+            } else {
+                const int64_t n = file.readAt(nextBytes, 4, next);
+                if (n < 0) return -1;
+                if (n < 4) continue;
+            }
+            if (DecodeFrameHeader(WordAt(nextBytes), found)) return 0;
+        }
+        if (got < static_cast<int64_t>(buf.size())) return -1;
+        bufStart += got - 3;  // the next window starts right after the last one checked
+    }
+}
+
+} // namespace
+
+void ClearMpegFileInfo(MpegFileInfo& info) { info = MpegFileInfo{}; }
+
+int32_t ScanMpegFile(const std::string& fileName, MpegFileInfo& info, int64_t startOffset) {
+    ClearMpegFileInfo(info);
+    info.FileName = AbsoluteName(fileName);
+
+    FileHandle file;
+    if (const int rc = OpenForScan(fileName, file)) {
+        if (rc == -1) info.Title = CutText("[not found: " + NamePart(fileName) + "]", kTitleWidth);
+        return rc;
+    }
+    struct stat st {};
+    if (::fstat(file.fd(), &st) != 0) return -1;
+    // Folders, devices and FIFOs are no audio files; a folder fails to open like this elsewhere.
+    if (!S_ISREG(st.st_mode)) return ioAccessDenied;
+    if (st.st_size <= 5) return 0;
+
+    info.FileAge = DosFileAge(st.st_mtime);
+    info.FileAttr = FileAttributes(fileName);
+    info.FileSize = st.st_size;
+
+    MpegFileInfo found = info;
+    if (SearchConfirmedFrame(file, std::max<int64_t>(startOffset, 0), found) != 0) return -1;
+    info = found;
+    return 0;
+}

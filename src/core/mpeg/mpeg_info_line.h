@@ -1,0 +1,10 @@
+// The one-line description of a file's audio stream that the window shows for the selected file.
+#pragma once
+
+#include "core/mpeg/MPEGUtils.h"
+
+#include <string>
+
+// "Nieznany format pliku." when scanResult (of ScanMpegFile) is not 0, else the stream line,
+// e.g. "MPEG 1.0, Layer III, Joint-Stereo, 128kbps, 44100Hz, Czas: 3:05".
+std::string MpegInfoLine(int32_t scanResult, const MpegFileInfo& info);
