@@ -1,0 +1,71 @@
+// TStringGridEx: a string grid addressed as cells (column, row) with row 0 the fixed header row,
+// per-row heights (0 hides a row), whole-row selection and resizable columns. Every cell gets
+// silver bottom and right lines; the cells of CheckColumn below the header are drawn as check
+// boxes, checked when the cell holds any text. Cells are data of a model, never widgets.
+#pragma once
+
+#include <QStyleOptionViewItem>
+#include <QTableView>
+
+class QPainter;
+class StringGridModel;
+
+class TStringGridEx : public QTableView {
+    Q_OBJECT
+public:
+    explicit TStringGridEx(QWidget* parent = nullptr);
+    ~TStringGridEx() override;
+
+    int ColCount() const;
+    void setColCount(int count);
+    // Rows including the header row 0; at least 1.
+    int RowCount() const;
+    void setRowCount(int count);
+
+    QString Cells(int col, int row) const;
+    void setCell(int col, int row, const QString& text);
+
+    // Height of a row in pixels; 0 hides the row. Row 0 is the header.
+    int RowHeights(int row) const;
+    void setRowHeights(int row, int height);
+    int DefaultRowHeight() const { return defaultRowHeight_; }
+    void setDefaultRowHeight(int height);
+    int ColWidths(int col) const;
+    void setColWidths(int col, int width);
+    // Width of the grid's own lines; 0 leaves the silver cell lines as the only borders.
+    int GridLineWidth() const;
+    void setGridLineWidth(int width);
+
+    // The current row (0 when there is no file row) and column. Setting the row selects it.
+    int Row() const;
+    void setRow(int row);
+    int Col() const;
+
+    // The column drawn as check boxes; -1 for none. Changing it does not repaint.
+    int CheckColumn() const { return checkColumn_; }
+    void setCheckColumn(int col);
+
+    // Draws one cell; override to change the drawing. row counts the header as 0.
+    virtual void DrawCell(QPainter* painter, int col, int row, const QStyleOptionViewItem& option);
+
+signals:
+    // The current cell changed to (col, row).
+    void SelectCell(int col, int row);
+    // A double click on a cell; the current row is already the clicked one.
+    void DblClick();
+    // A key reached the grid; a handler sets key to 0 to keep the grid from acting on it.
+    void KeyDown(int& key, Qt::KeyboardModifiers modifiers);
+
+protected:
+    // The base drawing of a cell: background, selection and text.
+    void DefaultDrawCell(QPainter* painter, const QStyleOptionViewItem& option);
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    friend class GridCellDelegate;
+    StringGridModel* model_;
+    int checkColumn_ = -1;
+    int defaultRowHeight_ = 24;
+};
