@@ -1,0 +1,106 @@
+// ID3v2 tags of major versions 3 and 4 at the start of an MP3 file: reading one into a Tid3v2tag,
+// the texts of its text frames, and cutting it out of its file. Tags are never written.
+//
+// One Tid3v2tag is reused for every file; each load overwrites what it holds. Frame texts and
+// removal are meant for the tag of a load that returned 0. Failures are result codes; only the
+// frame index raises (ERangeError, for a bad index).
+#pragma once
+
+#include "core/id3v2/frame_index.h"
+
+#include <cstdint>
+#include <string>
+
+// LoadFromFile's result word: the outcome in the high byte, warning bits in the low byte. Only 0 is
+// a tag read without any remark. Warnings can come with loRead and with the outcomes from
+// loTagBeyondFile on.
+enum LoadOutcome : uint16_t {
+    loRead = 0x0000,              // the tag was read
+    loCannotOpen = 0x0100,        // no such file, not a regular file, or it cannot be opened
+    loReadError = 0x0300,         // the file ended early while it was read (it changed meanwhile)
+    loIoError = 0x0500,           // the system reported an error while reading
+    loOffsetBeyondFile = 0x0800,  // the file is not longer than the start offset
+    loNoTag = 0x1000,             // fewer than 10 bytes at the offset, or no valid tag header
+    loBadVersion = 0x1100,        // the major version is neither 3 nor 4
+    loTagBeyondFile = 0x2000,     // the header announces more bytes than the file holds
+    loBadFrameId = 0x2100,        // a frame identifier is not four letters or digits
+    loCorrupt = 0xFE00,           // sizes or extended header do not fit the tag
+};
+constexpr uint16_t kLoadOutcomeMask = 0xFF00;
+
+enum LoadWarning : uint16_t {
+    lwUnknownTagFlags = 0x80,  // the tag header has flags this version does not define
+    lwExtHeaderFlags = 0x40,   // the extended header has unknown flags (v4 also: more than one flag byte)
+    lwRevision = 0x10,         // the revision byte is not 0
+    lwPaddingMismatch = 0x04,  // v3: the extended header's padding size differs from the padding found
+};
+
+// GetFrameText's result. The text is empty for every result but ftOk and ftWideChar.
+enum FrameTextResult : uint8_t {
+    ftOk = 0,
+    ftNoFrame = 1,          // the tag has no frame with that identifier
+    ftNoText = 2,           // the frame holds no text
+    ftNotTextFrame = 3,     // not four characters, not beginning with 'T', or "TXXX"
+    ftWideChar = 4,         // a UTF-16 character above 255: the text holds the characters before it
+    ftUnknownEncoding = 5,  // encoding byte other than 0 (ISO-8859-1) or 1 (UTF-16 with BOM)
+    ftInvalidText = 8,      // a control character or 0xFF, or a UTF-16 text without a byte order mark
+    ftEncrypted = 9,
+};
+
+// RemoveTag's result. Every result but rrDone leaves the file exactly as it was.
+enum RemoveResult : uint8_t {
+    rrDone = 0,         // removed (also: the file is shorter than TagStart, nothing to do)
+    rrCannotOpen = 1,   // the file does not exist or cannot be opened
+    rrReadOnly = 2,     // no write permission, a hidden name (".x") or not a regular file
+    rrIoError = 5,      // reading or writing failed; the file is unchanged
+    rrNoTagHeader = 16, // no tag header stands at TagStart any more
+    rrNotLoaded = 252,  // the last load found no tag it could read
+    rrLoadFailed = 254, // the last load ended with an outcome other than loRead
+};
+
+enum TagFlag : uint8_t {
+    tfUnsynchronisation = 0x80,
+    tfExtendedHeader = 0x40,
+    tfExperimental = 0x20,
+    tfFooter = 0x10,  // version 4 only
+};
+
+// Extended header flags, in version-4 positions for both versions.
+enum ExtHeaderFlag : uint8_t { efUpdate = 0x40, efCrc = 0x20, efRestrictions = 0x10 };
+
+class Tid3v2tag {
+public:
+    Tid3v2tag() = default;
+    Tid3v2tag(const Tid3v2tag&) = delete;
+    Tid3v2tag& operator=(const Tid3v2tag&) = delete;
+
+    // Reads the tag that starts at the low 32 bits of startOffset. Returns the result word
+    // (LoadOutcome | LoadWarning bits). loCannotOpen and loOffsetBeyondFile leave the object as it
+    // was; from the header parse on, the fields reached are overwritten.
+    uint16_t LoadFromFile(const std::string& fileName, int64_t startOffset = 0);
+
+    // The text of the first frame with this identifier (compared exactly), as 8-bit characters.
+    // Undoes the frame's unsynchronisation and compression once, in place. Returns a FrameTextResult.
+    uint8_t GetFrameText(const std::string& frameId, std::string& text);
+
+    // Cuts the tag of the last load out of FileName: the bytes behind it are written to a new file
+    // in the same folder that then replaces the original (permission bits kept). Only where no file
+    // can be created in that folder are they moved forward in place. Returns a RemoveResult; changes
+    // no field of the object.
+    uint8_t RemoveTag();
+
+    uint8_t MajorVersion = 3;
+    uint8_t Revision = 0;
+    uint32_t TagSize = 0;        // bytes of the tag after its 10-byte header
+    uint8_t Flags = 0;           // TagFlag bits of the header
+    uint8_t ExtFlags = 0;        // ExtHeaderFlag bits
+    uint32_t PaddingSize = 0;    // padding behind the frames
+    uint32_t ExtHeaderSize = 0;  // size field of the extended header; 0 without one
+    uint32_t Crc = 0;
+    uint8_t Restrictions = 0;    // v4 restrictions byte
+    uint16_t LoadResult = 0;     // result word of the last load that reached a version reader
+    std::string FileName;        // file of the last load that reached the header parse
+    uint32_t TagStart = 0;       // offset of that tag in its file
+    bool Loaded = true;          // the last header parse ran a version reader to its end
+    TFrameIndex Frames;
+};

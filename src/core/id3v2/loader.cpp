@@ -1,0 +1,251 @@
+// LoadFromFile: the tag header, the extended header of either version and the frame list.
+#include "core/id3v2/id3v2.h"
+#include "core/id3v2/tag_buffer.h"
+#include "core/id3v2/tag_header.h"
+#include "core/platform/file_io.h"
+#include "core/platform/io_error.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr uint32_t kFrameHeaderSize = 10;
+constexpr uint64_t kV3FrameEndLimit = 0x10000000;
+
+// Opens without blocking on a FIFO or device; anything but a regular file counts as missing.
+bool OpenRegularFile(FileHandle& file, const std::string& path) {
+    if (file.open(path, O_RDONLY | O_NONBLOCK) != 0) return false;
+    struct stat st {};
+    if (::fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        file.close();
+        return false;
+    }
+    return true;
+}
+
+// Padding starts at a frame header place that is all zero bytes or begins with "MP3e".
+bool IsPadding(const std::vector<uint8_t>& chunk) {
+    if (chunk.size() >= 4 && chunk[0] == 'M' && chunk[1] == 'P' && chunk[2] == '3' && chunk[3] == 'e') return true;
+    for (uint8_t b : chunk)
+        if (b != 0) return false;
+    return true;
+}
+
+// Version-3 frame flags in the version-4 layout.
+void ConvertV3Flags(uint8_t& status, uint8_t& format) {
+    const uint8_t stored = format;
+    status = static_cast<uint8_t>(status >> 1);
+    format = 0;
+    if (stored & 0x80) format |= ffCompression | ffDataLength;
+    if (stored & 0x40) format |= ffEncryption;
+    if (stored & 0x20) format |= ffGrouping;
+}
+
+// Reads one tag into a Tid3v2tag. Lives for one load: nothing of it outlives LoadFromFile.
+class TagLoader {
+public:
+    TagLoader(Tid3v2tag& tag, const FileHandle& file, int64_t fileSize, uint32_t start)
+        : tag_(tag), file_(file), fileSize_(fileSize), start_(start) {}
+
+    uint16_t ReadTag();
+
+private:
+    void ReadFrames(uint8_t headerFlags, uint16_t& result);
+    bool ReadExtHeaderV3(TagBuffer& body, uint16_t& result);
+    bool ReadExtHeaderV4(TagBuffer& body, uint16_t& result);
+    void ReadFrameList(TagBuffer& body, uint16_t& result);
+    // Clears the chunk and takes up to n bytes into it; true when all n came.
+    bool Take(TagBuffer& body, size_t n) {
+        chunk_.clear();
+        return body.ReadTagBytes(n, chunk_) == n;
+    }
+    bool V3() const { return tag_.MajorVersion == 3; }
+
+    Tid3v2tag& tag_;
+    const FileHandle& file_;
+    int64_t fileSize_;
+    uint32_t start_;
+    std::vector<uint8_t> chunk_;  // the bytes just taken: headers and extra bytes
+};
+
+uint16_t TagLoader::ReadTag() {
+    tag_.Loaded = false;
+    if (fileSize_ - start_ < static_cast<int64_t>(kTagHeaderSize)) return loNoTag;
+    uint8_t header[kTagHeaderSize];
+    const int64_t got = file_.readAt(header, sizeof header, start_);
+    if (got < 0) RaiseIoError(static_cast<int>(-got));
+    if (got != static_cast<int64_t>(sizeof header)) throw EReadError();
+    if (!IsTagHeader(header)) return loNoTag;
+
+    tag_.MajorVersion = header[3];
+    tag_.Revision = header[4];
+    tag_.TagStart = start_;
+    if (header[3] != 3 && header[3] != 4) return loBadVersion;
+
+    uint16_t result = header[4] != 0 ? lwRevision : 0;
+    tag_.TagSize = SynchsafeValue(header + 6);
+    ReadFrames(header[5], result);
+    tag_.LoadResult = result;
+    tag_.Loaded = true;
+    return result;
+}
+
+void TagLoader::ReadFrames(uint8_t headerFlags, uint16_t& result) {
+    const uint8_t known = V3() ? 0xE0 : 0xF0;
+    tag_.Flags = headerFlags & known;
+    if (headerFlags & ~known) result |= lwUnknownTagFlags;
+
+    if (fileSize_ < static_cast<int64_t>(start_) + tag_.TagSize + kTagHeaderSize) {
+        result |= loTagBeyondFile;
+        return;
+    }
+    // Version 4 records whole-tag unsynchronisation but applies it frame by frame (GetFrameText).
+    TagBuffer body(file_, static_cast<int64_t>(start_) + kTagHeaderSize, tag_.TagSize,
+                   V3() && (headerFlags & tfUnsynchronisation));
+
+    tag_.ExtHeaderSize = tag_.PaddingSize = tag_.Crc = 0;
+    tag_.ExtFlags = tag_.Restrictions = 0;
+    if (tag_.Flags & tfExtendedHeader) {
+        const bool fits = V3() ? ReadExtHeaderV3(body, result) : ReadExtHeaderV4(body, result);
+        if (!fits) {
+            result |= loCorrupt;
+            return;
+        }
+    }
+    tag_.Frames.Clear();
+    ReadFrameList(body, result);
+}
+
+bool TagLoader::ReadExtHeaderV3(TagBuffer& body, uint16_t& result) {
+    if (body.Remaining() <= 10) return true;  // too short to hold one: read as frames
+    if (!Take(body, 10)) return false;
+    tag_.ExtHeaderSize = BigEndian32(chunk_.data());
+    const bool crc = chunk_[4] & 0x80;
+    if (crc) tag_.ExtFlags |= efCrc;
+    if ((chunk_[4] & 0x7F) || chunk_[5]) result |= lwExtHeaderFlags;
+    tag_.PaddingSize = BigEndian32(chunk_.data() + 6);
+    if (crc && tag_.ExtHeaderSize == 10) {
+        if (!Take(body, 4)) return false;
+        tag_.Crc = BigEndian32(chunk_.data());
+    }
+    return true;
+}
+
+bool TagLoader::ReadExtHeaderV4(TagBuffer& body, uint16_t& result) {
+    if (body.Remaining() <= 6) return true;
+    const uint64_t remaining = body.Remaining();
+    Take(body, 4);
+    const uint32_t size = SynchsafeValue(chunk_.data());  // counts its own four bytes
+    tag_.ExtHeaderSize = size;
+    if (size < 6 || size > remaining) return false;
+    if (!Take(body, size - 4)) return false;
+    // chunk_[0]: number of flag bytes, chunk_[1]: the flags, then one item per flag set.
+    const std::vector<uint8_t>& ext = chunk_;
+    const uint8_t flagBytes = ext[0];
+    if (flagBytes == 0) return false;
+    if (flagBytes > 1) result |= lwExtHeaderFlags;
+    const uint8_t flags = ext[1];
+    tag_.ExtFlags = flags & (efUpdate | efCrc | efRestrictions);
+    if (flags & 0x8F) result |= lwExtHeaderFlags;
+
+    size_t pos = 1 + size_t{flagBytes};
+    for (uint8_t bit : {uint8_t{0x80}, uint8_t{efUpdate}, uint8_t{efCrc}, uint8_t{efRestrictions}}) {
+        if (!(flags & bit)) continue;
+        if (pos >= ext.size()) return false;  // items may not run past the extended header
+        const size_t length = ext[pos++];
+        if (pos + length > ext.size()) return false;
+        if (bit == efCrc) {
+            if (length < 5) return false;
+            uint64_t crc = 0;
+            for (size_t i = 0; i < 5; ++i) crc = (crc << 7) | (ext[pos + i] & 0x7F);
+            tag_.Crc = static_cast<uint32_t>(crc);
+        } else if (bit == efRestrictions && length > 0) {
+            tag_.Restrictions = ext[pos];
+        }
+        pos += length;
+    }
+    return true;
+}
+
+void TagLoader::ReadFrameList(TagBuffer& body, uint16_t& result) {
+    while (body.Remaining() > 0) {
+        const uint64_t before = body.Remaining();
+        Take(body, kFrameHeaderSize);
+        if (IsPadding(chunk_)) {
+            // Everything from here to the end of the tag is padding.
+            if (V3() && tag_.PaddingSize != 0) {
+                if (tag_.PaddingSize != before) result |= lwPaddingMismatch;
+            } else {
+                tag_.PaddingSize = static_cast<uint32_t>(before);
+            }
+            return;
+        }
+        if (body.Remaining() == 0) {  // the tag ended inside a frame header
+            if (tag_.PaddingSize == 0) result |= loCorrupt;
+            return;
+        }
+        const uint32_t index = tag_.Frames.Add(std::string(chunk_.begin(), chunk_.begin() + 4));
+        if (index == 0) {
+            result |= loBadFrameId;
+            return;
+        }
+        uint32_t size = V3() ? BigEndian32(chunk_.data() + 4) : SynchsafeValue(chunk_.data() + 4);
+        const uint64_t remaining = body.Remaining();
+        const uint64_t frameEnd = kTagHeaderSize + (tag_.TagSize - remaining) + size;
+        if (size > remaining || (V3() && frameEnd > kV3FrameEndLimit)) {
+            result |= loCorrupt;
+            return;
+        }
+        uint8_t status = chunk_[8], format = chunk_[9];
+        if (V3()) ConvertV3Flags(status, format);
+        tag_.Frames.SetFrameFlag(index, kStatusByte, status);
+        tag_.Frames.SetFrameFlag(index, kFormatByte, format);
+        tag_.Frames.SetStoredFlag(index, kStatusByte, status);
+        tag_.Frames.SetStoredFlag(index, kFormatByte, format);
+
+        // Extra bytes behind the frame header, counted in its size.
+        FrameEntry& frame = tag_.Frames.Entry(index);
+        const bool grouped = format & ffGrouping, encrypted = format & ffEncryption;
+        const bool lengthField = V3() ? (format & ffCompression) : (format & ffDataLength);
+        const uint32_t extra = (grouped ? 1 : 0) + (encrypted ? 1 : 0) + (lengthField ? 4 : 0);
+        if (size < extra || !Take(body, extra)) {
+            result |= loCorrupt;
+            return;
+        }
+        const uint8_t* p = chunk_.data();
+        if (V3()) {  // order: decompressed size, encryption method, group
+            if (lengthField) {
+                frame.DataLength = BigEndian32(p);
+                p += 4;
+            }
+            if (encrypted) frame.EncryptionMethod = *p++;
+            if (grouped) frame.GroupId = *p++;
+        } else {  // order: group, encryption method, data length indicator
+            if (grouped) frame.GroupId = *p++;
+            if (encrypted) frame.EncryptionMethod = *p++;
+            if (lengthField) frame.DataLength = SynchsafeValue(p);
+        }
+        size -= extra;
+        body.ReadTagBytes(size, frame.Data);
+    }
+}
+
+} // namespace
+
+uint16_t Tid3v2tag::LoadFromFile(const std::string& fileName, int64_t startOffset) {
+    const uint32_t start = static_cast<uint32_t>(startOffset);
+    try {
+        FileHandle file;
+        if (!OpenRegularFile(file, fileName)) return loCannotOpen;
+        const int64_t size = file.size();
+        if (size < 0) RaiseIoError(static_cast<int>(-size));
+        if (size <= static_cast<int64_t>(start)) return loOffsetBeyondFile;
+        FileName = fileName;
+        return TagLoader(*this, file, size, start).ReadTag();
+    } catch (const EReadError&) {
+        return loReadError;
+    } catch (const EInOutError&) {
+        return loIoError;
+    }
+}

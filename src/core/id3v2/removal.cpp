@@ -1,0 +1,159 @@
+// RemoveTag: cutting the loaded tag out of its file without ever leaving a half-moved file.
+#include "core/id3v2/id3v2.h"
+#include "core/id3v2/tag_header.h"
+#include "core/platform/file_io.h"
+#include "core/platform/io_error.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr size_t kCopyBlock = size_t{1} << 20;  // copying into the new file
+constexpr size_t kMoveBlock = 16384;            // moving data forward in place
+
+void Check(int err) {
+    if (err) RaiseIoError(err);
+}
+
+void ReadExact(const FileHandle& f, uint8_t* buf, size_t n, int64_t offset) {
+    const int64_t got = f.readAt(buf, n, offset);
+    if (got < 0) RaiseIoError(static_cast<int>(-got));
+    if (got != static_cast<int64_t>(n)) RaiseShortRead();
+}
+
+// The tag's length as its header at `start` gives it now, cut to the end of the file; 0 when no
+// tag header stands there.
+int64_t TagLengthAt(const FileHandle& f, int64_t fileSize, uint32_t start) {
+    if (fileSize - start < static_cast<int64_t>(kTagHeaderSize)) return 0;
+    uint8_t header[kTagHeaderSize];
+    ReadExact(f, header, sizeof header, start);
+    if (!IsTagHeader(header)) return 0;
+    return std::min<int64_t>(int64_t{SynchsafeValue(header + 6)} + kTagHeaderSize, fileSize - start);
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool IsHiddenName(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return path[slash == std::string::npos ? 0 : slash + 1] == '.';
+}
+
+// The file a link points to, so that the new file replaces the target and the link stays.
+std::string ResolvedPath(const std::string& path) {
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+// A new, hidden file in a folder; unlinked again unless it has been renamed into place.
+class TempFile {
+public:
+    ~TempFile() {
+        handle.close();
+        if (!path.empty()) ::unlink(path.c_str());
+    }
+    // Returns 0 or the errno of creating it.
+    int Create(const std::string& folder) {
+        std::string name = JoinPath(folder, ".brindlex-XXXXXX");
+        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0) return errno;
+        handle = FileHandle(fd);
+        path = name;
+        return 0;
+    }
+    void Keep() { path.clear(); }
+
+    FileHandle handle;
+    std::string path;
+};
+
+void CopyRange(const FileHandle& from, int64_t begin, int64_t end, const FileHandle& to, int64_t& written,
+               std::vector<uint8_t>& buf) {
+    for (int64_t pos = begin; pos < end;) {
+        const size_t n = static_cast<size_t>(std::min<int64_t>(end - pos, static_cast<int64_t>(buf.size())));
+        ReadExact(from, buf.data(), n, pos);
+        Check(to.writeAt(buf.data(), n, written));
+        pos += static_cast<int64_t>(n);
+        written += static_cast<int64_t>(n);
+    }
+}
+
+// The fallback where no new file can be made: every block behind the tag moves forward by the
+// tag's length, first to last, so no byte is overwritten before it has been read; then the file
+// is cut. A failure part way leaves a partly moved file.
+uint8_t MoveInPlace(const std::string& path, int64_t fileSize, uint32_t tagStart, int64_t tagLength) {
+    FileHandle f;
+    if (f.open(path, O_RDWR) != 0) return rrCannotOpen;
+    std::vector<uint8_t> block(kMoveBlock);
+    for (int64_t from = tagStart + tagLength; from < fileSize;) {
+        const size_t n = static_cast<size_t>(std::min<int64_t>(fileSize - from, kMoveBlock));
+        ReadExact(f, block.data(), n, from);
+        Check(f.writeAt(block.data(), n, from - tagLength));
+        from += static_cast<int64_t>(n);
+    }
+    Check(f.truncate(fileSize - tagLength));
+    Check(f.close());
+    return rrDone;
+}
+
+uint8_t RemoveTagFromFile(const std::string& path, uint32_t tagStart) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return rrCannotOpen;
+    if (!S_ISREG(st.st_mode) || IsHiddenName(path) || ::access(path.c_str(), W_OK) != 0) return rrReadOnly;
+
+    FileHandle original;
+    if (original.open(path, O_RDONLY) != 0) return rrCannotOpen;
+    const int64_t size = original.size();
+    if (size < 0) RaiseIoError(static_cast<int>(-size));
+    if (size < static_cast<int64_t>(tagStart)) return rrDone;
+    const int64_t tagLength = TagLengthAt(original, size, tagStart);
+    if (tagLength == 0) return rrNoTagHeader;
+
+    const std::string target = ResolvedPath(path);
+    TempFile temp;
+    if (const int err = temp.Create(FolderOf(target))) {
+        if (err != EACCES && err != EPERM && err != EROFS) RaiseIoError(err);
+        original.close();
+        return MoveInPlace(target, size, tagStart, tagLength);
+    }
+    std::vector<uint8_t> buf(static_cast<size_t>(std::min<int64_t>(size, kCopyBlock)));
+    int64_t written = 0;
+    CopyRange(original, 0, tagStart, temp.handle, written, buf);
+    CopyRange(original, tagStart + tagLength, size, temp.handle, written, buf);
+    Check(::fchmod(temp.handle.fd(), st.st_mode & 07777) == 0 ? 0 : errno);
+    if (::fchown(temp.handle.fd(), st.st_uid, st.st_gid) != 0) {
+        // Not permitted for another user's file: the new file keeps our ownership.
+    }
+    Check(::fsync(temp.handle.fd()) == 0 ? 0 : errno);
+    Check(temp.handle.close());
+    original.close();
+    Check(::rename(temp.path.c_str(), target.c_str()) == 0 ? 0 : errno);
+    temp.Keep();
+
+    // Make the rename itself durable; the data already is, so a failure here changes nothing.
+    FileHandle folder;
+    if (folder.open(FolderOf(target), O_RDONLY | O_DIRECTORY) == 0) ::fsync(folder.fd());
+    return rrDone;
+}
+
+} // namespace
+
+uint8_t Tid3v2tag::RemoveTag() {
+    if (LoadResult & kLoadOutcomeMask) return rrLoadFailed;
+    if (!Loaded) return rrNotLoaded;
+    try {
+        return RemoveTagFromFile(FileName, TagStart);
+    } catch (const EInOutError&) {
+        return rrIoError;
+    }
+}
