@@ -14,26 +14,22 @@
 // LoadFromFile's result word: the outcome in the high byte, warning bits in the low byte. Only 0 is
 // a tag read without any remark. Warnings can come with loRead and with the outcomes from
 // loTagBeyondFile on.
-enum LoadOutcome : uint16_t {
-    loRead = 0x0000,              // the tag was read
-    loCannotOpen = 0x0100,        // no such file, not a regular file, or it cannot be opened
-    loReadError = 0x0300,         // the file ended early while it was read (it changed meanwhile)
-    loIoError = 0x0500,           // the system reported an error while reading
-    loOffsetBeyondFile = 0x0800,  // the file is not longer than the start offset
-    loNoTag = 0x1000,             // fewer than 10 bytes at the offset, or no valid tag header
-    loBadVersion = 0x1100,        // the major version is neither 3 nor 4
-    loTagBeyondFile = 0x2000,     // the header announces more bytes than the file holds
-    loBadFrameId = 0x2100,        // a frame identifier is not four letters or digits
-    loCorrupt = 0xFE00,           // sizes or extended header do not fit the tag
-};
+constexpr uint16_t loRead = 0x0000;              // the tag was read
+constexpr uint16_t loCannotOpen = 0x0100;        // no such file, not a regular file, or it cannot be opened
+constexpr uint16_t loReadError = 0x0300;         // the file ended early while it was read (it changed meanwhile)
+constexpr uint16_t loIoError = 0x0500;           // the system reported an error while reading
+constexpr uint16_t loOffsetBeyondFile = 0x0800;  // the file is not longer than the start offset
+constexpr uint16_t loNoTag = 0x1000;             // fewer than 10 bytes at the offset, or no valid tag header
+constexpr uint16_t loBadVersion = 0x1100;        // the major version is neither 3 nor 4
+constexpr uint16_t loTagBeyondFile = 0x2000;     // the header announces more bytes than the file holds
+constexpr uint16_t loBadFrameId = 0x2100;        // a frame identifier is not four letters or digits
+constexpr uint16_t loCorrupt = 0xFE00;           // sizes or extended header do not fit the tag
 constexpr uint16_t kLoadOutcomeMask = 0xFF00;
 
-enum LoadWarning : uint16_t {
-    lwUnknownTagFlags = 0x80,  // the tag header has flags this version does not define
-    lwExtHeaderFlags = 0x40,   // the extended header has unknown flags (v4 also: more than one flag byte)
-    lwRevision = 0x10,         // the revision byte is not 0
-    lwPaddingMismatch = 0x04,  // v3: the extended header's padding size differs from the padding found
-};
+constexpr uint16_t lwUnknownTagFlags = 0x80;  // the tag header has flags its version does not define
+constexpr uint16_t lwExtHeaderFlags = 0x40;   // unknown extended header flags (v4 also: more than one flag byte)
+constexpr uint16_t lwRevision = 0x10;         // the revision byte is not 0
+constexpr uint16_t lwPaddingMismatch = 0x04;  // v3: the extended header's padding size differs from the padding found
 
 // GetFrameText's result. The text is empty for every result but ftOk and ftWideChar.
 enum FrameTextResult : uint8_t {
