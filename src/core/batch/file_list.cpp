@@ -18,6 +18,11 @@ std::vector<std::string> ListFiles(const std::string& folder, const std::string&
         if (strcasecmp(e->d_name + len - suffix.size(), suffix.c_str()) == 0) names.emplace_back(e->d_name, len);
     }
     ::closedir(dir);
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return FileNameLess(a, b); });
+    // Same order as FileNameLess, with each name folded once.
+    std::vector<std::pair<std::u32string, std::string>> keyed;
+    keyed.reserve(names.size());
+    for (auto& n : names) keyed.emplace_back(FoldedKey(n), std::move(n));
+    std::sort(keyed.begin(), keyed.end());
+    for (size_t i = 0; i < keyed.size(); ++i) names[i] = std::move(keyed[i].second);
     return names;
 }

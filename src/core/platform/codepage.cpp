@@ -7,7 +7,7 @@
 #include <cwctype>
 #include <iconv.h>
 #include <locale.h>
-#include <mutex>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -92,15 +92,15 @@ bool BuildTables(const std::string& name, CodePageTables& t) {
     return true;
 }
 
-std::mutex gMutex;
-CodePageTables* gTables = nullptr;
+// Tag texts are handled on one thread (the window's, or the command line's), so the tables need
+// no lock; they are looked up for every character of every name built.
+std::unique_ptr<CodePageTables> gTables;
 
 const CodePageTables& Tables() {
-    std::lock_guard lock(gMutex);
     if (!gTables) {
-        auto* t = new CodePageTables;
+        auto t = std::make_unique<CodePageTables>();
         if (!BuildTables(DefaultCodePage(), *t)) BuildTables("CP1252", *t);
-        gTables = t;
+        gTables = std::move(t);
     }
     return *gTables;
 }
@@ -147,21 +147,13 @@ char32_t NextCodePoint(std::string_view s, size_t& i) {
 } // namespace
 
 bool SetCodePage(const std::string& iconvName) {
-    auto* t = new CodePageTables;
-    if (!BuildTables(iconvName, *t)) {
-        delete t;
-        return false;
-    }
+    auto t = std::make_unique<CodePageTables>();
+    if (!BuildTables(iconvName, *t)) return false;
     // A multi-byte encoding maps hardly any byte above 127 to a character on its own.
     int mapped = 0;
     for (char32_t cp : t->toUnicode) mapped += cp != kNoMapping;
-    if (mapped < 224) {
-        delete t;
-        return false;
-    }
-    std::lock_guard lock(gMutex);
-    delete gTables;
-    gTables = t;
+    if (mapped < 224) return false;
+    gTables = std::move(t);
     return true;
 }
 

@@ -47,19 +47,19 @@ void IniFile::parse(std::string_view text) {
         text = eol == std::string_view::npos ? std::string_view() : text.substr(eol + 1);
         const std::string_view line = Trim(raw);
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            sections_.push_back({std::string(Trim(line.substr(1, line.size() - 2))), {}});
+            sections_.push_back({std::string(Trim(line.substr(1, line.size() - 2))), {}, true});
             continue;
         }
-        if (sections_.empty()) sections_.push_back({"", {}});
+        if (sections_.empty()) sections_.push_back({"", {}, false});
         const size_t eq = line.find('=');
         if (line.empty() || line.front() == ';' || line.front() == '#' || eq == std::string_view::npos ||
             Trim(line.substr(0, eq)).empty()) {
             if (!line.empty()) sections_.back().entries.push_back({"", std::string(line)});
             continue;
         }
-        // The value is kept verbatim: only the line end is dropped.
+        // The value is kept verbatim: only the line end (CR LF or LF) is dropped.
         std::string_view value = raw.substr(raw.find('=') + 1);
-        if (!value.empty() && value.back() == '\r') value.remove_suffix(1);
+        while (!value.empty() && value.back() == '\r') value.remove_suffix(1);
         sections_.back().entries.push_back({std::string(Trim(line.substr(0, eq))), std::string(value)});
     }
 }
@@ -67,7 +67,7 @@ void IniFile::parse(std::string_view text) {
 std::string IniFile::text() const {
     std::string out;
     for (const auto& s : sections_) {
-        if (!s.name.empty() || &s != &sections_.front()) {
+        if (s.hasHeader) {
             if (!out.empty()) out += "\n";
             out += "[" + s.name + "]\n";
         }
@@ -94,7 +94,7 @@ int IniFile::save() const {
 
 IniFile::Section* IniFile::findSection(std::string_view name) {
     for (auto& s : sections_)
-        if (EqualNoCase(s.name, name)) return &s;
+        if (s.hasHeader && EqualNoCase(s.name, name)) return &s;
     return nullptr;
 }
 
@@ -119,7 +119,7 @@ std::string IniFile::readString(std::string_view section, std::string_view key, 
 void IniFile::writeString(std::string_view section, std::string_view key, const std::string& value) {
     Section* s = findSection(section);
     if (!s) {
-        sections_.push_back({std::string(section), {}});
+        sections_.push_back({std::string(section), {}, true});
         s = &sections_.back();
     }
     for (auto& e : s->entries) {

@@ -35,10 +35,11 @@ private:
     struct Section {
         std::string name;
         std::vector<Entry> entries;
+        bool hasHeader = true; // false for the lines before the first header
     };
     Section* findSection(std::string_view name);
     const Section* findSection(std::string_view name) const;
 
     std::string path_;
-    std::vector<Section> sections_; // sections_[0] may hold lines before the first header (name "")
+    std::vector<Section> sections_;
 };

@@ -51,6 +51,13 @@ int CompareTextNoCase(std::string_view a, std::string_view b) {
     return 0;
 }
 
+std::u32string FoldedKey(std::string_view text) {
+    std::u32string key;
+    key.reserve(text.size());
+    for (size_t i = 0; i < text.size();) key += NextFolded(text, i);
+    return key;
+}
+
 bool FileNameLess(std::string_view a, std::string_view b) {
     const int c = CompareTextNoCase(a, b);
     if (c != 0) return c < 0;

@@ -3,7 +3,6 @@
 #include "core/platform/codepage.h"
 
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -33,23 +32,20 @@ std::string Capitalised(const std::string& w) {
 void ChangeCase(std::string& text, CaseMode mode, const std::string& protectedWords) {
     if (mode == CaseMode::Unchanged) return;
 
-    std::vector<std::string> words;
-    std::string current;
-    for (char c : text + " ") {
-        if (c == ' ') {
-            words.push_back(std::move(current));
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-
     const std::string keys = LowerCase(protectedWords) + " ";
     std::string joined;
-    for (size_t j = 0; j < words.size(); ++j) {
-        std::string& w = words[j];
+    joined.reserve(text.size() + 1);
+    std::string key;
+    // Every space closes a word (so "a  b" holds an empty word); one more closes the last.
+    size_t start = 0, position = 0;
+    for (size_t end = text.find(' '); start <= text.size(); end = text.find(' ', start), ++position) {
+        if (end == std::string::npos) end = text.size();
+        std::string w = text.substr(start, end - start);
+        start = end + 1;
         if (!TrimBlanks(w).empty()) {
-            const size_t p = keys.find(LowerAsciiOnly(w) + " ");
+            key = LowerAsciiOnly(w);
+            key += ' ';
+            const size_t p = keys.find(key);
             if (p != std::string::npos) {
                 w = protectedWords.substr(p, w.size());
             } else {
@@ -57,7 +53,7 @@ void ChangeCase(std::string& text, CaseMode mode, const std::string& protectedWo
                 case CaseMode::AllUpper: w = UpperCase(w); break;
                 case CaseMode::AllLower: w = LowerCase(w); break;
                 case CaseMode::EachWordCapital: w = Capitalised(w); break;
-                case CaseMode::FirstWordCapital: w = j == 0 ? Capitalised(w) : LowerCase(w); break;
+                case CaseMode::FirstWordCapital: w = position == 0 ? Capitalised(w) : LowerCase(w); break;
                 case CaseMode::Unchanged: break;
                 }
             }
