@@ -2,10 +2,10 @@
 #include "cli/cli_args.h"
 #include "cli/commands.h"
 #include "cli/json_writer.h"
+#include "core/batch/file_details.h"
 #include "core/platform/codepage.h"
 #include "core/platform/io_error.h"
 #include "core/tags/genres.h"
-#include "core/tags/id3v1.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -36,6 +36,51 @@ void PrintId3v1Text(const Id3v1Tag& t) {
                 t.Genre < kGenreCount ? GenreName(t.Genre).c_str() : "");
 }
 
+const char* const kTextFrames[] = {"TIT2", "TPE1", "TALB", "COMM", "TYER", "TRCK"};
+
+std::string Id3v2Json(const FileDetails& d, Tid3v2tag& tag) {
+    std::string frames;
+    for (uint32_t i = 1; i <= tag.Frames.Count(); ++i)
+        frames += (i > 1 ? ", " : "") + JsonString(tag.Frames.Entry(i).FrameId);
+    std::string out = "{\"result\": " + std::to_string(d.Id3v2Result) + ", \"major\": " +
+                      std::to_string(tag.MajorVersion) + ", \"revision\": " + std::to_string(tag.Revision) +
+                      ", \"tag_size\": " + std::to_string(tag.TagSize) + ", \"padding\": " +
+                      std::to_string(tag.PaddingSize) + ", \"frames\": [" + frames + "]";
+    if (d.HasId3v2()) {
+        out += ", \"texts\": {";
+        for (const char* id : kTextFrames) {
+            std::string text;
+            const int result = tag.GetFrameText(id, text);
+            out += std::string(id == kTextFrames[0] ? "" : ", ") + "\"" + id + "\": {\"result\": " +
+                   std::to_string(result) + ", \"text\": " + JsonString(ToUtf8(text)) + "}";
+        }
+        out += "}";
+    }
+    return out + "}";
+}
+
+std::string MpegJson(const FileDetails& d) {
+    const MpegFileInfo& m = d.Mpeg;
+    return "{\"result\": " + std::to_string(d.MpegResult) + ", \"version\": " + std::to_string(m.Version) +
+           ", \"layer\": " + std::to_string(m.Layer) + ", \"channel_mode\": " + std::to_string(m.ChannelMode) +
+           ", \"bitrate\": " + std::to_string(m.BitRate) + ", \"sample_rate\": " + std::to_string(m.SampleRate) +
+           ", \"duration\": " + std::to_string(m.Duration) + ", \"file_size\": " + std::to_string(m.FileSize) +
+           ", \"frame_length\": " + std::to_string(m.FrameLength) + ", \"line\": " + JsonString(d.InfoLine) + "}";
+}
+
+void PrintId3v2Text(const FileDetails& d, Tid3v2tag& tag) {
+    if (!d.HasId3v2()) {
+        std::printf("  ID3v2: none (result 0x%04X)\n", d.Id3v2Result);
+        return;
+    }
+    std::printf("  ID3v2: version 2.%d.%d, %u bytes, padding %u, %u frames\n", tag.MajorVersion, tag.Revision,
+                tag.TagSize, tag.PaddingSize, tag.Frames.Count());
+    for (const char* id : kTextFrames) {
+        std::string text;
+        if (tag.GetFrameText(id, text) == ftOk) std::printf("    %s \"%s\"\n", id, ToUtf8(text).c_str());
+    }
+}
+
 } // namespace
 
 int RunInfo(const Args& args) {
@@ -57,13 +102,16 @@ int RunInfo(const Args& args) {
             status = cliFileFailed;
             continue;
         }
-        const Id3v1Tag v1 = ReadId3v1Tag(file);
+        Tid3v2tag tag;  // a fresh tag per file: nothing of an earlier file shows
+        const FileDetails d = ReadFileDetails(file, tag);
         if (json) {
-            std::printf("%s\n  {\"file\": %s, \"id3v1\": %s}", first ? "" : ",", JsonString(file).c_str(),
-                        Id3v1Json(v1).c_str());
+            std::printf("%s\n  {\"file\": %s, \"id3v1\": %s,\n   \"id3v2\": %s,\n   \"mpeg\": %s}", first ? "" : ",",
+                        JsonString(file).c_str(), Id3v1Json(d.Id3v1).c_str(), Id3v2Json(d, tag).c_str(),
+                        MpegJson(d).c_str());
         } else {
-            std::printf("%s\n", file.c_str());
-            PrintId3v1Text(v1);
+            std::printf("%s\n  %s\n", file.c_str(), d.InfoLine.c_str());
+            PrintId3v1Text(d.Id3v1);
+            PrintId3v2Text(d, tag);
         }
         first = false;
     }
@@ -71,7 +119,3 @@ int RunInfo(const Args& args) {
     return status;
 }
 
-int RunStripV2(const Args& args) {
-    (void)args;
-    return UsageError("strip-v2", "not available in this build");
-}

@@ -123,3 +123,40 @@ TEST(Cli, UsageErrorsAndMissingFiles) {
     }
     EXPECT_NE(Cli("info " + Q(dir.file("none.mp3"))).err.find("File not found"), std::string::npos);
 }
+
+TEST(Cli, InfoAndStripV2OverATagWrittenByMutagen) {
+    TempDir dir;
+    const Bytes& audio = RealMp3Audio(2);
+    WriteBytes(dir.file("a.mp3"), audio);
+    const std::string py =
+        "from mutagen.id3 import ID3, TIT2, TPE1, TALB, TRCK, TYER\n"
+        "t = ID3(); t.add(TIT2(encoding=0, text='Caf\\xe9')); t.add(TPE1(encoding=1, text='Band'));\n"
+        "t.add(TALB(encoding=0, text='LP')); t.add(TRCK(encoding=0, text='7')); t.add(TYER(encoding=0, text='1999'))\n"
+        "t.save('" + dir.file("a.mp3") + "', v2_version=3)\n";
+    WriteText(dir.file("tag.py"), py);
+    ASSERT_EQ(RunCommand("/usr/bin/python3 " + Q(dir.file("tag.py"))), 0);
+
+    CliRun info = Cli("--codepage CP1252 info --json " + Q(dir.file("a.mp3")));
+    ASSERT_EQ(info.status, 0) << info.err;
+    for (const char* expected : {"\"result\": 0, \"major\": 3", "\"TIT2\": {\"result\": 0, \"text\": \"Café\"}",
+                                 "\"TPE1\": {\"result\": 0, \"text\": \"Band\"}", "\"TRCK\": {\"result\": 0, \"text\": \"7\"}",
+                                 "\"line\": \"MPEG 1.0, Layer III, Joint-Stereo, 128kbps, 44100Hz, Czas: 0:02\""})
+        EXPECT_NE(info.out.find(expected), std::string::npos) << expected << "\n" << info.out;
+
+    CliRun strip = Cli("--codepage CP1252 strip-v2 " + Q(dir.file("a.mp3")));
+    ASSERT_EQ(strip.status, 0) << strip.err;
+    EXPECT_EQ(strip.out, dir.file("a.mp3") + ": ID3v2 tag removed, ID3v1 tag added\n");
+    const Bytes after = ReadBytes(dir.file("a.mp3"));
+    ASSERT_EQ(after.size(), audio.size() + 128);
+    EXPECT_TRUE(std::equal(audio.begin(), audio.end(), after.begin()));  // the audio bytes, untouched
+    const Id3v1Tag v1 = ReadId3v1Tag(dir.file("a.mp3"));
+    EXPECT_EQ(v1.Title, "Caf\xE9");
+    EXPECT_EQ(v1.Artist, "Band");
+    EXPECT_EQ(v1.Year, "1999");
+    EXPECT_EQ(v1.Track, 7);
+
+    CliRun again = Cli("strip-v2 " + Q(dir.file("a.mp3")));
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.out, dir.file("a.mp3") + ": no ID3v2 tag (result 0x1000)\n");
+    EXPECT_EQ(ReadBytes(dir.file("a.mp3")), after);
+}
