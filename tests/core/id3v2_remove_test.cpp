@@ -1,0 +1,215 @@
+// Removing a loaded tag from its file: results, the bytes that stay, permissions, the in-place
+// fallback, and a write that fails half way.
+#include "core/id3v2/id3v2.h"
+#include "support/test_files.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Bytes operator+(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A version-3 tag of `size` body bytes: one title frame and zero padding.
+Bytes Tag(uint32_t size = 100) {
+    Bytes t = {'I', 'D', '3', 3, 0, 0, uint8_t(size >> 21 & 0x7F), uint8_t(size >> 14 & 0x7F),
+               uint8_t(size >> 7 & 0x7F), uint8_t(size & 0x7F)};
+    t = t + Bytes{'T', 'I', 'T', '2', 0, 0, 0, 3, 0, 0, 0, 'h', 'i'};
+    t.resize(10 + size, 0);
+    return t;
+}
+
+Bytes Audio(size_t n) {
+    Bytes a(n);
+    for (size_t i = 0; i < n; ++i) a[i] = uint8_t(i * 7 + i / 251);
+    return a;
+}
+
+std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    return names;
+}
+
+struct Loaded {
+    explicit Loaded(const std::string& path, int64_t offset = 0) { result = tag.LoadFromFile(path, offset); }
+    Tid3v2tag tag;
+    uint16_t result;
+};
+
+} // namespace
+
+TEST(RemoveTag, RefusesWithoutAGoodLoad) {
+    TempDir dir;
+    Tid3v2tag fresh;
+    EXPECT_EQ(fresh.RemoveTag(), rrCannotOpen);  // no file name yet
+
+    struct Case {
+        const char* name;
+        Bytes file;
+        uint8_t expected;
+    };
+    Bytes bad = Tag();
+    bad[10] = '-';
+    Bytes cut = Tag(900);
+    cut.resize(500);
+    const Case cases[] = {
+        {"no tag", Audio(500), rrNotLoaded},
+        {"version 2", Bytes{'I', 'D', '3', 2, 0, 0, 0, 0, 0, 0} + Audio(20), rrNotLoaded},
+        {"tag beyond file", cut, rrLoadFailed},
+        {"bad frame id", bad, rrLoadFailed},
+        {"three bytes after frames", Bytes{'I', 'D', '3', 3, 0, 0, 0, 0, 0, 16} + Tag(3) + Bytes{0}, rrLoadFailed},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.file("f.mp3");
+        WriteBytes(path, c.file);
+        Loaded l(path);
+        EXPECT_NE(l.result, 0) << c.name;
+        EXPECT_EQ(l.tag.RemoveTag(), c.expected) << c.name;
+        EXPECT_EQ(ReadBytes(path), c.file) << c.name;
+    }
+}
+
+TEST(RemoveTag, MovesEveryByteBehindTheTag) {
+    // Through a new file, and in place where the folder takes no new file; sizes around the
+    // 16384-byte blocks of the in-place move.
+    for (bool inPlace : {false, true}) {
+        for (size_t behind : {0u, 1u, 16383u, 16384u, 16385u, 40000u, 1100000u}) {
+            TempDir dir;
+            const std::string path = dir.file("song.mp3");
+            const Bytes audio = Audio(behind);
+            WriteBytes(path, Tag(2000) + audio);
+            Loaded l(path);
+            ASSERT_EQ(l.result, 0);
+            if (inPlace) {
+                ASSERT_TRUE(MakeReadOnly(dir.path()));
+            }
+            EXPECT_EQ(l.tag.RemoveTag(), rrDone) << behind << (inPlace ? " in place" : "");
+            EXPECT_TRUE(ReadBytes(path) == audio) << behind << (inPlace ? " in place" : "");
+            MakeWritable(dir.path());
+            EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"song.mp3"});
+        }
+    }
+}
+
+TEST(RemoveTag, BytesBeforeTheTagStay) {
+    TempDir dir;
+    const std::string path = dir.file("a.mp3");
+    const Bytes before = Audio(300), after = Audio(5000);
+    WriteBytes(path, before + Tag() + after);
+    Loaded l(path, 300);
+    ASSERT_EQ(l.result, 0);
+    EXPECT_EQ(l.tag.RemoveTag(), rrDone);
+    EXPECT_EQ(ReadBytes(path), before + after);
+}
+
+TEST(RemoveTag, TakesTheTagLengthFromTheFileAgain) {
+    TempDir dir;
+    const std::string path = dir.file("a.mp3");
+    const Bytes audio = Audio(3000);
+
+    // Two tags one behind the other: the second call removes the second; a third finds no header.
+    WriteBytes(path, Tag(100) + Tag(50) + audio);
+    Loaded l(path);
+    ASSERT_EQ(l.result, 0);
+    EXPECT_EQ(l.tag.RemoveTag(), rrDone);
+    EXPECT_EQ(ReadBytes(path), Tag(50) + audio);
+    EXPECT_EQ(l.tag.RemoveTag(), rrDone);
+    EXPECT_EQ(ReadBytes(path), audio);
+    EXPECT_EQ(l.tag.RemoveTag(), rrNoTagHeader);
+    EXPECT_EQ(ReadBytes(path), audio);
+
+    // A header that now announces more bytes than the file holds: the file is cut at the tag.
+    Bytes cut = Tag(9000) + audio;
+    cut.resize(5000);
+    WriteBytes(path, cut);
+    EXPECT_EQ(l.tag.RemoveTag(), rrDone);
+    EXPECT_EQ(ReadBytes(path), Bytes{});
+
+    // Fewer than 10 bytes at the tag's offset.
+    WriteBytes(path, Bytes{'I', 'D', '3', 3, 0});
+    EXPECT_EQ(l.tag.RemoveTag(), rrNoTagHeader);
+    EXPECT_EQ(ReadBytes(path).size(), 5u);
+
+    // The file became shorter than the tag's offset: nothing to do.
+    WriteBytes(path, Audio(300) + Tag() + audio);
+    Loaded at300(path, 300);
+    ASSERT_EQ(at300.result, 0);
+    WriteBytes(path, Audio(200));
+    EXPECT_EQ(at300.tag.RemoveTag(), rrDone);
+    EXPECT_EQ(ReadBytes(path), Audio(200));
+}
+
+TEST(RemoveTag, ReadOnlyHiddenAndMissingFilesStayUntouched) {
+    TempDir dir;
+    const Bytes file = Tag() + Audio(1000);
+    for (const char* name : {"ro.mp3", ".hidden.mp3", "gone.mp3"}) {
+        const std::string path = dir.file(name);
+        WriteBytes(path, file);
+        Loaded l(path);
+        ASSERT_EQ(l.result, 0);
+        uint8_t expected = rrReadOnly;
+        if (name[0] == 'r') {
+            ASSERT_TRUE(MakeReadOnly(path));
+        }
+        if (name[0] == 'g') {
+            fs::remove(path);
+            expected = rrCannotOpen;
+        }
+        EXPECT_EQ(l.tag.RemoveTag(), expected) << name;
+        if (name[0] != 'g') {
+            EXPECT_EQ(ReadBytes(path), file) << name;
+        }
+    }
+}
+
+TEST(RemoveTag, KeepsPermissionsAndLinks) {
+    TempDir dir;
+    const std::string path = dir.file("a.mp3"), link = dir.file("link.mp3");
+    const Bytes audio = Audio(2000);
+    WriteBytes(path, Tag() + audio);
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    fs::create_symlink("a.mp3", link);
+    Loaded l(link);
+    ASSERT_EQ(l.result, 0);
+    EXPECT_EQ(l.tag.RemoveTag(), rrDone);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadBytes(path), audio);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST(RemoveTag, WriteFailingHalfWayLeavesTheOriginal) {
+    TempDir dir;
+    const std::string path = dir.file("a.mp3");
+    const Bytes file = Tag(5000) + Audio(3 << 20);
+    WriteBytes(path, file);
+    // The child may write files of at most 1 MiB: the new file fails part way with EFBIG.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1 << 20, 1 << 20};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        Tid3v2tag tag;
+        if (tag.LoadFromFile(path) != 0) ::_exit(100);
+        ::_exit(tag.RemoveTag());
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), rrIoError);
+    EXPECT_TRUE(ReadBytes(path) == file);
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"a.mp3"});
+}
