@@ -74,12 +74,13 @@ public:
     // Re-reads the mount that holds the path: its node goes when it is unmounted; its children are
     // dropped and it is collapsed when its name changed or when forced.
     void RefreshDrive(const QString& path, bool forced);
-    // Drops the node's children except the computer, trash and network nodes; it gets an expand
-    // button and is read again on the next expansion.
+    // Collapses the node and drops its children except the computer, trash and network nodes; it
+    // gets an expand button and is read again on the next expansion.
     void ClearChildren(TFolderNode* node);
     // Sort order of siblings: computer, trash and network first, then by text ignoring letter case.
     int CompareNodes(const TFolderNode* a, const TFolderNode* b) const;
-    // Rebuilds the whole tree (deactivates and activates again).
+    // Reads the loaded folders and the mounts again (changes on network file systems come without
+    // notification) and repaints; the selection and expanded nodes stay.
     void Refresh();
 
     // Navigation between nodes and model indexes.

@@ -1,0 +1,295 @@
+// The folder tree over real temporary folders: with the Linux namespace for what every machine
+// has (home, "/", folders) and with a fake namespace for removable media, network and trash.
+#include "controls/FolderTree.h"
+#include "controls/folder_namespace.h"
+#include "gui/support/fake_namespace.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+void MakeFolders(const QString& base, const QStringList& relative) {
+    for (const QString& folder : relative) QVERIFY(QDir(base).mkpath(folder));
+}
+
+QStringList ChildTexts(const TFolderTree& tree, const TFolderNode* node) {
+    QStringList texts;
+    const QModelIndex parent = tree.IndexOf(node);
+    for (int r = 0; r < tree.model()->rowCount(parent); ++r)
+        texts.append(tree.model()->index(r, 0, parent).data().toString());
+    return texts;
+}
+
+const TFolderNode* Child(const TFolderTree& tree, const TFolderNode* node, const QString& text) {
+    const QModelIndex parent = tree.IndexOf(node);
+    for (int r = 0; r < tree.model()->rowCount(parent); ++r) {
+        const QModelIndex child = tree.model()->index(r, 0, parent);
+        if (child.data().toString() == text) return tree.NodeAt(child);
+    }
+    return nullptr;
+}
+
+const TFolderNode* ParentOf(const TFolderTree& tree, const TFolderNode* node) {
+    return tree.NodeAt(tree.IndexOf(node).parent());
+}
+
+const TFolderNode* Root(const TFolderTree& tree) { return tree.NodeAt(tree.model()->index(0, 0)); }
+
+}  // namespace
+
+class FolderTreeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void readsOneLevelAtATimeInSortOrder();
+    void selectPathRoundTrips_data();
+    void selectPathRoundTrips();
+    void exactCaseWinsOverCaselessMatch();
+    void shortAndRelativePathsClearTheSelection();
+    void homePathsResolveThroughTheRoot();
+    void deletedFolderRefreshesItsDrive();
+    void displayModesCaseTheTexts_data();
+    void displayModesCaseTheTexts();
+    void foldersCreatedAndRemovedOnDiskFollow();
+    void unloadedFoldersAreUnwatched();
+    void reactivationRebuildsWithoutSelection();
+
+private:
+    QString path(const QString& relative) const { return tmp_->path() + u'/' + relative; }
+
+    std::unique_ptr<QTemporaryDir> tmp_;
+    std::unique_ptr<TFolderTree> tree_;
+};
+
+void FolderTreeTest::init() {
+    tmp_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(tmp_->isValid());
+    MakeFolders(tmp_->path(), {"music/Rock/Live", "music/jazz", "music/Blues", "music/_misc", "music/.hidden"});
+    QFile file(path("music/song.mp3"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    tree_ = std::make_unique<TFolderTree>();
+    tree_->resize(300, 400);
+    tree_->show();
+}
+
+void FolderTreeTest::cleanup() {
+    tree_.reset();
+    tmp_.reset();
+}
+
+void FolderTreeTest::readsOneLevelAtATimeInSortOrder() {
+    tree_->setActive(true);
+    const TFolderNode* root = Root(*tree_);
+    QVERIFY(root);
+    QCOMPARE(root->Kind, quint8(nkDesktop));
+    QCOMPARE(root->Path, QDir::cleanPath(QDir::homePath()));
+    const TFolderNode* computer = Child(*tree_, root, "Computer");
+    QVERIFY(computer);
+    QCOMPARE(ChildTexts(*tree_, root).first(), QString("Computer"));
+    QVERIFY(tree_->isExpanded(tree_->IndexOf(computer)));
+    const TFolderNode* fileSystem = Child(*tree_, computer, "File System");
+    QVERIFY(fileSystem);
+    QCOMPARE(fileSystem->Path, QString("/"));
+    // Nothing below "/" is read until it is needed.
+    QCOMPARE(tree_->model()->rowCount(tree_->IndexOf(fileSystem)), 0);
+    QVERIFY(tree_->model()->hasChildren(tree_->IndexOf(fileSystem)));
+
+    const TFolderNode* music = tree_->SelectPath(path("music"));
+    QVERIFY(music);
+    QCOMPARE(tree_->model()->rowCount(tree_->IndexOf(music)), 0);
+    tree_->expand(tree_->IndexOf(music));
+    // Hidden folders are listed, files are not; letter case does not decide the order.
+    QCOMPARE(ChildTexts(*tree_, music), (QStringList{".hidden", "_misc", "Blues", "jazz", "Rock"}));
+    const TFolderNode* rock = Child(*tree_, music, "Rock");
+    QCOMPARE(tree_->model()->rowCount(tree_->IndexOf(rock)), 0);
+    tree_->expand(tree_->IndexOf(rock));
+    QCOMPARE(ChildTexts(*tree_, rock), QStringList{"Live"});
+    // A folder without sub-folders loses its expand button once it has been read.
+    const TFolderNode* live = Child(*tree_, rock, "Live");
+    QVERIFY(tree_->model()->hasChildren(tree_->IndexOf(live)));
+    tree_->expand(tree_->IndexOf(live));
+    QVERIFY(!tree_->model()->hasChildren(tree_->IndexOf(live)));
+    QVERIFY(!tree_->isExpanded(tree_->IndexOf(live)));
+}
+
+void FolderTreeTest::selectPathRoundTrips_data() {
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("folder") << "music/Rock" << "music/Rock";
+    QTest::newRow("trailing slash") << "music/Rock/" << "music/Rock";
+    QTest::newRow("doubled slashes") << "music//Rock" << "music/Rock";
+    QTest::newRow("missing last component") << "music/Rock/Gone" << "music/Rock";
+    QTest::newRow("missing two components") << "music/Rock/Gone/Away" << "music/Rock";
+    QTest::newRow("other letter case") << "MUSIC/rock/live" << "music/Rock/Live";
+    QTest::newRow("hidden folder") << "music/.hidden" << "music/.hidden";
+}
+
+void FolderTreeTest::selectPathRoundTrips() {
+    QFETCH(QString, asked);
+    QFETCH(QString, selected);
+    tree_->setActive(true);
+    QSignalSpy changes(tree_.get(), &TFolderTree::OnChange);
+    const TFolderNode* node = tree_->SelectPath(path(asked));
+    QVERIFY(node);
+    QCOMPARE(node->Path, path(selected));
+    QCOMPARE(tree_->Selected(), node);
+    QCOMPARE(tree_->SelectedPath(), path(selected));
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.first().first().value<TFolderNode*>(), node);
+    // Selecting what the tree reports gives the same node back, without another change event.
+    QCOMPARE(tree_->SelectPath(tree_->SelectedPath()), node);
+    QCOMPARE(changes.count(), 1);
+}
+
+void FolderTreeTest::exactCaseWinsOverCaselessMatch() {
+    MakeFolders(tmp_->path(), {"Case", "case"});
+    tree_->setActive(true);
+    QCOMPARE(tree_->SelectPath(path("case"))->Path, path("case"));
+    QCOMPARE(tree_->SelectPath(path("Case"))->Path, path("Case"));
+    const TFolderNode* caseless = tree_->SelectPath(path("CASE"));
+    QVERIFY(caseless);
+    QVERIFY(caseless->Path == path("case") || caseless->Path == path("Case"));
+}
+
+void FolderTreeTest::shortAndRelativePathsClearTheSelection() {
+    tree_->setActive(true);
+    for (const QString& bad : {QString(), QString("ab"), QString("x:"), QString("music/Rock"), QString("//")}) {
+        QVERIFY(tree_->SelectPath(path("music")));
+        QVERIFY(!tree_->SelectPath(bad));
+        QCOMPARE(tree_->Selected(), nullptr);
+        QCOMPARE(tree_->SelectedPath(), QString());
+    }
+    // "/" is a whole path on Linux: the file system's root, as the computer lists it.
+    const TFolderNode* top = tree_->SelectPath("/");
+    QVERIFY(top);
+    QCOMPARE(tree_->SelectedPath(), QString("/"));
+    QCOMPARE(ParentOf(*tree_, top)->Kind, quint8(nkComputer));
+}
+
+void FolderTreeTest::homePathsResolveThroughTheRoot() {
+    const QString home = QDir::cleanPath(QDir::homePath());
+    QVERIFY(QDir(home).mkpath("Albums/2024"));
+    tree_->setActive(true);
+    const TFolderNode* node = tree_->SelectPath(home + "/Albums/2024");
+    QVERIFY(node);
+    QCOMPARE(tree_->SelectedPath(), home + "/Albums/2024");
+    QCOMPARE(ParentOf(*tree_, ParentOf(*tree_, node)), Root(*tree_));
+    QCOMPARE(tree_->SelectPath(home), Root(*tree_));
+    QCOMPARE(tree_->SelectedPath(), home);
+    QVERIFY(QDir(home + "/Albums").removeRecursively());
+}
+
+void FolderTreeTest::deletedFolderRefreshesItsDrive() {
+    tree_->setActive(true);
+    const TFolderNode* live = tree_->SelectPath(path("music/Rock/Live"));
+    QVERIFY(live);
+    QVERIFY(QDir(path("music/Rock/Live")).removeRecursively());
+    // Asked again before the removal was noticed: the node is still there, its folder is not.
+    QVERIFY(!tree_->SelectPath(path("music/Rock/Live")));
+    const TFolderNode* drive = tree_->FindNode("/", true);
+    QVERIFY(drive);
+    QCOMPARE(tree_->model()->rowCount(tree_->IndexOf(drive)), 0);
+    QVERIFY(!tree_->isExpanded(tree_->IndexOf(drive)));
+    QVERIFY(tree_->model()->hasChildren(tree_->IndexOf(drive)));
+    // Read again on the next lookup, without the removed folder.
+    QCOMPARE(tree_->SelectPath(path("music/Rock/Live"))->Path, path("music/Rock"));
+}
+
+void FolderTreeTest::displayModesCaseTheTexts_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("beforeActivation");
+    QTest::addColumn<QStringList>("texts");
+    const QStringList upper{".HIDDEN", "_MISC", "BLUES", "JAZZ", "ROCK"};
+    const QStringList lower{".hidden", "_misc", "blues", "jazz", "rock"};
+    QTest::newRow("as is") << int(dmAsis) << false << QStringList{".hidden", "_misc", "Blues", "jazz", "Rock"};
+    QTest::newRow("upper, set while active") << int(dmUppercase) << false << upper;
+    QTest::newRow("upper, set before") << int(dmUppercase) << true << upper;
+    QTest::newRow("lower, set while active") << int(dmLowercase) << false << lower;
+}
+
+void FolderTreeTest::displayModesCaseTheTexts() {
+    QFETCH(int, mode);
+    QFETCH(bool, beforeActivation);
+    QFETCH(QStringList, texts);
+    if (beforeActivation) tree_->setDisplayMode(TDisplayMode(mode));
+    tree_->setActive(true);
+    const TFolderNode* music = tree_->SelectPath(path("music"));
+    tree_->expand(tree_->IndexOf(music));
+    if (!beforeActivation) tree_->setDisplayMode(TDisplayMode(mode));
+    QCOMPARE(ChildTexts(*tree_, music), texts);
+    // Names stay as they are on disk; paths too.
+    QCOMPARE(Child(*tree_, music, texts.last())->Name, QString("Rock"));
+    QCOMPARE(tree_->SelectPath(path("music/rock"))->Path, path("music/Rock"));
+}
+
+void FolderTreeTest::foldersCreatedAndRemovedOnDiskFollow() {
+    tree_->setActive(true);
+    const TFolderNode* music = tree_->SelectPath(path("music"));
+    tree_->expand(tree_->IndexOf(music));
+    const TFolderNode* rock = tree_->SelectPath(path("music/Rock"));
+    tree_->expand(tree_->IndexOf(rock));
+    QSignalSpy changes(tree_.get(), &TFolderTree::OnChange);
+
+    QVERIFY(QDir(tmp_->path()).mkpath("music/Classic"));
+    QTRY_COMPARE(ChildTexts(*tree_, music), (QStringList{".hidden", "_misc", "Blues", "Classic", "jazz", "Rock"}));
+    QVERIFY(QDir(path("music/jazz")).removeRecursively());
+    QTRY_COMPARE(ChildTexts(*tree_, music), (QStringList{".hidden", "_misc", "Blues", "Classic", "Rock"}));
+    QVERIFY(QDir(tmp_->path()).rename("music/Blues", "music/Zydeco"));
+    QTRY_COMPARE(ChildTexts(*tree_, music), (QStringList{".hidden", "_misc", "Classic", "Rock", "Zydeco"}));
+    QVERIFY(QDir(tmp_->path()).mkpath("music/Rock/Studio"));
+    QTRY_COMPARE(ChildTexts(*tree_, rock), (QStringList{"Live", "Studio"}));
+
+    // Changes next to the selected folder leave it selected and expanded.
+    QCOMPARE(tree_->Selected(), rock);
+    QVERIFY(tree_->isExpanded(tree_->IndexOf(rock)));
+    QCOMPARE(changes.count(), 0);
+}
+
+void FolderTreeTest::unloadedFoldersAreUnwatched() {
+    tree_->setActive(true);
+    TFolderNode* music = tree_->SelectPath(path("music"));
+    tree_->expand(tree_->IndexOf(music));
+    tree_->expand(tree_->IndexOf(Child(*tree_, music, "Rock")));
+    QVERIFY(tree_->WatchedFolders().contains(path("music")));
+    QVERIFY(tree_->WatchedFolders().contains(path("music/Rock")));
+
+    tree_->ClearChildren(music);
+    QCOMPARE(tree_->model()->rowCount(tree_->IndexOf(music)), 0);
+    QVERIFY(!tree_->WatchedFolders().contains(path("music")));
+    QVERIFY(!tree_->WatchedFolders().contains(path("music/Rock")));
+
+    // Loading and unloading again does not pile up watches.
+    const qsizetype watched = tree_->WatchedFolders().size();
+    for (int i = 0; i < 3; ++i) {
+        tree_->expand(tree_->IndexOf(music));
+        tree_->ClearChildren(music);
+    }
+    QCOMPARE(tree_->WatchedFolders().size(), watched);
+    tree_->setActive(false);
+    QVERIFY(tree_->WatchedFolders().isEmpty());
+}
+
+void FolderTreeTest::reactivationRebuildsWithoutSelection() {
+    tree_->setActive(true);
+    QVERIFY(tree_->SelectPath(path("music/Rock")));
+    QSignalSpy changes(tree_.get(), &TFolderTree::OnChange);
+    tree_->setActive(false);
+    QCOMPARE(tree_->model()->rowCount(), 0);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.first().first().value<TFolderNode*>(), nullptr);
+    tree_->setActive(true);
+    QCOMPARE(tree_->model()->rowCount(), 1);
+    QCOMPARE(tree_->Selected(), nullptr);
+    QCOMPARE(tree_->SelectedPath(), QString());
+    QVERIFY(tree_->SelectPath(path("music/Rock")));
+}
+
+QTEST_MAIN(FolderTreeTest)
+#include "controls_folder_tree_test.moc"
