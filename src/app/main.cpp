@@ -1,0 +1,10 @@
+// brindlex: the window program. It takes no arguments and runs until its window closes.
+#include "mainwindow/application.h"
+#include "mainwindow/mForm.h"
+
+int main(int argc, char** argv) {
+    TApplication app(argc, argv);
+    TForm1 form(&app.messageBoxes());
+    form.show();
+    return app.exec();
+}

@@ -1,0 +1,27 @@
+#include "mainwindow/application.h"
+
+#include "core/platform/io_error.h"
+#include "mainwindow/message_boxes.h"
+
+#include <exception>
+
+TApplication::TApplication(int& argc, char** argv, MessageBoxes* boxes) : QApplication(argc, argv) {
+    if (!boxes) boxes = ownBoxes_ = new QtMessageBoxes;
+    boxes_ = boxes;
+    setApplicationName(QStringLiteral("Brindlex"));
+}
+
+TApplication::~TApplication() {
+    delete ownBoxes_;
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const EInOutError& error) {
+        boxes_->showMessage(activeWindow(), QString::fromUtf8(error.what()));
+    } catch (const std::exception& error) {
+        boxes_->showMessage(activeWindow(), QString::fromUtf8(error.what()));
+    }
+    return false;
+}

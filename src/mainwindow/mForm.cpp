@@ -1,0 +1,214 @@
+// The window's life: creation with its start-up window and settings, destruction with the
+// settings written back, the grid's column widths and the keys the window sees first.
+#include "mainwindow/mForm.h"
+
+#include "controls/FolderTree.h"
+#include "controls/StrGrdEx.h"
+#include "controls/fReading.h"
+#include "core/platform/codepage.h"
+#include "core/platform/ini_file.h"
+#include "core/tags/genres.h"
+#include "mainwindow/message_boxes.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSplitter>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kStartWidth = 597;
+constexpr int kStartHeight = 534;
+
+bool IsEnter(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+// Sets a flag for the lifetime of the guard, also when an exception passes.
+class FlagGuard {
+public:
+    explicit FlagGuard(bool& flag) : flag_(flag), saved_(flag) { flag_ = true; }
+    ~FlagGuard() { flag_ = saved_; }
+    FlagGuard(const FlagGuard&) = delete;
+    FlagGuard& operator=(const FlagGuard&) = delete;
+
+private:
+    bool& flag_;
+    bool saved_;
+};
+
+} // namespace
+
+TForm1::TForm1(MessageBoxes* boxes, QWidget* parent) : QMainWindow(parent) {
+    if (!boxes) {
+        ownMessageBoxes_ = std::make_unique<QtMessageBoxes>();
+        boxes = ownMessageBoxes_.get();
+    }
+    messageBoxes_ = boxes;
+
+    CreateControls();
+    resize(kStartWidth, kStartHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(kStartWidth / 2, kStartHeight / 2));
+    DirList->setFolderOptions(foNetworkNeighborhood);
+    DirList->setIndentation(19);
+    DirList->setActive(true);
+    ConnectHandlers();
+    qApp->installEventFilter(this); // the window sees every key before its controls do
+    FormCreate();
+}
+
+TForm1::~TForm1() {
+    qApp->removeEventFilter(this);
+    FormDestroy();
+}
+
+void TForm1::ConnectHandlers() {
+    connect(DirList, &TFolderTree::OnChange, this, [this] {
+        if (!treeRefreshing_) DirChange();
+    });
+    connect(Splitter1, &QSplitter::splitterMoved, this, [this] { FormResize(); });
+
+    // Only the user's changes of the two boxes' texts run their handlers.
+    connect(cbCurrentDir->lineEdit(), &QLineEdit::textEdited, this, [this] { cbCurrentDirChange(); });
+    connect(cbCurrentDir, &QComboBox::textActivated, this, [this] { cbCurrentDirChange(); });
+    connect(cbNameFormat->lineEdit(), &QLineEdit::textEdited, this, [this] { cbNameFormatChange(); });
+    connect(cbNameFormat, &QComboBox::textActivated, this, [this] { cbNameFormatChange(); });
+
+    connect(rgNamesItems, &QButtonGroup::idClicked, this, [this] { rgNamesClick(); });
+    for (QRadioButton* button : CaseButtons)
+        connect(button, &QRadioButton::clicked, this, [this, button] { RadioButton1Click(button); });
+
+    connect(butSelAll, &QPushButton::clicked, this, [this] { butSelAllClick(); });
+    connect(butDeSelAll, &QPushButton::clicked, this, [this] { butDeSelAllClick(); });
+    connect(butInvSel, &QPushButton::clicked, this, [this] { butInvSelClick(); });
+    connect(butSelNoTag, &QPushButton::clicked, this, [this] { butSelNoTagClick(); });
+    connect(butShowOnlySel, &QPushButton::clicked, this, [this] { butShowOnlySelClick(); });
+    connect(Grid, &TStringGridEx::DblClick, this, [this] { GridClick(); });
+    connect(btRenameFiles, &QPushButton::clicked, this, [this] { btRenameFilesClick(); });
+}
+
+void TForm1::FormCreate() {
+    setWindowTitle(QStringLiteral("Brindlex %1").arg(QLatin1String(kVersion)));
+    labInfoVer->setText(QLatin1String(kVersion));
+    labBryk->setText(QStringLiteral("%1 - Artist\n%2 - Title\n%3 - Album\n%4 - Track"));
+
+    // The start-up window shows while the settings are read and the last folder is scanned.
+    std::unique_ptr<TfrmReading> reading(new TfrmReading(this));
+    reading->show();
+    reading->repaint();
+
+    previousMessageHandler_ = SetMessageHandler(
+        [this](const std::string& text) { messageBoxes().showMessage(this, QString::fromUtf8(ToUtf8(text))); });
+
+    ShowSelectedOnly = false;
+    FileNames.clear();
+    ArtistCase = TitleCase = AlbumCase = CaseMode::EachWordCapital;
+    BuildGenreLists();
+    rgNamesItems->button(0)->setChecked(true);
+    rgNamesClick();
+
+    settingsPath_ = SettingsFilePath();
+    IniFile ini(settingsPath_);
+    ini.load(); // a missing or unreadable file reads as empty: every setting keeps its default
+    ApplyCodePage(ini);
+    ReadSettings(ini);
+
+    reading->close();
+}
+
+void TForm1::FormDestroy() {
+    IniFile ini(settingsPath_);
+    ini.load(); // keys and sections of others stay
+    WriteSettings(ini);
+    if (ini.save() != 0)
+        messageBoxes().showMessage(this, QStringLiteral("Unable to write to %1").arg(QFile::decodeName(settingsPath_.c_str())));
+    SetMessageHandler(previousMessageHandler_);
+    FileNames.clear();
+}
+
+void TForm1::BuildGenreLists() {
+    QStringList names;
+    for (const std::string& name : SortedGenreNames()) names << QString::fromUtf8(ToUtf8(name));
+    for (QComboBox* box : {edGenre, edGenreS}) {
+        box->clear();
+        box->addItems(names);
+        box->setCurrentIndex(-1);
+    }
+}
+
+void TForm1::FormResize() {
+    // The two name columns share a little less than the grid's width, which leaves room for a
+    // vertical scroll bar.
+    const int nameWidth = static_cast<int>(std::nearbyint((Grid->width() - kCheckColumnWidth) / 2.1));
+    Grid->setColWidths(0, kCheckColumnWidth);
+    Grid->setColWidths(1, nameWidth);
+    Grid->setColWidths(2, nameWidth);
+}
+
+bool TForm1::FormKeyDown(int key, Qt::KeyboardModifiers) {
+    if (key != Qt::Key_F5) return false;
+    RefreshFolderTree();
+    return true;
+}
+
+// Rebuilds the folder tree and selects the current folder again. The file list and the folder
+// history change only when that folder is gone.
+void TForm1::RefreshFolderTree() {
+    const QString before = DirList->SelectedPath();
+    {
+        FlagGuard refreshing(treeRefreshing_);
+        DirList->Refresh();
+        if (!before.isEmpty()) DirList->SelectPath(before);
+    }
+    if (DirList->SelectedPath() != before) DirChange();
+}
+
+int TForm1::ActivePage() const {
+    return PageControl1->currentWidget() == tsNone ? -1 : PageControl1->currentIndex();
+}
+
+void TForm1::SetActivePage(int index) {
+    const int pages = PageControl1->indexOf(tsNone);
+    PageControl1->setCurrentIndex(index >= 0 && index < pages ? index : pages);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != this) break;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (IsEnter(key) && watched == cbCurrentDir->lineEdit()) {
+            cbCurrentDirKeyPress();
+            return true;
+        }
+        if (IsEnter(key) && watched == cbNameFormat->lineEdit()) {
+            cbNameFormatKeyPress();
+            return true;
+        }
+        if (FormKeyDown(key->key(), key->modifiers())) return true;
+        break;
+    }
+    case QEvent::Resize:
+        if (watched == Grid) FormResize(); // also when the grid comes back after being hidden
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}

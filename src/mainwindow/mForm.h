@@ -1,0 +1,224 @@
+// The main window: the file list of the folder chosen in the folder tree, the name format and
+// renaming page, the multi-file editor with the single-file editor, and the selection bar.
+//
+// The window's code is split by concern; each file implements one group of the members below:
+//   mForm.cpp            creation, destruction, resize and the window's keys
+//   mForm_layout.cpp     the controls of the frame and of the three pages
+//   mForm_settings.cpp   the settings file
+//   mForm_history.cpp    the folder and pattern histories and the folder-history box
+//   mForm_filelist.cpp   the folder scan and the file grid
+//   mForm_nameformat.cpp the pattern choice, the pattern box and the case buttons
+//   mForm_selection.cpp  the selection buttons and the grid's double-click
+//   mForm_rename.cpp     "Rename files"
+#pragma once
+
+#include "core/platform/messages.h"
+#include "core/tags/name_pattern.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+class MessageBoxes;
+class IniFile;
+class TFolderTree;
+class TStringGridEx;
+class TypingLimitEdit;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSplitter;
+class QTabWidget;
+class QToolButton;
+
+// $XDG_CONFIG_HOME/brindlex/brindlex.ini, or ~/.config/brindlex/brindlex.ini.
+std::string SettingsFilePath();
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // `boxes` shows the window's messages; it must outlive the window. nullptr: real dialogs.
+    explicit TForm1(MessageBoxes* boxes = nullptr, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    static constexpr int kHistoryCount = 10;
+    static constexpr int kRowHeight = 20;
+    static constexpr int kCheckColumnWidth = 20;
+
+    // ---- The frame -------------------------------------------------------------------------
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* tsNames = nullptr; // "ID3 -> Name"
+    QWidget* tsMulti = nullptr; // "Multi ID3 Editor"
+    QWidget* tsInfo = nullptr;  // "Info"
+    QWidget* tsNone = nullptr;  // a hidden blank page: shown when no page is active
+
+    QFrame* Panel2 = nullptr; // the bar under the pages
+    QPushButton* butSelAll = nullptr;
+    QPushButton* butDeSelAll = nullptr;
+    QPushButton* butInvSel = nullptr;
+    QPushButton* butSelNoTag = nullptr;
+    QPushButton* butShowOnlySel = nullptr; // a toggle
+    QToolButton* butRemAllTG2 = nullptr;
+    QFrame* panFileInfo = nullptr;
+    QLabel* labFileInfo = nullptr;
+    QLabel* labtg2 = nullptr;
+
+    QSplitter* Splitter1 = nullptr;
+    QFrame* Panel1 = nullptr; // folder history over the folder tree
+    QComboBox* cbCurrentDir = nullptr;
+    TFolderTree* DirList = nullptr;
+    QLabel* panFiles = nullptr; // its text is the scan's status line, seen while the grid is hidden
+    TStringGridEx* Grid = nullptr;
+
+    // ---- Page "ID3 -> Name" ------------------------------------------------------------------
+    QGroupBox* rgNames = nullptr; // "Name format"
+    QButtonGroup* rgNamesItems = nullptr;
+    QComboBox* cbNameFormat = nullptr;
+    QLabel* labBryk = nullptr;
+    QGroupBox* gbCaseFormat = nullptr; // "Case format"
+    QFrame* panTitleCase = nullptr;
+    QFrame* panAlbumCase = nullptr;
+    std::array<QRadioButton*, 15> CaseButtons{}; // RadioButton1 .. RadioButton15
+    QLabel* labNoChange = nullptr;
+    QLineEdit* edNoChange = nullptr;
+    QPushButton* btRenameFiles = nullptr;
+
+    // ---- Page "Multi ID3 Editor": the multi-file editor ---------------------------------------
+    TypingLimitEdit* edTitle = nullptr;
+    TypingLimitEdit* edArtist = nullptr;
+    TypingLimitEdit* edAlbum = nullptr;
+    TypingLimitEdit* edComment = nullptr;
+    TypingLimitEdit* edYear = nullptr;
+    TypingLimitEdit* edTrack = nullptr;
+    QComboBox* edGenre = nullptr;
+    QCheckBox* cbTitle = nullptr;
+    QCheckBox* cbArtist = nullptr;
+    QCheckBox* cbAlbum = nullptr;
+    QCheckBox* cbComment = nullptr;
+    QCheckBox* cbYear = nullptr;
+    QCheckBox* cbGenre = nullptr;
+    QCheckBox* cbTrack = nullptr;
+    QPushButton* btWriteTags = nullptr;
+    QToolButton* SpeedButton1 = nullptr; // "Copy tag"
+
+    // ---- Page "Multi ID3 Editor": the single-file editor, group "ID3" --------------------------
+    QGroupBox* GroupBox3 = nullptr;
+    TypingLimitEdit* edTitleS = nullptr;
+    TypingLimitEdit* edArtistS = nullptr;
+    TypingLimitEdit* edAlbumS = nullptr;
+    TypingLimitEdit* edCommentS = nullptr;
+    TypingLimitEdit* edYearS = nullptr;
+    TypingLimitEdit* edTrackS = nullptr;
+    QComboBox* edGenreS = nullptr;
+    QPushButton* btSaveTag = nullptr;
+    QToolButton* butCopyTG2 = nullptr;
+    QToolButton* butDelTG2 = nullptr;
+
+    // ---- Page "Info" -----------------------------------------------------------------------
+    QLabel* labInfoTitle = nullptr;
+    QLabel* labInfoVer = nullptr;
+    QLabel* labInfoAuthor = nullptr;
+    QLabel* labInfoContact = nullptr;
+    QLabel* labInfoWeb = nullptr;
+
+    // ---- State owned by the window -----------------------------------------------------------
+    std::vector<std::string> FileNames; // the current folder's MP3 names (bytes as on disk)
+    bool ShowSelectedOnly = false;
+    std::string CurrentFile; // the file whose details are shown
+    QWidget* LastEditField = nullptr;
+    std::string NamePattern = kDefaultNamePattern; // code page
+    CaseMode ArtistCase = CaseMode::EachWordCapital;
+    CaseMode TitleCase = CaseMode::EachWordCapital;
+    CaseMode AlbumCase = CaseMode::EachWordCapital;
+
+    MessageBoxes& messageBoxes() const { return *messageBoxes_; }
+    const std::string& settingsPath() const { return settingsPath_; }
+
+    // ---- Creation, destruction, frame (mForm.cpp) --------------------------------------------
+    static constexpr const char* kVersion = "1.01";
+    void FormCreate();
+    void FormDestroy();
+    void FormResize();
+    // The window's key handler, run before the focused control; true when it used the key.
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void BuildGenreLists();
+    void RefreshFolderTree();
+    // The index of the active page, -1 when none is; an index outside the pages leaves none active.
+    int ActivePage() const;
+    void SetActivePage(int index);
+
+    // ---- Settings (mForm_settings.cpp) -------------------------------------------------------
+    static constexpr const char* kSettingsSection = "Settings";
+    void ApplyCodePage(const IniFile& ini);
+    void ReadSettings(const IniFile& ini);
+    void WriteSettings(IniFile& ini) const;
+
+    // ---- Histories (mForm_history.cpp) -------------------------------------------------------
+    void LoadHistory(QComboBox* box, const IniFile& ini, const std::string& section, const std::string& prefix,
+                     int count);
+    void SaveHistory(const QComboBox* box, IniFile& ini, const std::string& section, const std::string& prefix,
+                     int count) const;
+    void RecordFolderHistory(const QString& path);
+    void cbCurrentDirChange();
+    void cbCurrentDirKeyPress();
+
+    // ---- File list (mForm_filelist.cpp) ------------------------------------------------------
+    std::string CurrentFolder() const; // DirList's SelectedPath, as bytes
+    std::string FilePath(int row) const;
+    bool IsMarked(int row) const;
+    int FileRowCount() const;
+    void DirChange();
+    void DirListChange();
+    void FillGrid(const std::string& pattern, bool resetMarks);
+    void ApplyRowFilter();
+    void ShowDetailsAfterFolderChange();
+
+    // ---- Name format (mForm_nameformat.cpp) --------------------------------------------------
+    NameCaseModes CaseModes() const { return {ArtistCase, TitleCase, AlbumCase}; }
+    void rgNamesClick();
+    void RadioButton1Click(QRadioButton* sender);
+    void cbNameFormatChange();
+    void cbNameFormatKeyPress();
+    void RecomputeNames();
+
+    // ---- Selection (mForm_selection.cpp) -----------------------------------------------------
+    void butSelAllClick();
+    void butDeSelAllClick();
+    void butInvSelClick();
+    void butSelNoTagClick();
+    void butShowOnlySelClick();
+    void GridClick();
+
+    // ---- Renaming (mForm_rename.cpp) ---------------------------------------------------------
+    void btRenameFilesClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void CreateControls();
+    void CreateNamesPage();
+    void CreateMultiPage();
+    void CreateInfoPage();
+    void CreateButtonBar();
+    void CreateFolderAndFileArea();
+    void ConnectHandlers();
+
+    std::unique_ptr<MessageBoxes> ownMessageBoxes_; // the real dialogs, when none were given
+    MessageBoxes* messageBoxes_;
+    MessageHandler previousMessageHandler_;
+    std::string settingsPath_;
+    bool treeRefreshing_ = false; // F5 rebuilds the tree; its selection changes are not folder changes
+    bool filling_ = false;    // FillGrid is running (it lets the event loop breathe)
+    bool rescanPending_ = false;
+};

@@ -1,0 +1,439 @@
+// The controls of the main window: the page control, the button bar, the folder area and the
+// file area, each with its captions, hints, limits and start states.
+#include "mainwindow/mForm.h"
+
+#include "controls/FolderTree.h"
+#include "controls/StrGrdEx.h"
+#include "mainwindow/typing_limit_edit.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kPageControlHeight = 193;
+constexpr int kButtonBarHeight = 54;
+constexpr int kFolderAreaWidth = 193;
+constexpr int kSplitterWidth = 5;
+
+const char* const kEditorHint = "CTRL + B paste filename here\nCTRL + 1..4 change letter case";
+
+// Every control gets the name it has in the code as its object name, so tests and UI
+// automation can find it, and an accessible name that a screen reader can speak.
+template <class W>
+W* Named(W* widget, const char* name, const QString& accessibleName) {
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setAccessibleName(accessibleName);
+    return widget;
+}
+
+QLabel* FieldLabel(const QString& text, QWidget* buddy, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
+TypingLimitEdit* LimitedEdit(const char* name, const QString& label, int limit, QWidget* parent) {
+    auto* edit = Named(new TypingLimitEdit(parent), name, label);
+    edit->setTypingLimit(limit);
+    return edit;
+}
+
+QComboBox* GenreBox(const char* name, QWidget* parent) {
+    auto* box = Named(new QComboBox(parent), name, QStringLiteral("Genre"));
+    box->setEditable(false);
+    box->setMaxVisibleItems(20);
+    return box;
+}
+
+QToolButton* SpeedButton(const char* name, const QString& text, const QString& hint, QStyle::StandardPixmap icon,
+                         QWidget* parent) {
+    auto* button = Named(new QToolButton(parent), name, hint.isEmpty() ? text : hint);
+    button->setText(text);
+    button->setToolTip(hint);
+    button->setIcon(parent->style()->standardIcon(icon));
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    return button;
+}
+
+// One row of five case buttons with their Tag values (field * 10 + style).
+void AddCaseRow(QGridLayout* grid, int row, int field, const std::array<const char*, 5>& captions,
+                std::array<QRadioButton*, 15>& buttons, QWidget* parent) {
+    auto* group = new QButtonGroup(parent); // each row is a choice of its own
+    for (int i = 0; i < 5; ++i) {
+        const int index = (field - 1) * 5 + i;
+        const QByteArray name = "RadioButton" + QByteArray::number(index + 1);
+        const QString caption = QString::fromLatin1(captions[i]);
+        static const char* const kFields[] = {"artist", "title", "album"};
+        // "nc" means "no change"; say so to a screen reader, with the field it belongs to.
+        const QString accessible =
+            caption == QLatin1String("nc") ? QStringLiteral("%1 unchanged").arg(QLatin1String(kFields[field - 1]))
+                                           : caption;
+        auto* button = Named(new QRadioButton(caption, parent), name.constData(), accessible);
+        button->setProperty("Tag", field * 10 + i + 1);
+        button->setChecked(i == 0);
+        group->addButton(button);
+        grid->addWidget(button, row, i);
+        buttons[index] = button;
+    }
+}
+
+} // namespace
+
+void TForm1::CreateControls() {
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    PageControl1 = Named(new QTabWidget(central), "PageControl1", QStringLiteral("Pages"));
+    PageControl1->setFixedHeight(kPageControlHeight);
+    PageControl1->tabBar()->setAttribute(Qt::WA_Hover); // tabs light up under the mouse
+    CreateNamesPage();
+    CreateMultiPage();
+    CreateInfoPage();
+    tsNone = Named(new QWidget, "tsNone", QString());
+    PageControl1->setTabVisible(PageControl1->addTab(tsNone, QString()), false);
+    PageControl1->setCurrentWidget(tsMulti);
+    column->addWidget(PageControl1);
+
+    CreateButtonBar();
+    column->addWidget(Panel2);
+
+    CreateFolderAndFileArea();
+    column->addWidget(Splitter1, 1);
+
+    setCentralWidget(central);
+}
+
+void TForm1::CreateNamesPage() {
+    tsNames = Named(new QWidget, "tsNames", QStringLiteral("ID3 -> Name"));
+    PageControl1->addTab(tsNames, QStringLiteral("ID3 -> Name"));
+    auto* page = new QHBoxLayout(tsNames);
+    page->setContentsMargins(4, 4, 4, 4);
+
+    // The pattern choice and the free pattern box under it.
+    auto* patternColumn = new QVBoxLayout;
+    rgNames = Named(new QGroupBox(QStringLiteral("Name format"), tsNames), "rgNames", QStringLiteral("Name format"));
+    rgNamesItems = new QButtonGroup(rgNames);
+    auto* items = new QGridLayout(rgNames);
+    items->setVerticalSpacing(0);
+    static const char* const kPatternItems[] = {"Artist - Title",         "Title",
+                                                "Title - Artist",         "Artist - Album - Title",
+                                                "Artist - Tr. - Title",   "Tr. Title",
+                                                "Tr. Artist - Title",     "Other"};
+    for (int i = 0; i < 8; ++i) {
+        const QString caption = QString::fromLatin1(kPatternItems[i]);
+        const QByteArray name = "rgNamesItem" + QByteArray::number(i);
+        auto* item = Named(new QRadioButton(caption, rgNames), name.constData(), caption);
+        rgNamesItems->addButton(item, i);
+        items->addWidget(item, i % 4, i / 4);
+    }
+    rgNamesItems->button(0)->setChecked(true);
+    patternColumn->addWidget(rgNames);
+    cbNameFormat = Named(new QComboBox(tsNames), "cbNameFormat", QStringLiteral("Name pattern"));
+    cbNameFormat->setEditable(true);
+    cbNameFormat->setInsertPolicy(QComboBox::NoInsert); // the history is kept by the handlers
+    cbNameFormat->setCompleter(nullptr);
+    cbNameFormat->setMaxVisibleItems(kHistoryCount);
+    cbNameFormat->setEnabled(false);
+    patternColumn->addWidget(cbNameFormat);
+    page->addLayout(patternColumn);
+
+    labBryk = Named(new QLabel(tsNames), "labBryk", QStringLiteral("Pattern codes"));
+    labBryk->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    page->addWidget(labBryk);
+
+    // The case buttons, the protected words and the rename button.
+    auto* rightColumn = new QVBoxLayout;
+    gbCaseFormat = Named(new QGroupBox(QStringLiteral("Case format"), tsNames), "gbCaseFormat",
+                         QStringLiteral("Case format"));
+    auto* caseRows = new QVBoxLayout(gbCaseFormat);
+    caseRows->setSpacing(0);
+    auto* artistRow = new QGridLayout;
+    AddCaseRow(artistRow, 0, 1, {"Artist", "ARTIST", "artist", "Art art", "nc"}, CaseButtons, gbCaseFormat);
+    caseRows->addLayout(artistRow);
+    panTitleCase = Named(new QFrame(gbCaseFormat), "panTitleCase", QStringLiteral("Title case"));
+    auto* titleRow = new QGridLayout(panTitleCase);
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    AddCaseRow(titleRow, 0, 2, {"Title", "TITLE", "title", "Tit tit", "nc"}, CaseButtons, panTitleCase);
+    caseRows->addWidget(panTitleCase);
+    panAlbumCase = Named(new QFrame(gbCaseFormat), "panAlbumCase", QStringLiteral("Album case"));
+    auto* albumRow = new QGridLayout(panAlbumCase);
+    albumRow->setContentsMargins(0, 0, 0, 0);
+    AddCaseRow(albumRow, 0, 3, {"Album", "ALBUM", "album", "Alb alb", "nc"}, CaseButtons, panAlbumCase);
+    caseRows->addWidget(panAlbumCase);
+    rightColumn->addWidget(gbCaseFormat);
+
+    auto* wordsRow = new QHBoxLayout;
+    edNoChange = Named(new QLineEdit(QString::fromLatin1(kDefaultProtectedWords), tsNames), "edNoChange",
+                       QStringLiteral("Don't change this words:"));
+    labNoChange = FieldLabel(QStringLiteral("Don't change this words:"), edNoChange, tsNames);
+    labNoChange->setObjectName(QStringLiteral("labNoChange"));
+    wordsRow->addWidget(labNoChange);
+    wordsRow->addWidget(edNoChange, 1);
+    btRenameFiles = Named(new QPushButton(QStringLiteral("Rename files"), tsNames), "btRenameFiles",
+                          QStringLiteral("Rename files"));
+    wordsRow->addWidget(btRenameFiles);
+    rightColumn->addLayout(wordsRow);
+    page->addLayout(rightColumn, 1);
+}
+
+void TForm1::CreateMultiPage() {
+    tsMulti = Named(new QWidget, "tsMulti", QStringLiteral("Multi ID3 Editor"));
+    PageControl1->addTab(tsMulti, QStringLiteral("Multi ID3 Editor"));
+    auto* page = new QHBoxLayout(tsMulti);
+    page->setContentsMargins(4, 2, 4, 2);
+
+    // The multi-file editor: a check box, a label and an edit per field; an edit is enabled
+    // exactly when its box is checked.
+    auto* multi = new QGridLayout;
+    multi->setVerticalSpacing(1);
+    multi->setHorizontalSpacing(4);
+    struct MultiField {
+        QCheckBox*& box;
+        const char* boxName;
+        const char* label;
+        int row, column;
+        bool checked;
+    };
+    edTitle = LimitedEdit("edTitle", QStringLiteral("Title"), 29, tsMulti);
+    edArtist = LimitedEdit("edArtist", QStringLiteral("Artist"), 29, tsMulti);
+    edAlbum = LimitedEdit("edAlbum", QStringLiteral("Album"), 29, tsMulti);
+    edComment = LimitedEdit("edComment", QStringLiteral("Comment"), 28, tsMulti);
+    edYear = LimitedEdit("edYear", QStringLiteral("Year"), 4, tsMulti);
+    edTrack = LimitedEdit("edTrack", QStringLiteral("Tr"), 0, tsMulti);
+    edGenre = GenreBox("edGenre", tsMulti);
+    const MultiField fields[] = {
+        {cbTitle, "cbTitle", "Title", 0, 0, false},       {cbArtist, "cbArtist", "Artist", 1, 0, true},
+        {cbAlbum, "cbAlbum", "Album", 2, 0, true},        {cbComment, "cbComment", "Comment", 3, 0, true},
+        {cbYear, "cbYear", "Year", 4, 0, true},           {cbTrack, "cbTrack", "Tr", 4, 3, false},
+        {cbGenre, "cbGenre", "Genre", 5, 0, true},
+    };
+    QWidget* const edits[] = {edTitle, edArtist, edAlbum, edComment, edYear, edTrack, edGenre};
+    for (size_t i = 0; i < std::size(fields); ++i) {
+        const MultiField& f = fields[i];
+        const QString label = QString::fromLatin1(f.label);
+        f.box = Named(new QCheckBox(tsMulti), f.boxName, QStringLiteral("Write %1").arg(label));
+        f.box->setChecked(f.checked);
+        edits[i]->setEnabled(f.checked);
+        multi->addWidget(f.box, f.row, f.column);
+        multi->addWidget(FieldLabel(label, edits[i], tsMulti), f.row, f.column + 1);
+        const bool wide = f.row != 4; // the year and the track share a row
+        multi->addWidget(edits[i], f.row, f.column + 2, 1, wide ? 4 : 1);
+    }
+    edYear->setMaximumWidth(60);
+    edTrack->setMaximumWidth(40);
+    multi->setColumnStretch(2, 1);
+    multi->setColumnStretch(5, 1);
+    page->addLayout(multi, 1);
+
+    auto* multiButtons = new QVBoxLayout;
+    btWriteTags = Named(new QPushButton(QStringLiteral("Save Tags"), tsMulti), "btWriteTags",
+                        QStringLiteral("Save Tags"));
+    SpeedButton1 = SpeedButton("SpeedButton1", QStringLiteral("Copy tag"), QString(), QStyle::SP_ArrowLeft, tsMulti);
+    multiButtons->addWidget(btWriteTags);
+    multiButtons->addWidget(SpeedButton1);
+    multiButtons->addStretch(1);
+    page->addLayout(multiButtons);
+
+    // The single-file editor.
+    GroupBox3 = Named(new QGroupBox(QStringLiteral("ID3"), tsMulti), "GroupBox3", QStringLiteral("ID3"));
+    auto* single = new QGridLayout(GroupBox3);
+    single->setContentsMargins(4, 2, 4, 2);
+    single->setVerticalSpacing(1);
+    edTitleS = LimitedEdit("edTitleS", QStringLiteral("Title"), 29, GroupBox3);
+    edArtistS = LimitedEdit("edArtistS", QStringLiteral("Artist"), 29, GroupBox3);
+    edAlbumS = LimitedEdit("edAlbumS", QStringLiteral("Album"), 29, GroupBox3);
+    edCommentS = LimitedEdit("edCommentS", QStringLiteral("Comment"), 28, GroupBox3);
+    edYearS = LimitedEdit("edYearS", QStringLiteral("Year"), 4, GroupBox3);
+    edTrackS = LimitedEdit("edTrackS", QStringLiteral("Tr"), 2, GroupBox3);
+    edGenreS = GenreBox("edGenreS", GroupBox3);
+    for (QLineEdit* edit : {static_cast<QLineEdit*>(edTitleS), static_cast<QLineEdit*>(edArtistS),
+                            static_cast<QLineEdit*>(edAlbumS), static_cast<QLineEdit*>(edCommentS)})
+        edit->setToolTip(QString::fromLatin1(kEditorHint));
+    struct SingleField {
+        QWidget* edit;
+        const char* label;
+        int row, column, span;
+    };
+    const SingleField singleFields[] = {
+        {edTitleS, "Title", 0, 0, 4},   {edArtistS, "Artist", 1, 0, 4}, {edAlbumS, "Album", 2, 0, 4},
+        {edCommentS, "Comment", 3, 0, 4}, {edYearS, "Year", 4, 0, 1},   {edTrackS, "Tr", 4, 2, 1},
+        {edGenreS, "Genre", 5, 0, 4},
+    };
+    for (const SingleField& f : singleFields) {
+        single->addWidget(FieldLabel(QString::fromLatin1(f.label), f.edit, GroupBox3), f.row, f.column);
+        single->addWidget(f.edit, f.row, f.column + 1, 1, f.span);
+    }
+    edYearS->setMaximumWidth(60);
+    edTrackS->setMaximumWidth(40);
+    single->setColumnStretch(1, 1);
+    single->setColumnStretch(3, 1);
+    auto* singleButtons = new QVBoxLayout;
+    btSaveTag = Named(new QPushButton(QStringLiteral("Save"), GroupBox3), "btSaveTag", QStringLiteral("Save"));
+    butCopyTG2 = SpeedButton("butCopyTG2", QString(), QStringLiteral("Copy from ID3v2"), QStyle::SP_ArrowUp, GroupBox3);
+    butDelTG2 = SpeedButton("butDelTG2", QString(), QStringLiteral("Remove ID3v2 tag"), QStyle::SP_TrashIcon, GroupBox3);
+    butCopyTG2->hide(); // shown while a file with an ID3v2 tag is shown
+    butDelTG2->hide();
+    singleButtons->addWidget(btSaveTag);
+    singleButtons->addWidget(butCopyTG2);
+    singleButtons->addWidget(butDelTG2);
+    singleButtons->addStretch(1);
+    single->addLayout(singleButtons, 0, 5, 6, 1);
+    page->addWidget(GroupBox3, 1);
+}
+
+void TForm1::CreateInfoPage() {
+    tsInfo = Named(new QWidget, "tsInfo", QStringLiteral("Info"));
+    PageControl1->addTab(tsInfo, QStringLiteral("Info"));
+    QFont pageFont = tsInfo->font();
+    pageFont.setItalic(true);
+    tsInfo->setFont(pageFont);
+    auto* page = new QVBoxLayout(tsInfo);
+    page->setContentsMargins(16, 12, 16, 12);
+
+    auto* titleRow = new QHBoxLayout;
+    labInfoTitle = Named(new QLabel(QStringLiteral("Brindlex"), tsInfo), "labInfoTitle", QStringLiteral("Brindlex"));
+    QFont titleFont = labInfoTitle->font();
+    titleFont.setBold(true);
+    titleFont.setItalic(true);
+    titleFont.setPixelSize(19);
+    labInfoTitle->setFont(titleFont);
+    labInfoVer = Named(new QLabel(tsInfo), "labInfoVer", QStringLiteral("Version"));
+    titleRow->addWidget(labInfoTitle);
+    titleRow->addWidget(labInfoVer, 0, Qt::AlignBottom);
+    titleRow->addStretch(1);
+    page->addLayout(titleRow);
+
+    QFont upright = tsInfo->font();
+    upright.setItalic(false);
+    auto infoLine = [&](const char* name, const QString& text) {
+        auto* label = Named(new QLabel(text, tsInfo), name, text);
+        label->setFont(upright);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        page->addWidget(label);
+        return label;
+    };
+    labInfoAuthor = infoLine("labInfoAuthor", QStringLiteral("Written by the Brindlex developers"));
+    labInfoContact = infoLine("labInfoContact", QStringLiteral("Questions and bug reports: the project's issue tracker"));
+    labInfoWeb = infoLine("labInfoWeb", QStringLiteral("Source code and releases: the project's repository"));
+    page->addStretch(1);
+}
+
+void TForm1::CreateButtonBar() {
+    Panel2 = Named(new QFrame, "Panel2", QStringLiteral("Selection"));
+    Panel2->setFixedHeight(kButtonBarHeight);
+    auto* bar = new QHBoxLayout(Panel2);
+    bar->setContentsMargins(0, 0, 2, 0);
+    bar->setSpacing(0);
+
+    // The buttons stand in two rows at their designed places and sizes; a column grows when the
+    // desktop's font needs more room for a caption.
+    auto* buttons = new QWidget(Panel2);
+    auto button = [&](auto* widget, const char* name, const QString& caption) {
+        Named(widget, name, caption);
+        widget->setParent(buttons);
+        return widget;
+    };
+    butSelAll = button(new QPushButton(QStringLiteral("Select All")), "butSelAll", QStringLiteral("Select All"));
+    butDeSelAll = button(new QPushButton(QStringLiteral("Clear Selection")), "butDeSelAll",
+                         QStringLiteral("Clear Selection"));
+    butInvSel = button(new QPushButton(QStringLiteral("Invert Selection")), "butInvSel",
+                       QStringLiteral("Invert Selection"));
+    butSelNoTag = button(new QPushButton(QStringLiteral("Select without ID3v1")), "butSelNoTag",
+                         QStringLiteral("Select without ID3v1"));
+    butShowOnlySel = button(new QPushButton(QStringLiteral("Show Selected Only")), "butShowOnlySel",
+                            QStringLiteral("Show Selected Only"));
+    butShowOnlySel->setCheckable(true);
+    const QStyle* style = Panel2->style();
+    butSelAll->setIcon(style->standardIcon(QStyle::SP_DialogYesButton));
+    butDeSelAll->setIcon(style->standardIcon(QStyle::SP_DialogNoButton));
+    butInvSel->setIcon(style->standardIcon(QStyle::SP_BrowserReload));
+    butSelNoTag->setIcon(style->standardIcon(QStyle::SP_FileIcon));
+    butRemAllTG2 = SpeedButton("butRemAllTG2", QStringLiteral("Remove ID3v2 tags"),
+                               QStringLiteral("Removes ID3v2 tags, if file has no ID3v1 tag, data from ID3v2 is copied"),
+                               QStyle::SP_TrashIcon, buttons);
+    butRemAllTG2->setAccessibleName(QStringLiteral("Remove ID3v2 tags"));
+    struct Column {
+        QAbstractButton* top;
+        QAbstractButton* bottom;
+        int width; // as designed
+    };
+    const Column columns[] = {{butSelAll, butDeSelAll, 137}, {butInvSel, butSelNoTag, 130},
+                              {butShowOnlySel, butRemAllTG2, 123}};
+    int left = 8;
+    for (const Column& c : columns) {
+        const int width = std::max({c.width, c.top->sizeHint().width(), c.bottom->sizeHint().width()});
+        c.top->setGeometry(left, 3, width, 23);
+        c.bottom->setGeometry(left, 28, width, 23);
+        left += width + 4;
+    }
+    buttons->setFixedSize(left, kButtonBarHeight);
+    bar->addWidget(buttons);
+
+    panFileInfo = Named(new QFrame(Panel2), "panFileInfo", QStringLiteral("File information"));
+    panFileInfo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panFileInfo->setLineWidth(1);
+    auto* info = new QVBoxLayout(panFileInfo);
+    info->setContentsMargins(3, 1, 3, 1);
+    info->setSpacing(0);
+    labFileInfo = Named(new QLabel(panFileInfo), "labFileInfo", QStringLiteral("File information"));
+    labFileInfo->setWordWrap(true);
+    labFileInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    labtg2 = Named(new QLabel(QStringLiteral("ID3v2 found"), panFileInfo), "labtg2", QStringLiteral("ID3v2 found"));
+    labtg2->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    labtg2->hide(); // shown for a file with an ID3v2 tag
+    info->addWidget(labFileInfo, 1);
+    info->addWidget(labtg2);
+    bar->addWidget(panFileInfo, 1);
+}
+
+void TForm1::CreateFolderAndFileArea() {
+    Splitter1 = Named(new QSplitter(Qt::Horizontal), "Splitter1", QStringLiteral("Folder and file areas"));
+    Splitter1->setHandleWidth(kSplitterWidth);
+    Splitter1->setChildrenCollapsible(false);
+
+    Panel1 = Named(new QFrame(Splitter1), "Panel1", QStringLiteral("Folders"));
+    auto* folders = new QVBoxLayout(Panel1);
+    folders->setContentsMargins(0, 0, 0, 0);
+    folders->setSpacing(0);
+    cbCurrentDir = Named(new QComboBox(Panel1), "cbCurrentDir", QStringLiteral("Folder history"));
+    cbCurrentDir->setEditable(true);
+    cbCurrentDir->setInsertPolicy(QComboBox::NoInsert); // the history is kept by the handlers
+    cbCurrentDir->setCompleter(nullptr);
+    cbCurrentDir->setMaxVisibleItems(kHistoryCount);
+    folders->addWidget(cbCurrentDir);
+    DirList = Named(new TFolderTree(Panel1), "DirList", QStringLiteral("Folders"));
+    folders->addWidget(DirList, 1);
+
+    panFiles = Named(new QLabel(QStringLiteral("No mp3 files."), Splitter1), "panFiles", QStringLiteral("Files"));
+    panFiles->setAlignment(Qt::AlignCenter);
+    panFiles->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    auto* files = new QVBoxLayout(panFiles);
+    files->setContentsMargins(0, 0, 0, 0);
+    Grid = Named(new TStringGridEx(panFiles), "Grid", QStringLiteral("Files"));
+    files->addWidget(Grid);
+
+    Splitter1->addWidget(Panel1);
+    Splitter1->addWidget(panFiles);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({kFolderAreaWidth, 597 - kFolderAreaWidth - kSplitterWidth});
+}

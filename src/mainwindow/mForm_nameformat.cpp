@@ -1,0 +1,83 @@
+// The controls that set the name engine's state: the pattern choice, the free pattern box with
+// its history, and the fifteen case buttons. Every change recomputes the proposed names.
+#include "mainwindow/mForm.h"
+
+#include "core/platform/codepage.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QRadioButton>
+
+namespace {
+
+// The patterns of the choice's items; "Other" (the last item) takes the pattern box's text.
+const char* const kChoicePatterns[] = {"%1 - %2", "%2", "%2 - %1", "%1 - %3 - %2", "%1 - %4 - %2", "%4. %2",
+                                       "%4. %1 - %2"};
+constexpr int kOtherItem = 7;
+
+// The units digit of a case button's Tag.
+CaseMode ModeOfTag(int tag) {
+    switch (tag % 10) {
+    case 1: return CaseMode::EachWordCapital;
+    case 2: return CaseMode::AllUpper;
+    case 3: return CaseMode::AllLower;
+    case 4: return CaseMode::FirstWordCapital;
+    default: return CaseMode::Unchanged;
+    }
+}
+
+std::string PatternOf(const QString& text) {
+    return FromUtf8(text.toStdString());
+}
+
+} // namespace
+
+// The proposed names of the marked rows follow the new pattern or case rule at once.
+void TForm1::RecomputeNames() {
+    FillGrid(NamePattern, false);
+    ApplyRowFilter();
+}
+
+void TForm1::rgNamesClick() {
+    cbNameFormat->setEnabled(false);
+    const int item = rgNamesItems->checkedId();
+    if (item == kOtherItem) {
+        cbNameFormat->setEnabled(true);
+        if (!cbNameFormat->currentText().isEmpty()) NamePattern = PatternOf(cbNameFormat->currentText());
+    } else if (item >= 0 && item < kOtherItem) {
+        NamePattern = kChoicePatterns[item];
+    }
+    RecomputeNames();
+}
+
+void TForm1::RadioButton1Click(QRadioButton* sender) {
+    const int tag = sender->property("Tag").toInt();
+    const CaseMode mode = ModeOfTag(tag);
+    if (tag > 30)
+        AlbumCase = mode;
+    else if (tag > 20)
+        TitleCase = mode;
+    else if (tag > 10)
+        ArtistCase = mode;
+    RecomputeNames();
+}
+
+// Enter: a non-empty text becomes the pattern and joins the end of the history unless it is
+// there already (in any letter case); the history keeps the newest ten.
+void TForm1::cbNameFormatKeyPress() {
+    const QString text = cbNameFormat->currentText();
+    if (text.isEmpty()) return;
+    NamePattern = PatternOf(text);
+    RecomputeNames();
+    if (cbNameFormat->findText(text, Qt::MatchFixedString) < 0) { // MatchFixedString ignores case
+        cbNameFormat->addItem(text);
+        if (cbNameFormat->count() > kHistoryCount) cbNameFormat->removeItem(0);
+        cbNameFormat->setEditText(text);
+    }
+}
+
+// A text that equals a history entry (in any letter case) is applied as if Enter was pressed,
+// so choosing an entry from the list applies it at once.
+void TForm1::cbNameFormatChange() {
+    if (cbNameFormat->findText(cbNameFormat->currentText(), Qt::MatchFixedString) >= 0) cbNameFormatKeyPress();
+}

@@ -1,0 +1,114 @@
+// The settings file: read once when the window is created, written once when it goes.
+// The value "-" stands for a setting that is not set and leaves the window's default.
+#include "mainwindow/mForm.h"
+
+#include "controls/FolderTree.h"
+#include "core/platform/codepage.h"
+#include "core/platform/ini_file.h"
+#include "mainwindow/message_boxes.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTabWidget>
+
+#include <charconv>
+#include <cstdlib>
+#include <exception>
+
+namespace {
+
+const std::string kNotSet = "-";
+
+// A decimal integer with an optional leading minus, nothing else.
+bool ParseInteger(std::string_view text, int& value) {
+    if (text.empty() || text.front() == '+') return false;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end;
+}
+
+std::vector<std::string_view> SplitAtCommas(std::string_view text) {
+    std::vector<std::string_view> pieces;
+    for (size_t start = 0;;) {
+        const size_t comma = text.find(',', start);
+        pieces.push_back(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        if (comma == std::string_view::npos) return pieces;
+        start = comma + 1;
+    }
+}
+
+} // namespace
+
+std::string SettingsFilePath() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    // The base directory specification ignores a relative XDG_CONFIG_HOME.
+    const std::string base = xdg && xdg[0] == '/' ? std::string(xdg) : QFile::encodeName(QDir::homePath()).toStdString() + "/.config";
+    return base + "/brindlex/brindlex.ini";
+}
+
+// Tag texts are 8-bit in the code page named by "CodePage" (an iconv name), else in the one
+// the locale's language suggests.
+void TForm1::ApplyCodePage(const IniFile& ini) {
+    const std::string name = ini.readString(kSettingsSection, "CodePage", kNotSet);
+    if (name != kNotSet && SetCodePage(name)) return;
+    if (name != kNotSet) qWarning("brindlex: unknown or multi-byte code page \"%s\" in %s", name.c_str(), ini.path().c_str());
+    SetCodePage(DefaultCodePage());
+}
+
+void TForm1::ReadSettings(const IniFile& ini) {
+    const std::string window = ini.readString(kSettingsSection, "Window", kNotSet);
+    if (window != kNotSet) {
+        // Left, top, width, height; what was set before a bad piece stays.
+        const std::vector<std::string_view> pieces = SplitAtCommas(window);
+        for (int i = 0; i < 4; ++i) {
+            int value = 0;
+            if (i >= static_cast<int>(pieces.size()) || !ParseInteger(pieces[i], value)) {
+                messageBoxes().showMessage(this, QStringLiteral("IniError: Setting window position"));
+                break;
+            }
+            switch (i) {
+            case 0: move(value, y()); break;
+            case 1: move(x(), value); break;
+            case 2: resize(value, height()); break;
+            case 3: resize(width(), value); break;
+            }
+        }
+    }
+
+    LoadHistory(cbCurrentDir, ini, kSettingsSection, "D", kHistoryCount);
+    LoadHistory(cbNameFormat, ini, kSettingsSection, "F", kHistoryCount);
+
+    // Restoring the last folder scans it, with the protected words the box holds by default.
+    const std::string lastDir = ini.readString(kSettingsSection, "LastDir", kNotSet);
+    if (lastDir != kNotSet) {
+        try {
+            DirList->SelectPath(QFile::decodeName(lastDir.c_str()));
+        } catch (const std::exception&) {
+            messageBoxes().showMessage(this, QStringLiteral("IniError: Setting last directory"));
+        }
+    }
+
+    const std::string noChange = ini.readString(kSettingsSection, "NoChange", kNotSet);
+    if (noChange != kNotSet) edNoChange->setText(QString::fromUtf8(noChange));
+
+    const std::string activeTab = ini.readString(kSettingsSection, "ActiveTab", kNotSet);
+    if (activeTab != kNotSet) {
+        int index = 0;
+        if (!ParseInteger(activeTab, index))
+            messageBoxes().showMessage(this, QStringLiteral("IniError: Tab control"));
+        else
+            SetActivePage(index);
+    }
+}
+
+void TForm1::WriteSettings(IniFile& ini) const {
+    ini.writeString(kSettingsSection, "Window",
+                    QStringLiteral("%1,%2,%3,%4").arg(x()).arg(y()).arg(width()).arg(height()).toStdString());
+    ini.writeString(kSettingsSection, "LastDir", QFile::encodeName(DirList->SelectedPath()).toStdString());
+    ini.writeString(kSettingsSection, "NoChange", edNoChange->text().toStdString());
+    ini.writeString(kSettingsSection, "ActiveTab", std::to_string(ActivePage()));
+    SaveHistory(cbCurrentDir, ini, kSettingsSection, "D", kHistoryCount);
+    SaveHistory(cbNameFormat, ini, kSettingsSection, "F", kHistoryCount);
+}
