@@ -1,0 +1,134 @@
+// The ID3v2 commands for one file: texts for the editor, the trailer made from them, and
+// "Remove ID3v2 tags" on real audio.
+#include "core/batch/id3v2_transfer.h"
+#include "core/platform/io_error.h"
+#include "support/test_files.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Bytes operator+(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Bytes TextFrame(const std::string& id, const std::string& text) {
+    const uint32_t n = uint32_t(text.size() + 1);
+    return ToBytes(id) + Bytes{0, 0, uint8_t(n >> 8), uint8_t(n), 0, 0, 0} + ToBytes(text);
+}
+
+// A version-3 tag with the given frames and some padding.
+Bytes Tag(const Bytes& frames, uint8_t revision = 0) {
+    const uint32_t n = uint32_t(frames.size() + 40);
+    return Bytes{'I', 'D', '3', 3, revision, 0, 0, 0, uint8_t(n >> 7 & 0x7F), uint8_t(n & 0x7F)} + frames +
+           Bytes(40, 0);
+}
+
+const Bytes kFrames = TextFrame("TIT2", "A Title") + TextFrame("TPE1", "The Artist") +
+                      TextFrame("COMM", "engXnot a text frame") + TextFrame("TYER", "2003-05-01") +
+                      TextFrame("TRCK", "300");
+
+} // namespace
+
+TEST(Id3v2Transfer, TextsForTheEditor) {
+    TempDir dir;
+    WriteBytes(dir.file("a.mp3"), Tag(kFrames));
+    Tid3v2tag tag;
+    ASSERT_EQ(tag.LoadFromFile(dir.file("a.mp3")), 0);
+    const Id3v2Texts t = ReadId3v2Texts(tag);
+    EXPECT_EQ(t.Title, "A Title");
+    EXPECT_EQ(t.Artist, "The Artist");
+    EXPECT_EQ(t.Album, "");    // no such frame
+    EXPECT_EQ(t.Comment, "");  // COMM is no text frame
+    EXPECT_EQ(t.Year, "2003-05-01");
+    EXPECT_EQ(t.Track, "300");
+}
+
+TEST(Id3v2Transfer, TrailerFromTexts) {
+    struct Case {
+        std::string track;
+        uint8_t byte;
+    };
+    for (const Case& c : {Case{"7", 7}, Case{"3/12", 0}, Case{"", 0}, Case{"300", 44}, Case{"x", 0}}) {
+        Id3v2Texts t;
+        t.Title = std::string(40, 'T');
+        t.Artist = "Who";
+        t.Year = "2003-05-01";
+        t.Track = c.track;
+        const Id3v1Block b = TrailerFromId3v2Texts(t);
+        EXPECT_EQ(b[126], c.byte) << c.track;
+        const Id3v1Tag decoded = DecodeId3v1Block(b);
+        EXPECT_TRUE(decoded.isTagged());
+        EXPECT_EQ(decoded.Title, std::string(30, 'T'));
+        EXPECT_EQ(decoded.Artist, "Who");
+        EXPECT_EQ(decoded.Album, "");
+        EXPECT_EQ(decoded.Year, "2003");
+        EXPECT_EQ(decoded.Comment, "");
+        EXPECT_EQ(decoded.Genre, 255);
+        EXPECT_EQ(b[33 + 3], 0);  // fields are filled with zero bytes
+        EXPECT_EQ(b[97], 0);
+    }
+}
+
+TEST(Id3v2Transfer, StripGivesAnUntaggedFileATrailerFirst) {
+    TempDir dir;
+    const std::string path = dir.file("a.mp3");
+    const Bytes& audio = RealMp3Audio();
+    WriteBytes(path, Tag(kFrames) + audio);
+    Tid3v2tag tag;
+    const Id3v2StripResult r = StripId3v2(path, tag);
+    EXPECT_EQ(r.LoadResult, 0);
+    EXPECT_TRUE(r.TrailerAdded);
+    EXPECT_EQ(r.RemoveResult, rrDone);
+    EXPECT_TRUE(r.Removed());
+    Id3v2Texts texts{"A Title", "The Artist", "", "", "2003-05-01", "300"};
+    const Id3v1Block trailer = TrailerFromId3v2Texts(texts);
+    EXPECT_TRUE(ReadBytes(path) == audio + Bytes(trailer.begin(), trailer.end()));
+}
+
+TEST(Id3v2Transfer, StripKeepsAnExistingTrailer) {
+    TempDir dir;
+    const std::string path = dir.file("a.mp3");
+    const Bytes audio = RealMp3Audio() + MakeTrailer("Old", "Older", "Oldest", "1970", "c", 1, 17);
+    WriteBytes(path, Tag(kFrames) + audio);
+    Tid3v2tag tag;
+    const Id3v2StripResult r = StripId3v2(path, tag);
+    EXPECT_TRUE(r.Removed());
+    EXPECT_FALSE(r.TrailerAdded);
+    EXPECT_TRUE(ReadBytes(path) == audio);
+}
+
+TEST(Id3v2Transfer, FilesWithoutACleanTagArePassedOver) {
+    TempDir dir;
+    const std::string path = dir.file("a.mp3");
+    for (const Bytes& file : {RealMp3Audio(), Tag(kFrames, 1) + RealMp3Audio()}) {
+        WriteBytes(path, file);
+        Tid3v2tag tag;
+        const Id3v2StripResult r = StripId3v2(path, tag);
+        EXPECT_NE(r.LoadResult, 0);
+        EXPECT_FALSE(r.Removed());
+        EXPECT_FALSE(r.TrailerAdded);
+        EXPECT_TRUE(ReadBytes(path) == file);
+    }
+}
+
+TEST(Id3v2Transfer, ReadOnlyFiles) {
+    TempDir dir;
+    // Without a trailer: writing it fails before the ID3v2 tag is touched.
+    const std::string bare = dir.file("bare.mp3"), tagged = dir.file("tagged.mp3");
+    const Bytes bareBytes = Tag(kFrames) + RealMp3Audio();
+    const Bytes taggedBytes = bareBytes + MakeTrailer("t", "a", "b");
+    WriteBytes(bare, bareBytes);
+    WriteBytes(tagged, taggedBytes);
+    ASSERT_TRUE(MakeReadOnly(bare));
+    ASSERT_TRUE(MakeReadOnly(tagged));
+    Tid3v2tag tag;
+    EXPECT_THROW(StripId3v2(bare, tag), EInOutError);
+    EXPECT_TRUE(ReadBytes(bare) == bareBytes);
+    // With a trailer: the removal refuses.
+    const Id3v2StripResult r = StripId3v2(tagged, tag);
+    EXPECT_EQ(r.RemoveResult, rrReadOnly);
+    EXPECT_FALSE(r.Removed());
+    EXPECT_TRUE(ReadBytes(tagged) == taggedBytes);
+}
