@@ -487,6 +487,20 @@ void TFolderTree::Impl::select(FolderItem* item) {
 }
 
 TFolderTree::TFolderTree(QWidget* parent) : QTreeView(parent), d_(std::make_unique<Impl>(this)) {
+    // Connected before the view and its selection model see the model, so that a removed
+    // selection moves to the removed node's parent rather than to a sibling.
+    connect(d_->model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex& parent, int first, int last) {
+                for (int r = first; r <= last; ++r)
+                    if (FolderItem* item = d_->model->item(d_->model->index(r, 0, parent))) d_->unwatchSubtree(item);
+                // The nearest remaining node takes over a selection inside the removed nodes.
+                for (QModelIndex at = currentIndex(); at.isValid(); at = at.parent()) {
+                    if (at.parent() == parent && at.row() >= first && at.row() <= last) {
+                        d_->select(d_->model->item(parent));
+                        break;
+                    }
+                }
+            });
     setModel(d_->model);
     setHeaderHidden(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -500,11 +514,6 @@ TFolderTree::TFolderTree(QWidget* parent) : QTreeView(parent), d_(std::make_uniq
         if (!item || (item->filled && item->rowCount() > 0)) return;
         if (!d_->fillChildren(item)) collapse(index);
     });
-    connect(d_->model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-            [this](const QModelIndex& parent, int first, int last) {
-                for (int r = first; r <= last; ++r)
-                    if (FolderItem* item = d_->model->item(d_->model->index(r, 0, parent))) d_->unwatchSubtree(item);
-            });
     connect(d_->watcher, &QFileSystemWatcher::directoryChanged, this,
             [this](const QString& folder) { d_->folderChanged(folder); });
 }

@@ -250,6 +250,12 @@ void FolderTreeTest::foldersCreatedAndRemovedOnDiskFollow() {
     QCOMPARE(tree_->Selected(), rock);
     QVERIFY(tree_->isExpanded(tree_->IndexOf(rock)));
     QCOMPARE(changes.count(), 0);
+
+    // The selected folder removed on disk: its parent becomes the selection, with a change event.
+    QVERIFY(QDir(path("music/Rock")).removeRecursively());
+    QTRY_COMPARE(tree_->SelectedPath(), path("music"));
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.first().first().value<TFolderNode*>(), music);
 }
 
 void FolderTreeTest::unloadedFoldersAreUnwatched() {

@@ -1,0 +1,262 @@
+// The folder tree's nodes that a test machine may lack (removable media, network shares, the
+// trash), over a fake namespace whose folders are real temporary folders.
+#include "controls/FolderTree.h"
+#include "gui/support/fake_namespace.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QStringList ChildTexts(const TFolderTree& tree, const TFolderNode* node) {
+    QStringList texts;
+    const QModelIndex parent = tree.IndexOf(node);
+    for (int r = 0; r < tree.model()->rowCount(parent); ++r)
+        texts.append(tree.model()->index(r, 0, parent).data().toString());
+    return texts;
+}
+
+TFolderNode* Child(const TFolderTree& tree, const TFolderNode* node, const QString& text) {
+    const QModelIndex parent = tree.IndexOf(node);
+    for (int r = 0; r < tree.model()->rowCount(parent); ++r) {
+        const QModelIndex child = tree.model()->index(r, 0, parent);
+        if (child.data().toString() == text) return tree.NodeAt(child);
+    }
+    return nullptr;
+}
+
+TFolderNode* Root(const TFolderTree& tree) { return tree.NodeAt(tree.model()->index(0, 0)); }
+
+}  // namespace
+
+class TreeSpecialNodesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void optionsPlaceTrashAndNetwork_data();
+    void optionsPlaceTrashAndNetwork();
+    void optionsChangeWhileActive();
+    void mountedMediaResolveThroughTheComputer();
+    void networkSharesResolveThroughTheNetwork();
+    void nodesThatAreNotFoldersHaveNoPath();
+    void trashListsTrashedFolders();
+    void mountsComingAndGoingFollow();
+    void networkMountsFollow();
+    void clearingTheRootKeepsItsSpecialNodes();
+    void refreshDriveRereadsOnlyWhenNeeded();
+    void checkSelectedGivesVirtualNodesTheirButtonBack();
+
+private:
+    QString path(const QString& relative) const { return tmp_->path() + u'/' + relative; }
+    void activate(SFolderOption options);
+
+    std::unique_ptr<QTemporaryDir> tmp_;
+    std::unique_ptr<TFolderTree> tree_;
+    FakeNamespace* ns_ = nullptr;
+};
+
+void TreeSpecialNodesTest::init() {
+    tmp_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(tmp_->isValid());
+    for (const char* folder : {"home/b", "home/A", "trash/old album", "media/USB/Albums", "media/CAMERA/DCIM",
+                               "net/music/Jazz", "net/video", "net/pi-data"})
+        QVERIFY(QDir(tmp_->path()).mkpath(folder));
+    auto ns = std::make_unique<FakeNamespace>(path("home"));
+    ns->setRecycleBinPath(path("trash"));
+    ns->setDrives({{"/", "File System"}, {path("media/USB"), "USB"}});
+    ns->setNetworkShares({{"nas", "music", path("net/music")},
+                          {"pi", "data", path("net/pi-data")},
+                          {"nas", "video", path("net/video")}});
+    ns_ = ns.get();
+    tree_ = std::make_unique<TFolderTree>();
+    tree_->setFolderNamespace(std::move(ns));
+    tree_->resize(300, 400);
+    tree_->show();
+}
+
+void TreeSpecialNodesTest::cleanup() {
+    tree_.reset();
+    tmp_.reset();
+}
+
+void TreeSpecialNodesTest::activate(SFolderOption options) {
+    tree_->setFolderOptions(options);
+    tree_->setActive(true);
+}
+
+void TreeSpecialNodesTest::optionsPlaceTrashAndNetwork_data() {
+    QTest::addColumn<int>("options");
+    QTest::addColumn<QStringList>("rootChildren");
+    QTest::newRow("none") << 0 << QStringList{"Computer", "A", "b"};
+    QTest::newRow("network") << int(foNetworkNeighborhood) << QStringList{"Computer", "A", "b", "Network"};
+    QTest::newRow("trash and network") << int(foRecycleBin | foNetworkNeighborhood)
+                                       << QStringList{"Computer", "A", "b", "Trash", "Network"};
+    QTest::newRow("virtual first") << int(foRecycleBin | foNetworkNeighborhood | foVirtualFirst)
+                                   << QStringList{"Network", "Trash", "Computer", "A", "b"};
+}
+
+void TreeSpecialNodesTest::optionsPlaceTrashAndNetwork() {
+    QFETCH(int, options);
+    QFETCH(QStringList, rootChildren);
+    activate(SFolderOption(options));
+    QCOMPARE(Root(*tree_)->Path, path("home"));
+    QCOMPARE(tree_->NodeText(Root(*tree_)), QString("Home"));
+    QCOMPARE(ChildTexts(*tree_, Root(*tree_)), rootChildren);
+}
+
+void TreeSpecialNodesTest::optionsChangeWhileActive() {
+    activate({});
+    tree_->setFolderOptions(foRecycleBin | foNetworkNeighborhood);
+    QCOMPARE(ChildTexts(*tree_, Root(*tree_)), (QStringList{"Computer", "A", "b", "Trash", "Network"}));
+    tree_->setFolderOptions(foNetworkNeighborhood);
+    QCOMPARE(ChildTexts(*tree_, Root(*tree_)), (QStringList{"Computer", "A", "b", "Network"}));
+    tree_->setFolderOptions({});
+    QCOMPARE(ChildTexts(*tree_, Root(*tree_)), (QStringList{"Computer", "A", "b"}));
+}
+
+void TreeSpecialNodesTest::mountedMediaResolveThroughTheComputer() {
+    activate({});
+    TFolderNode* computer = Child(*tree_, Root(*tree_), "Computer");
+    // The computer keeps the order of the mounts.
+    QCOMPARE(ChildTexts(*tree_, computer), (QStringList{"File System", "USB"}));
+    const TFolderNode* albums = tree_->SelectPath(path("media/USB/Albums"));
+    QVERIFY(albums);
+    QCOMPARE(tree_->SelectedPath(), path("media/USB/Albums"));
+    // Through the USB drive, the longest mount point that leads to the path, not through "/".
+    QCOMPARE(tree_->NodeAt(tree_->IndexOf(albums).parent()), Child(*tree_, computer, "USB"));
+    QCOMPARE(tree_->SelectPath(path("media/USB"))->Path, path("media/USB"));
+}
+
+void TreeSpecialNodesTest::networkSharesResolveThroughTheNetwork() {
+    activate(foNetworkNeighborhood);
+    TFolderNode* network = Child(*tree_, Root(*tree_), "Network");
+    QVERIFY(network);
+    QCOMPARE(network->Path, QString("//"));
+    tree_->expand(tree_->IndexOf(network));
+    QCOMPARE(ChildTexts(*tree_, network), (QStringList{"nas", "pi"}));
+    TFolderNode* nas = Child(*tree_, network, "nas");
+    QCOMPARE(nas->Kind, quint8(nkNetworkResource));
+    QCOMPARE(nas->Path, QString("//nas"));
+    tree_->expand(tree_->IndexOf(nas));
+    QCOMPARE(ChildTexts(*tree_, nas), (QStringList{"music", "video"}));
+
+    const TFolderNode* jazz = tree_->SelectPath("//nas/music/Jazz");
+    QVERIFY(jazz);
+    QCOMPARE(tree_->SelectedPath(), path("net/music/Jazz"));
+    QCOMPARE(tree_->SelectPath("//NAS/Music")->Path, path("net/music"));
+    QCOMPARE(tree_->SelectPath("//nas"), nas);
+    QCOMPARE(tree_->SelectedPath(), QString());
+
+    tree_->setFolderOptions({});
+    QVERIFY(!tree_->SelectPath("//nas/music"));
+    QCOMPARE(tree_->Selected(), nullptr);
+}
+
+void TreeSpecialNodesTest::nodesThatAreNotFoldersHaveNoPath() {
+    activate(foRecycleBin | foNetworkNeighborhood);
+    for (const char* text : {"Computer", "Trash", "Network"}) {
+        TFolderNode* node = Child(*tree_, Root(*tree_), text);
+        QVERIFY(node);
+        tree_->setCurrentIndex(tree_->IndexOf(node));
+        QCOMPARE(tree_->Selected(), node);
+        QCOMPARE(tree_->SelectedPath(), QString());
+    }
+}
+
+void TreeSpecialNodesTest::trashListsTrashedFolders() {
+    activate(foRecycleBin);
+    TFolderNode* trash = Child(*tree_, Root(*tree_), "Trash");
+    QCOMPARE(trash->Kind, quint8(nkRecycleBin));
+    QCOMPARE(trash->Path, QString());
+    tree_->expand(tree_->IndexOf(trash));
+    QCOMPARE(ChildTexts(*tree_, trash), QStringList{"old album"});
+    TFolderNode* old = Child(*tree_, trash, "old album");
+    tree_->setCurrentIndex(tree_->IndexOf(old));
+    QCOMPARE(tree_->SelectedPath(), path("trash/old album"));
+    // The trash is watched like any loaded folder.
+    QVERIFY(QDir(tmp_->path()).mkpath("trash/deleted today"));
+    QTRY_COMPARE(ChildTexts(*tree_, trash), (QStringList{"deleted today", "old album"}));
+}
+
+void TreeSpecialNodesTest::mountsComingAndGoingFollow() {
+    activate({});
+    TFolderNode* computer = Child(*tree_, Root(*tree_), "Computer");
+    QVERIFY(tree_->SelectPath(path("media/USB/Albums")));
+    QSignalSpy changes(tree_.get(), &TFolderTree::OnChange);
+
+    ns_->setDrives({{"/", "File System"}, {path("media/USB"), "USB"}, {path("media/CAMERA"), "CAMERA"}});
+    QCOMPARE(ChildTexts(*tree_, computer), (QStringList{"File System", "USB", "CAMERA"}));
+    QCOMPARE(tree_->SelectPath(path("media/CAMERA/DCIM"))->Path, path("media/CAMERA/DCIM"));
+    QVERIFY(tree_->SelectPath(path("media/USB/Albums")));
+    changes.clear();
+
+    // The stick is pulled: its node goes, with the selection inside it.
+    ns_->setDrives({{"/", "File System"}, {path("media/CAMERA"), "CAMERA"}});
+    QCOMPARE(ChildTexts(*tree_, computer), (QStringList{"File System", "CAMERA"}));
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(tree_->Selected(), computer);
+    QCOMPARE(tree_->SelectedPath(), QString());
+    QVERIFY(!tree_->WatchedFolders().contains(path("media/USB")));
+}
+
+void TreeSpecialNodesTest::networkMountsFollow() {
+    activate(foNetworkNeighborhood);
+    TFolderNode* network = Child(*tree_, Root(*tree_), "Network");
+    tree_->expand(tree_->IndexOf(network));
+    ns_->setNetworkShares({{"nas", "music", path("net/music")}});
+    QCOMPARE(ChildTexts(*tree_, network), QStringList{"nas"});
+    QVERIFY(tree_->isExpanded(tree_->IndexOf(network)));
+    ns_->setNetworkShares({});
+    QCOMPARE(ChildTexts(*tree_, network), QStringList{});
+}
+
+void TreeSpecialNodesTest::clearingTheRootKeepsItsSpecialNodes() {
+    activate(foRecycleBin | foNetworkNeighborhood);
+    TFolderNode* root = Root(*tree_);
+    tree_->ClearChildren(root);
+    QCOMPARE(ChildTexts(*tree_, root), (QStringList{"Computer", "Trash", "Network"}));
+    tree_->expand(tree_->IndexOf(root));
+    QCOMPARE(ChildTexts(*tree_, root), (QStringList{"Computer", "A", "b", "Trash", "Network"}));
+}
+
+void TreeSpecialNodesTest::refreshDriveRereadsOnlyWhenNeeded() {
+    activate({});
+    TFolderNode* usb = tree_->SelectPath(path("media/USB"));
+    tree_->expand(tree_->IndexOf(usb));
+    QCOMPARE(ChildTexts(*tree_, usb), QStringList{"Albums"});
+    tree_->RefreshDrive(path("media/USB/Albums"), false);
+    QCOMPARE(ChildTexts(*tree_, usb), QStringList{"Albums"});
+    tree_->RefreshDrive(path("media/USB/Albums"), true);
+    QCOMPARE(ChildTexts(*tree_, usb), QStringList{});
+    QVERIFY(!tree_->isExpanded(tree_->IndexOf(usb)));
+    QVERIFY(tree_->model()->hasChildren(tree_->IndexOf(usb)));
+    // A new name for the same mount point (a relabelled medium) re-reads it too.
+    tree_->expand(tree_->IndexOf(usb));
+    ns_->setDrives({{"/", "File System"}, {path("media/USB"), "BACKUP"}});
+    QCOMPARE(tree_->NodeText(usb), QString("BACKUP"));
+    QCOMPARE(ChildTexts(*tree_, usb), QStringList{});
+}
+
+void TreeSpecialNodesTest::checkSelectedGivesVirtualNodesTheirButtonBack() {
+    ns_->setNetworkShares({});
+    activate(foNetworkNeighborhood);
+    TFolderNode* network = Child(*tree_, Root(*tree_), "Network");
+    const QModelIndex index = tree_->IndexOf(network);
+    tree_->expand(index);
+    QVERIFY(!tree_->model()->hasChildren(index));
+    tree_->setCurrentIndex(index);
+    tree_->CheckSelected();
+    QVERIFY(tree_->model()->hasChildren(index));
+    // A share mounted since then shows on the next expansion.
+    ns_->setNetworkShares({{"nas", "music", path("net/music")}});
+    tree_->expand(index);
+    QCOMPARE(ChildTexts(*tree_, network), QStringList{"nas"});
+}
+
+QTEST_MAIN(TreeSpecialNodesTest)
+#include "controls_tree_special_nodes_test.moc"
