@@ -135,7 +135,7 @@ int32_t ScanMpegFile(const std::string& fileName, MpegFileInfo& info, int64_t st
     }
     struct stat st {};
     if (::fstat(file.fd(), &st) != 0) return -1;
-    // Folders, devices and FIFOs are no audio files; a folder fails to open like this elsewhere.
+    // Folders, devices and FIFOs hold no audio file: refused as "File access denied".
     if (!S_ISREG(st.st_mode)) return ioAccessDenied;
     if (st.st_size <= 5) return 0;
 
