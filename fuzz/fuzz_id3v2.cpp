@@ -1,6 +1,9 @@
 // The ID3v2 loader over arbitrary file contents, then the text of every frame (twice: undoing a
 // frame's unsynchronisation and compression must happen once), then removal of a tag read cleanly.
+// Inputs starting with 'R' instead check the tag buffer on bodies larger than its ring: the input
+// repeated to over 64 KiB, resynchronised in pieces of input-chosen sizes, against the whole-body rule.
 #include "core/id3v2/id3v2.h"
+#include "core/id3v2/tag_buffer.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +12,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -38,6 +42,31 @@ void WriteInput(const uint8_t* data, size_t size) {
     ::close(fd);
 }
 
+// Drops each 0x00 that follows 0xFF and precedes 0x00 or a byte of 0xE0 or more, never the last.
+std::vector<uint8_t> ResyncWhole(const std::vector<uint8_t>& s) {
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (!(i > 0 && i + 1 < s.size() && s[i] == 0 && s[i - 1] == 0xFF && (s[i + 1] == 0 || s[i + 1] >= 0xE0)))
+            out.push_back(s[i]);
+    return out;
+}
+
+void CheckTagBuffer(const uint8_t* data, size_t size) {
+    if (size < 3) return;
+    std::vector<uint8_t> body(TagBuffer::kSize + size_t{data[1]} * 1024);
+    for (size_t i = 0; i < body.size(); ++i) body[i] = data[2 + i % (size - 2)];
+    WriteInput(body.data(), body.size());
+    FileHandle file;
+    if (file.open(InputPath(), O_RDONLY) != 0) std::abort();
+    TagBuffer buffer(file, 0, static_cast<uint32_t>(body.size()), true);
+    std::vector<uint8_t> out;
+    for (size_t i = 0; buffer.Remaining() > 0; ++i) {
+        const size_t piece = 1 + size_t{data[2 + i % (size - 2)]} * 97;
+        if (buffer.ReadTagBytes(piece, out) == 0) break;
+    }
+    if (out != ResyncWhole(body)) __builtin_trap();
+}
+
 int64_t FileSize(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? st.st_size : -1;
@@ -46,6 +75,10 @@ int64_t FileSize(const std::string& path) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > 0 && data[0] == 'R') {
+        CheckTagBuffer(data, size);
+        return 0;
+    }
     WriteInput(data, size);
     Tid3v2tag tag;
     const uint16_t result = tag.LoadFromFile(InputPath(), 0);

@@ -43,12 +43,13 @@ enum FrameTextResult : uint8_t {
     ftEncrypted = 9,
 };
 
-// RemoveTag's result. Every result but rrDone leaves the file exactly as it was.
+// RemoveTag's result. Every result but rrDone leaves the file exactly as it was, except an error
+// while moving data in place (only where the folder takes no new file), which stops part way.
 enum RemoveResult : uint8_t {
     rrDone = 0,         // removed (also: the file is shorter than TagStart, nothing to do)
     rrCannotOpen = 1,   // the file does not exist or cannot be opened
     rrReadOnly = 2,     // no write permission, a hidden name (".x") or not a regular file
-    rrIoError = 5,      // reading or writing failed; the file is unchanged
+    rrIoError = 5,      // reading or writing failed
     rrNoTagHeader = 16, // no tag header stands at TagStart any more
     rrNotLoaded = 252,  // the last load found no tag it could read
     rrLoadFailed = 254, // the last load ended with an outcome other than loRead
