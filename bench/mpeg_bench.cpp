@@ -59,7 +59,8 @@ BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 void BM_ScanNoSync(benchmark::State& state) {
     for (auto _ : state) {
         MpegFileInfo info;
-        if (ScanMpegFile(filePath, info, 0) != -1 || info.FileSize != kFileSize) state.SkipWithError("unexpected scan result");
+        if (ScanMpegFile(filePath, info, 0) != -1 || info.FileSize != kFileSize)
+            state.SkipWithError("unexpected scan result");
         benchmark::DoNotOptimize(info);
     }
     state.SetBytesProcessed(state.iterations() * kFileSize);

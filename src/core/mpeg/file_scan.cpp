@@ -56,10 +56,14 @@ uint32_t PackDosDateTime(int year, int month, int day, int hour, int minute, int
 // file never reads as "not filled in" (0).
 int32_t DosFileAge(time_t mtime) {
     struct tm t {};
-    if (!::localtime_r(&mtime, &t) || t.tm_year + 1900 < 1980) return static_cast<int32_t>(PackDosDateTime(1980, 1, 1, 0, 0, 0));
-    if (t.tm_year + 1900 > 2107) return static_cast<int32_t>(PackDosDateTime(2107, 12, 31, 23, 59, 58));
-    return static_cast<int32_t>(
-        PackDosDateTime(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec));
+    uint32_t packed;
+    if (!::localtime_r(&mtime, &t) || t.tm_year + 1900 < 1980)
+        packed = PackDosDateTime(1980, 1, 1, 0, 0, 0);
+    else if (t.tm_year + 1900 > 2107)
+        packed = PackDosDateTime(2107, 12, 31, 23, 59, 58);
+    else
+        packed = PackDosDateTime(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    return static_cast<int32_t>(packed);
 }
 
 uint16_t FileAttributes(const std::string& path) {
