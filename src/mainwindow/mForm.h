@@ -10,14 +10,21 @@
 //   mForm_nameformat.cpp the pattern choice, the pattern box and the case buttons
 //   mForm_selection.cpp  the selection buttons and the grid's double-click
 //   mForm_rename.cpp     "Rename files"
+//   mForm_details.cpp    showing the selected file: its information line, ID3v2 state and ID3v1 tag
+//   mForm_editor.cpp     the single-file editor: saving, its keys, "Copy tag"
+//   mForm_multiwriter.cpp the multi-file editor: its check boxes and "Save Tags"
+//   mForm_id3v2.cpp      "Copy from ID3v2", "Remove ID3v2 tag", "Remove ID3v2 tags"
+//   mForm_errors.cpp     the commands' error display
 #pragma once
 
+#include "core/id3v2/id3v2.h"
 #include "core/platform/messages.h"
 #include "core/tags/name_pattern.h"
 
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -135,6 +142,9 @@ public:
     bool ShowSelectedOnly = false;
     std::string CurrentFile; // the file whose details are shown
     QWidget* LastEditField = nullptr;
+    // The ID3v2 tag loaded last: the shown file's, or after "Remove ID3v2 tags" the selected file's
+    // again. "Copy from ID3v2" and "Remove ID3v2 tag" act on it.
+    Tid3v2tag Id3v2Tag;
     std::string NamePattern = kDefaultNamePattern; // code page
     CaseMode ArtistCase = CaseMode::EachWordCapital;
     CaseMode TitleCase = CaseMode::EachWordCapital;
@@ -201,6 +211,33 @@ public:
     // ---- Renaming (mForm_rename.cpp) ---------------------------------------------------------
     void btRenameFilesClick();
 
+    // ---- File details (mForm_details.cpp) ----------------------------------------------------
+    // Shows the file of a row (the grid's current-cell handler); a row without a name shows nothing.
+    void GridSelectCell(int col, int row);
+    void ShowId3v2Found(bool found);
+
+    // ---- Single-file editor (mForm_editor.cpp) -----------------------------------------------
+    // Writes the editor's fields to CurrentFile and shows the next row. Handlers of the seven
+    // fields: the key ones return true when they used the key.
+    void btSaveTagClick();
+    void edTitleSExit(QWidget* field);
+    bool edTitleSKeyPress(QWidget* field, QChar key);
+    bool edTitleSKeyDown(QLineEdit* field, int key, Qt::KeyboardModifiers modifiers);
+    void CopyTag();
+
+    // ---- Multi-file editor (mForm_multiwriter.cpp) -------------------------------------------
+    void checkChange(QCheckBox* box);
+    void btWriteTagsClick();
+
+    // ---- ID3v2 commands (mForm_id3v2.cpp) ----------------------------------------------------
+    void butCopyTG2Click();
+    void butDelTG2Click();
+    void butRemAllTG2Click();
+
+    // ---- Errors (mForm_errors.cpp) -----------------------------------------------------------
+    // Runs a command; an error it raises ends it and its text goes to a message box. False then.
+    bool RunReportingErrors(const std::function<void()>& command);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -213,6 +250,8 @@ private:
     void CreateButtonBar();
     void CreateFolderAndFileArea();
     void ConnectHandlers();
+    void ConnectEditorHandlers(); // the single-file and multi-file editors, the ID3v2 commands
+    void SaveTag();               // the saving itself; raises EInOutError
 
     std::unique_ptr<MessageBoxes> ownMessageBoxes_; // the real dialogs, when none were given
     MessageBoxes* messageBoxes_;
