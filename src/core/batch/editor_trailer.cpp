@@ -1,0 +1,19 @@
+#include "core/batch/editor_trailer.h"
+
+#include "core/batch/multi_writer.h"
+
+#include <cstring>
+
+Id3v1Block BuildEditorTrailer(const EditorFields& f) {
+    using namespace id3v1;
+    Id3v1Block b{};
+    std::memcpy(b.data(), "TAG", 3);
+    PutField(b, kTitle, kTextWidth, f.Title);
+    PutField(b, kArtist, kTextWidth, f.Artist);
+    PutField(b, kAlbum, kTextWidth, f.Album);
+    PutField(b, kYear, kYearWidth, f.Year);
+    PutField(b, kComment, kCommentWidth, f.Comment);
+    b[kTrack] = TrackFromText(f.TrackText);
+    b[kGenre] = f.Genre;
+    return b;
+}
