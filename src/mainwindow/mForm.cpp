@@ -70,6 +70,9 @@ TForm1::TForm1(MessageBoxes* boxes, QWidget* parent) : QMainWindow(parent) {
 TForm1::~TForm1() {
     qApp->removeEventFilter(this);
     FormDestroy();
+    // The controls go after this body; what they signal while they go is no longer a command.
+    DirList->disconnect(this);
+    Grid->disconnect(this);
 }
 
 void TForm1::ConnectHandlers() {

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
@@ -40,6 +41,19 @@ W* Named(W* widget, const char* name, const QString& accessibleName) {
     widget->setObjectName(QString::fromLatin1(name));
     widget->setAccessibleName(accessibleName);
     return widget;
+}
+
+// A page's controls keep their sizes with any font: when the window is too narrow or too low
+// for them, the page scrolls instead of squeezing them.
+QScrollArea* Scrolled(QWidget* page) {
+    auto* area = new QScrollArea;
+    area->setObjectName(page->objectName() + QStringLiteral("Scroll"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(page);
+    area->viewport()->setAutoFillBackground(false);
+    page->setAutoFillBackground(false);
+    return area;
 }
 
 QLabel* FieldLabel(const QString& text, QWidget* buddy, QWidget* parent) {
@@ -110,7 +124,7 @@ void TForm1::CreateControls() {
     CreateInfoPage();
     tsNone = Named(new QWidget, "tsNone", QString());
     PageControl1->setTabVisible(PageControl1->addTab(tsNone, QString()), false);
-    PageControl1->setCurrentWidget(tsMulti);
+    PageControl1->setCurrentIndex(1); // "Multi ID3 Editor"
     column->addWidget(PageControl1);
 
     CreateButtonBar();
@@ -124,9 +138,9 @@ void TForm1::CreateControls() {
 
 void TForm1::CreateNamesPage() {
     tsNames = Named(new QWidget, "tsNames", QStringLiteral("ID3 -> Name"));
-    PageControl1->addTab(tsNames, QStringLiteral("ID3 -> Name"));
+    PageControl1->addTab(Scrolled(tsNames), QStringLiteral("ID3 -> Name"));
     auto* page = new QHBoxLayout(tsNames);
-    page->setContentsMargins(4, 4, 4, 4);
+    page->setContentsMargins(4, 0, 4, 0);
 
     // The pattern choice and the free pattern box under it.
     auto* patternColumn = new QVBoxLayout;
@@ -197,9 +211,9 @@ void TForm1::CreateNamesPage() {
 
 void TForm1::CreateMultiPage() {
     tsMulti = Named(new QWidget, "tsMulti", QStringLiteral("Multi ID3 Editor"));
-    PageControl1->addTab(tsMulti, QStringLiteral("Multi ID3 Editor"));
+    PageControl1->addTab(Scrolled(tsMulti), QStringLiteral("Multi ID3 Editor"));
     auto* page = new QHBoxLayout(tsMulti);
-    page->setContentsMargins(4, 2, 4, 2);
+    page->setContentsMargins(4, 0, 4, 0);
 
     // The multi-file editor: a check box, a label and an edit per field; an edit is enabled
     // exactly when its box is checked.
@@ -256,7 +270,7 @@ void TForm1::CreateMultiPage() {
     // The single-file editor.
     GroupBox3 = Named(new QGroupBox(QStringLiteral("ID3"), tsMulti), "GroupBox3", QStringLiteral("ID3"));
     auto* single = new QGridLayout(GroupBox3);
-    single->setContentsMargins(4, 2, 4, 2);
+    single->setContentsMargins(4, 0, 4, 0);
     single->setVerticalSpacing(1);
     edTitleS = LimitedEdit("edTitleS", QStringLiteral("Title"), 29, GroupBox3);
     edArtistS = LimitedEdit("edArtistS", QStringLiteral("Artist"), 29, GroupBox3);
@@ -302,7 +316,7 @@ void TForm1::CreateMultiPage() {
 
 void TForm1::CreateInfoPage() {
     tsInfo = Named(new QWidget, "tsInfo", QStringLiteral("Info"));
-    PageControl1->addTab(tsInfo, QStringLiteral("Info"));
+    PageControl1->addTab(Scrolled(tsInfo), QStringLiteral("Info"));
     QFont pageFont = tsInfo->font();
     pageFont.setItalic(true);
     tsInfo->setFont(pageFont);
@@ -429,6 +443,15 @@ void TForm1::CreateFolderAndFileArea() {
     auto* files = new QVBoxLayout(panFiles);
     files->setContentsMargins(0, 0, 0, 0);
     Grid = Named(new TStringGridEx(panFiles), "Grid", QStringLiteral("Files"));
+    Grid->setColCount(3);
+    Grid->setRowCount(1);
+    Grid->setDefaultRowHeight(kRowHeight);
+    Grid->setGridLineWidth(0); // the grid draws its own silver lines
+    Grid->setCheckColumn(0);
+    Grid->setCell(0, 0, QStringLiteral("Sel"));
+    Grid->setCell(1, 0, QStringLiteral("Stara nazwa"));
+    Grid->setCell(2, 0, QStringLiteral("Nowa nazwa"));
+    Grid->hide(); // until a folder with files is read
     files->addWidget(Grid);
 
     Splitter1->addWidget(Panel1);

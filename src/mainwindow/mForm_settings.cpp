@@ -60,21 +60,15 @@ void TForm1::ApplyCodePage(const IniFile& ini) {
 void TForm1::ReadSettings(const IniFile& ini) {
     const std::string window = ini.readString(kSettingsSection, "Window", kNotSet);
     if (window != kNotSet) {
-        // Left, top, width, height; what was set before a bad piece stays.
+        // Left, top, then width and height together; what was set before a bad piece stays.
         const std::vector<std::string_view> pieces = SplitAtCommas(window);
-        for (int i = 0; i < 4; ++i) {
-            int value = 0;
-            if (i >= static_cast<int>(pieces.size()) || !ParseInteger(pieces[i], value)) {
-                messageBoxes().showMessage(this, QStringLiteral("IniError: Setting window position"));
-                break;
-            }
-            switch (i) {
-            case 0: move(value, y()); break;
-            case 1: move(x(), value); break;
-            case 2: resize(value, height()); break;
-            case 3: resize(width(), value); break;
-            }
-        }
+        int value[4] = {};
+        int good = 0;
+        while (good < 4 && good < static_cast<int>(pieces.size()) && ParseInteger(pieces[good], value[good])) ++good;
+        if (good >= 1) move(value[0], y());
+        if (good >= 2) move(x(), value[1]);
+        if (good == 4) resize(value[2], value[3]);
+        if (good < 4) messageBoxes().showMessage(this, QStringLiteral("IniError: Setting window position"));
     }
 
     LoadHistory(cbCurrentDir, ini, kSettingsSection, "D", kHistoryCount);

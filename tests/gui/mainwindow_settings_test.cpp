@@ -1,0 +1,214 @@
+// The main window's start and exit: defaults without a settings file, the settings read at
+// start (with their error messages), the histories, the code page, and the file written at exit.
+#include "controls/FolderTree.h"
+#include "controls/StrGrdEx.h"
+#include "core/platform/codepage.h"
+#include "core/platform/ini_file.h"
+#include "gui/support/mainwindow_support.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+
+IniFile ParseIni(const std::string& text) {
+    IniFile ini;
+    ini.parse(text);
+    return ini;
+}
+
+std::string Key(const IniFile& ini, const char* key) {
+    return ini.readString("Settings", key, "<missing>");
+}
+
+QStringList Items(const QComboBox* box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+    return items;
+}
+
+} // namespace
+
+class MainWindowSettingsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void noSettingsFileGivesDefaultsAndIsWrittenAtExit() {
+        WindowUnderTest w;
+        QCOMPARE(w->windowTitle(), QStringLiteral("Brindlex 1.01"));
+        QCOMPARE(w->size(), QSize(597, 534));
+        QCOMPARE(w->ActivePage(), 1);
+        QCOMPARE(w->PageControl1->tabText(1), QStringLiteral("Multi ID3 Editor"));
+        QCOMPARE(w->cbCurrentDir->count(), 0);
+        QCOMPARE(w->cbNameFormat->count(), 0);
+        QVERIFY(!w->cbNameFormat->isEnabled());
+        QCOMPARE(w->edNoChange->text(), QStringLiteral("vs. DJ feat. of"));
+        QCOMPARE(w->NamePattern, std::string("%1 - %2"));
+        QCOMPARE(w->DirList->SelectedPath(), QString());
+        QVERIFY(w->Grid->isHidden());
+        QCOMPARE(w->panFiles->text(), QStringLiteral("No mp3 files."));
+        QCOMPARE(w->labInfoVer->text(), QStringLiteral("1.01"));
+        QVERIFY(w.boxes.messages.isEmpty());
+
+        w->move(30, 40);
+        const IniFile ini = ParseIni(w.closeAndReadSettings());
+        QCOMPARE(Key(ini, "Window"), std::string("30,40,597,534"));
+        QCOMPARE(Key(ini, "LastDir"), std::string(""));
+        QCOMPARE(Key(ini, "NoChange"), std::string("vs. DJ feat. of"));
+        QCOMPARE(Key(ini, "ActiveTab"), std::string("1"));
+        QVERIFY(!ini.hasKey("Settings", "D0"));
+        QVERIFY(!ini.hasKey("Settings", "F0"));
+    }
+
+    void windowValue_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<bool>("error");
+        QTest::newRow("four numbers") << "10,20,800,600" << QRect(10, 20, 800, 600) << false;
+        QTest::newRow("negative position") << "-4,-4,1032,776" << QRect(-4, -4, 1032, 776) << false;
+        QTest::newRow("three pieces keep what was set") << "10,20,800" << QRect(10, 20, 597, 534) << true;
+        QTest::newRow("bad second piece") << "10,x,800,600" << QRect(10, -1, 597, 534) << true;
+        QTest::newRow("bad height") << "10,20,800,y" << QRect(10, 20, 597, 534) << true;
+        QTest::newRow("more pieces") << "10,20,800,600,7" << QRect(10, 20, 800, 600) << false;
+        QTest::newRow("spaces are not numbers") << " 10,20,800,600" << QRect(-1, -1, 597, 534) << true;
+        QTest::newRow("empty") << "" << QRect(-1, -1, 597, 534) << true;
+        QTest::newRow("not set") << "-" << QRect(-1, -1, 597, 534) << false;
+    }
+    // (-1 in the expected position: the centred default, which depends on the screen. The window
+    // stays hidden: a platform may move a shown window back onto the screen.)
+    void windowValue() {
+        QFETCH(QString, value);
+        QFETCH(QRect, geometry);
+        QFETCH(bool, error);
+        WindowUnderTest w("[Settings]\nWindow=" + value.toStdString() + "\n", false);
+        if (geometry.x() != -1) QCOMPARE(w->x(), geometry.x());
+        if (geometry.y() != -1) QCOMPARE(w->y(), geometry.y());
+        QCOMPARE(w->size(), geometry.size());
+        QCOMPARE(w.boxes.messages,
+                 error ? QStringList{QStringLiteral("IniError: Setting window position")} : QStringList{});
+    }
+
+    void activeTab_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("error");
+        QTest::newRow("first page") << "0" << 0 << false;
+        QTest::newRow("info page") << "2" << 2 << false;
+        QTest::newRow("not a number") << "x" << 1 << true;
+        QTest::newRow("beyond the pages") << "5" << -1 << false;
+        QTest::newRow("minus one") << "-1" << -1 << false;
+    }
+    void activeTab() {
+        QFETCH(QString, value);
+        QFETCH(int, page);
+        QFETCH(bool, error);
+        WindowUnderTest w("[Settings]\nActiveTab=" + value.toStdString() + "\n");
+        QCOMPARE(w->ActivePage(), page);
+        if (page < 0) QVERIFY(!w->PageControl1->isTabVisible(w->PageControl1->currentIndex()));
+        QCOMPARE(w.boxes.messages, error ? QStringList{QStringLiteral("IniError: Tab control")} : QStringList{});
+        QCOMPARE(Key(ParseIni(w.closeAndReadSettings()), "ActiveTab"), std::to_string(page));
+    }
+
+    void historiesSkipUnsetKeysAndKeepEmptyValues() {
+        WindowUnderTest w("[Settings]\nD0=/a\nD1=/b\nD2=/c\nD3=-\nD4=/e\nD5=\nD6=/g\nD7=/h\nD8=/i\nD9=/j\n"
+                          "F0=%2\nF2=%1 - %3\nF10=ignored\n");
+        QCOMPARE(Items(w->cbCurrentDir), (QStringList{"/a", "/b", "/c", "/e", "", "/g", "/h", "/i", "/j"}));
+        QCOMPARE(Items(w->cbNameFormat), (QStringList{"%2", "%1 - %3"}));
+        QCOMPARE(w->cbNameFormat->currentText(), QString()); // the pattern box starts empty
+        QCOMPARE(w->NamePattern, std::string("%1 - %2"));
+
+        // Written back without the gap; D9 was not among the nine written and keeps its value.
+        const IniFile ini = ParseIni(w.closeAndReadSettings());
+        QCOMPARE(Key(ini, "D3"), std::string("/e"));
+        QCOMPARE(Key(ini, "D4"), std::string(""));
+        QCOMPARE(Key(ini, "D8"), std::string("/j"));
+        QCOMPARE(Key(ini, "D9"), std::string("/j"));
+        QCOMPARE(Key(ini, "F1"), std::string("%1 - %3"));
+        QCOMPARE(Key(ini, "F2"), std::string("%1 - %3"));
+        QCOMPARE(Key(ini, "F10"), std::string("ignored"));
+    }
+
+    void unknownKeysAndSectionsSurviveTheExit() {
+        WindowUnderTest w("# mine\n[Other]\nA=1,2\n[Settings]\nCodePage=CP1252\nNoChange=of The\n");
+        QCOMPARE(w->edNoChange->text(), QStringLiteral("of The"));
+        const std::string text = w.closeAndReadSettings();
+        const IniFile ini = ParseIni(text);
+        QCOMPARE(ini.readString("Other", "A", ""), std::string("1,2"));
+        QCOMPARE(Key(ini, "CodePage"), std::string("CP1252"));
+        QCOMPARE(Key(ini, "NoChange"), std::string("of The"));
+        QVERIFY(text.find("# mine") != std::string::npos);
+    }
+
+    // The last folder is scanned before the protected words are restored: its names use the
+    // words the box holds by default; the restored words count from the next recompute on.
+    void lastFolderIsScannedWithTheDefaultProtectedWords() {
+        TempDir music;
+        WriteMp3(music.file("one.mp3"), MakeTrailer("song", "dj x", ""));
+        WindowUnderTest w("[Settings]\nLastDir=" + music.path() + "\nNoChange=Dj\n");
+        QCOMPARE(w->DirList->SelectedPath(), QString::fromStdString(music.path()));
+        QCOMPARE(w->cbCurrentDir->itemText(0), QString::fromStdString(music.path()));
+        QCOMPARE(w.column(2), QStringList{"DJ X - Song.mp3"});
+        QCOMPARE(w->edNoChange->text(), QStringLiteral("Dj"));
+        w->rgNamesClick();
+        QCOMPARE(w.column(2), QStringList{"Dj X - Song.mp3"});
+        QCOMPARE(Key(ParseIni(w.closeAndReadSettings()), "LastDir"), music.path());
+    }
+
+    // A missing last folder selects its deepest existing ancestor, without a message.
+    void missingLastFolderSelectsItsParent() {
+        TempDir music;
+        WindowUnderTest w("[Settings]\nLastDir=" + music.file("gone") + "\n");
+        QCOMPARE(w->DirList->SelectedPath(), QString::fromStdString(music.path()));
+        QVERIFY(w.boxes.messages.isEmpty());
+    }
+
+    // Tag texts are 8-bit in the code page the settings name; widgets and file names get UTF-8.
+    void codePageFromTheSettingsConvertsTagTexts() {
+        TempDir music;
+        WriteMp3(music.file("a.mp3"), MakeTrailer("\xEF\xF0\xE8\xE2\xE5\xF2", "\xC0\xC1", "")); // "привет", "АБ"
+        WindowUnderTest w("[Settings]\nCodePage=CP1251\n");
+        QCOMPARE(CurrentCodePage(), std::string("CP1251"));
+        w.selectFolder(music.path());
+        QCOMPARE(w.column(2), QStringList{QStringLiteral("Аб - Привет.mp3")});
+        SetCodePage("CP1252");
+    }
+
+    void unknownCodePageFallsBackToTheDefault() {
+        WindowUnderTest w("[Settings]\nCodePage=NO-SUCH-PAGE\n");
+        QCOMPARE(CurrentCodePage(), DefaultCodePage());
+        QVERIFY(w.boxes.messages.isEmpty());
+    }
+
+    // A settings file that cannot be written: one message naming it, and the window still goes.
+    void unwritableSettingsFileIsReported() {
+        TempDir blocker;
+        WriteText(blocker.file("file"), "not a folder");
+        const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+        RecordingMessageBoxes boxes;
+        {
+            qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(blocker.file("file")));
+            TForm1 form(&boxes);
+        }
+        qputenv("XDG_CONFIG_HOME", saved);
+        QCOMPARE(boxes.messages,
+                 QStringList{QStringLiteral("Unable to write to %1/brindlex/brindlex.ini")
+                                 .arg(QString::fromStdString(blocker.file("file")))});
+    }
+
+    void settingsPathFollowsXdgConfigHome() {
+        const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", "/x/config");
+        QCOMPARE(SettingsFilePath(), std::string("/x/config/brindlex/brindlex.ini"));
+        qputenv("XDG_CONFIG_HOME", "relative"); // ignored, as the base directory rules say
+        QCOMPARE(SettingsFilePath(), QDir::homePath().toStdString() + "/.config/brindlex/brindlex.ini");
+        qunsetenv("XDG_CONFIG_HOME");
+        QCOMPARE(SettingsFilePath(), QDir::homePath().toStdString() + "/.config/brindlex/brindlex.ini");
+        qputenv("XDG_CONFIG_HOME", saved);
+    }
+};
+
+QTEST_MAIN(MainWindowSettingsTest)
+#include "mainwindow_settings_test.moc"

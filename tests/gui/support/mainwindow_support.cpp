@@ -1,0 +1,69 @@
+#include "gui/support/mainwindow_support.h"
+
+#include "controls/FolderTree.h"
+#include "controls/StrGrdEx.h"
+
+#include <QFile>
+#include <QtTest>
+
+#include <filesystem>
+
+void WriteMp3(const std::string& path, const Bytes& trailer) {
+    Bytes bytes = RealMp3Audio(1, 32, 22050, true);
+    bytes.insert(bytes.end(), trailer.begin(), trailer.end());
+    WriteBytes(path, bytes);
+}
+
+WindowUnderTest::WindowUnderTest(const std::optional<std::string>& settings, bool show) {
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config_.path()));
+    if (settings) {
+        std::filesystem::create_directories(config_.file("brindlex"));
+        WriteText(settingsPath(), *settings);
+    }
+    form_ = std::make_unique<TForm1>(&boxes);
+    if (!show) return;
+    form_->show();
+    if (!QTest::qWaitForWindowExposed(form_.get())) qWarning("the window was not exposed");
+}
+
+WindowUnderTest::~WindowUnderTest() = default;
+
+std::string WindowUnderTest::settingsPath() const {
+    return config_.file("brindlex/brindlex.ini");
+}
+
+std::string WindowUnderTest::closeAndReadSettings() {
+    form_.reset();
+    const Bytes bytes = ReadBytes(settingsPath());
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void WindowUnderTest::selectFolder(const std::string& path) {
+    form_->DirList->SelectPath(QFile::decodeName(path.c_str()));
+}
+
+QStringList WindowUnderTest::column(int col) const {
+    QStringList cells;
+    for (int row = 1; row < form_->Grid->RowCount(); ++row) cells << form_->Grid->Cells(col, row);
+    return cells;
+}
+
+QList<int> WindowUnderTest::shownRows() const {
+    QList<int> rows;
+    for (int row = 1; row < form_->Grid->RowCount(); ++row)
+        if (form_->Grid->RowHeights(row) > 0) rows << row;
+    return rows;
+}
+
+void WindowUnderTest::setMarks(const QList<int>& markedRows) {
+    for (int row = 1; row < form_->Grid->RowCount(); ++row)
+        form_->Grid->setCell(0, row, markedRows.contains(row) ? QStringLiteral("x") : QString());
+}
+
+void WindowUnderTest::doubleClickRow(int row) {
+    TStringGridEx* grid = form_->Grid;
+    const QPoint at = grid->visualRect(grid->model()->index(row - 1, 1)).center();
+    // A view acts on a double click only after a click on the same index.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+}

@@ -1,0 +1,51 @@
+// Helpers for the main window's tests: real MP3 files with or without a trailer, and a window
+// that starts with a private settings folder (and a settings file the test prepares) and
+// records its message boxes instead of showing them.
+#pragma once
+
+#include "mainwindow/mForm.h"
+#include "mainwindow/message_boxes.h"
+#include "support/test_files.h"
+
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+// Real MPEG audio (lame) followed by `trailer` when it is not empty.
+void WriteMp3(const std::string& path, const Bytes& trailer = {});
+
+class WindowUnderTest {
+public:
+    // settings: the text of the settings file before the window starts; nullopt: no file.
+    // The window is shown unless `show` is false.
+    explicit WindowUnderTest(const std::optional<std::string>& settings = std::nullopt, bool show = true);
+    ~WindowUnderTest();
+    WindowUnderTest(const WindowUnderTest&) = delete;
+    WindowUnderTest& operator=(const WindowUnderTest&) = delete;
+
+    TForm1& form() { return *form_; }
+    TForm1* operator->() { return form_.get(); }
+    RecordingMessageBoxes boxes;
+
+    std::string settingsPath() const;
+    // Destroys the window, which writes its settings, and returns the settings file's text
+    // (empty when there is none).
+    std::string closeAndReadSettings();
+
+    // Makes a folder current in the tree, as a click on its node does.
+    void selectFolder(const std::string& path);
+    // The cells of one column over the file rows, top to bottom.
+    QStringList column(int col) const;
+    QStringList marks() const { return column(0); }
+    // File rows (1-based) that are shown.
+    QList<int> shownRows() const;
+    void setMarks(const QList<int>& markedRows);
+    // A click and a double click on a file row, as the user does them.
+    void doubleClickRow(int row);
+
+private:
+    TempDir config_;
+    std::unique_ptr<TForm1> form_;
+};
