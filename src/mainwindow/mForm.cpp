@@ -98,6 +98,7 @@ void TForm1::ConnectHandlers() {
     connect(butShowOnlySel, &QPushButton::clicked, this, [this] { butShowOnlySelClick(); });
     connect(Grid, &TStringGridEx::DblClick, this, [this] { GridClick(); });
     connect(btRenameFiles, &QPushButton::clicked, this, [this] { btRenameFilesClick(); });
+    ConnectEditorHandlers();
 }
 
 void TForm1::FormCreate() {

@@ -1,0 +1,46 @@
+// Showing the selected file: its information line, whether it has an ID3v2 tag, and its ID3v1 tag
+// in the single-file editor. Every shown row reads the file afresh.
+#include "mainwindow/mForm.h"
+
+#include "controls/StrGrdEx.h"
+#include "core/batch/file_details.h"
+#include "core/platform/codepage.h"
+#include "core/tags/genres.h"
+#include "mainwindow/typing_limit_edit.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QToolButton>
+
+namespace {
+
+QString TagText(const std::string& text) {
+    return QString::fromUtf8(ToUtf8(text));
+}
+
+} // namespace
+
+void TForm1::GridSelectCell(int, int row) {
+    if (row < 1 || row > static_cast<int>(FileNames.size()) || Grid->Cells(1, row).isEmpty()) return;
+    CurrentFile = FilePath(row);
+    const FileDetails details = ReadFileDetails(CurrentFile, Id3v2Tag);
+    ShowId3v2Found(details.HasId3v2());
+    labFileInfo->setText(QString::fromUtf8(details.InfoLine));
+
+    // Texts read from the file are shown whole, also where they are longer than what may be typed.
+    const Id3v1Tag& tag = details.Id3v1;
+    const bool tagged = tag.isTagged();
+    edTitleS->setText(tagged ? TagText(tag.Title) : QString());
+    edArtistS->setText(tagged ? TagText(tag.Artist) : QString());
+    edAlbumS->setText(tagged ? TagText(tag.Album) : QString());
+    edCommentS->setText(tagged ? TagText(tag.Comment) : QString());
+    edYearS->setText(tagged ? TagText(tag.Year) : QString());
+    edTrackS->setText(tagged && tag.Track > 0 ? QString::number(tag.Track) : QString());
+    edGenreS->setCurrentIndex(tagged ? GenreToListIndex(tag.Genre) : -1);
+}
+
+void TForm1::ShowId3v2Found(bool found) {
+    labtg2->setVisible(found);
+    butCopyTG2->setVisible(found);
+    butDelTG2->setVisible(found);
+}

@@ -1,0 +1,41 @@
+// The multi-file editor: a check box enables the edit of its field, and "Save Tags" writes the
+// checked fields to every marked file; unchecked fields keep what each file's tag holds.
+#include "mainwindow/mForm.h"
+
+#include "core/batch/multi_writer.h"
+#include "core/platform/codepage.h"
+#include "core/platform/file_io.h"
+#include "core/tags/genres.h"
+#include "mainwindow/typing_limit_edit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+
+// The edit of a box is the control named like it with "ed" for "cb": cbTitle -> edTitle.
+void TForm1::checkChange(QCheckBox* box) {
+    const QString editName = QStringLiteral("ed") + box->objectName().mid(2);
+    if (auto* edit = findChild<QWidget*>(editName)) edit->setEnabled(box->isChecked());
+}
+
+// Marked files in list order; a write that fails ends the command there, files before it keep
+// their new trailers.
+void TForm1::btWriteTagsClick() {
+    auto checked = [](const QCheckBox* box, const QLineEdit* edit) -> std::optional<std::string> {
+        if (!box->isChecked()) return std::nullopt;
+        return FromUtf8(edit->text().toStdString());
+    };
+    MultiTagFields fields;
+    fields.Title = checked(cbTitle, edTitle);
+    fields.Artist = checked(cbArtist, edArtist);
+    fields.Album = checked(cbAlbum, edAlbum);
+    fields.Comment = checked(cbComment, edComment);
+    fields.Year = checked(cbYear, edYear);
+    fields.TrackText = checked(cbTrack, edTrack);
+    if (cbGenre->isChecked()) fields.Genre = ListIndexToGenre(edGenre->currentIndex());
+
+    const std::string folder = CurrentFolder();
+    RunReportingErrors([&] {
+        for (size_t i = 0; i < FileNames.size(); ++i)
+            if (IsMarked(static_cast<int>(i) + 1)) WriteMultiTag(JoinPath(folder, FileNames[i]), fields);
+    });
+}
