@@ -1,0 +1,243 @@
+// The folder scan and the file grid, the folder history with its box, the grid's column widths
+// and F5, on real folders of real MP3 files.
+#include "controls/FolderTree.h"
+#include "controls/StrGrdEx.h"
+#include "gui/support/mainwindow_support.h"
+#include "mainwindow/typing_limit_edit.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+QString Text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+QStringList Items(const QComboBox* box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+    return items;
+}
+
+// Records the panel's caption each time the panel is painted.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QLabel* label) : label_(label) { label->installEventFilter(this); }
+    QStringList captions;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == label_ && event->type() == QEvent::Paint) captions << label_->text();
+        return false;
+    }
+
+private:
+    QLabel* label_;
+};
+
+} // namespace
+
+class MainWindowFileListTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void scanListsMp3EntriesSortedAndMarked() {
+        TempDir music;
+        WriteMp3(music.file("b.mp3"), MakeTrailer("a song", "the band", ""));
+        WriteMp3(music.file("A.MP3")); // no tag
+        WriteText(music.file("c.txt"), "not music");
+        QVERIFY(QDir().mkpath(Text(music.file("x.mp3")))); // a folder whose name matches
+        WindowUnderTest w;
+        w.selectFolder(music.path());
+        QCOMPARE(w.column(1), (QStringList{"A.MP3", "b.mp3", "x.mp3"}));
+        QCOMPARE(w.marks(), (QStringList{"x", "x", "x"}));
+        QCOMPARE(w.column(2), (QStringList{"A.MP3", "The Band - A Song.mp3", "x.mp3"}));
+        QCOMPARE(w->Grid->Cells(1, 0), QStringLiteral("Stara nazwa"));
+        QVERIFY(w->Grid->isVisible());
+        QCOMPARE(w.shownRows(), (QList<int>{1, 2, 3}));
+        QCOMPARE(w->Grid->Row(), 1); // the first file is the current one
+    }
+
+    void folderWithoutMp3FilesHidesTheGrid() {
+        TempDir music, empty;
+        WriteMp3(music.file("a.mp3"));
+        WindowUnderTest w;
+        w->edTitleS->setText(QStringLiteral("left over"));
+        w->edGenreS->setCurrentIndex(3);
+        w.selectFolder(empty.path());
+        QVERIFY(w->Grid->isHidden());
+        QCOMPARE(w->Grid->RowCount(), 1);
+        QCOMPARE(w->panFiles->text(), QStringLiteral("No mp3 files.")); // no fill with files yet
+        QCOMPARE(w->edTitleS->text(), QString());
+        QCOMPARE(w->edGenreS->currentIndex(), -1);
+
+        w.selectFolder(music.path());
+        QVERIFY(w->Grid->isVisible());
+        w.selectFolder(empty.path());
+        QVERIFY(w->Grid->isHidden());
+        QCOMPARE(w->panFiles->text(), QStringLiteral("Brak plików mp3"));
+    }
+
+    // The caption counts the files; the panel is painted at the start and every ten files.
+    void scanCaptionIsPaintedEveryTenFiles() {
+        TempDir music;
+        for (int i = 1; i <= 25; ++i) WriteMp3(music.file(QStringLiteral("%1.mp3").arg(i, 2, 10, QLatin1Char('0')).toStdString()));
+        WindowUnderTest w;
+        PaintRecorder recorder(w->panFiles);
+        w.selectFolder(music.path());
+        QCOMPARE(w->FileRowCount(), 25);
+        QVERIFY(recorder.captions.contains(QStringLiteral("Szukam plików...")));
+        QVERIFY(recorder.captions.contains(QStringLiteral("10")));
+        QVERIFY(recorder.captions.contains(QStringLiteral("20")));
+        for (const QString& caption : recorder.captions) {
+            bool number = false;
+            const int n = caption.toInt(&number);
+            if (number) QVERIFY2(n % 10 == 0, qPrintable(caption));
+        }
+    }
+
+    void folderHistoryMovesToTopAndKeepsTen() {
+        TempDir root;
+        QStringList folders;
+        for (int i = 0; i < 11; ++i) {
+            folders << Text(root.file("f" + std::to_string(i)));
+            QVERIFY(QDir().mkpath(folders.last()));
+        }
+        WindowUnderTest w;
+        w.selectFolder(folders[0].toStdString());
+        w.selectFolder(folders[1].toStdString());
+        w.selectFolder(folders[0].toStdString());
+        QCOMPARE(Items(w->cbCurrentDir), (QStringList{folders[0], folders[1]}));
+        QCOMPARE(w->cbCurrentDir->currentText(), folders[0]);
+
+        for (int i = 1; i < 11; ++i) w.selectFolder(folders[i].toStdString());
+        QCOMPARE(w->cbCurrentDir->count(), 10);
+        QCOMPARE(w->cbCurrentDir->itemText(0), folders[10]);
+        QVERIFY(!Items(w->cbCurrentDir).contains(folders[0])); // the oldest one went
+    }
+
+    // A node that is no folder (or no selection) is a folder change with an empty path.
+    void emptyPathIsRecordedAndListsNothing() {
+        TempDir music;
+        WriteMp3(music.file("a.mp3"));
+        WindowUnderTest w;
+        w.selectFolder(music.path());
+        w->DirList->SelectPath(QString());
+        QCOMPARE(w->cbCurrentDir->itemText(0), QString());
+        QCOMPARE(w->cbCurrentDir->itemText(1), Text(music.path()));
+        QVERIFY(w->Grid->isHidden());
+    }
+
+    // Paths are compared exactly: folders that differ in letter case are two entries.
+    void foldersDifferingInCaseAreDistinctHistoryEntries() {
+        TempDir root;
+        QVERIFY(QDir().mkpath(Text(root.file("Music"))));
+        QVERIFY(QDir().mkpath(Text(root.file("music"))));
+        WindowUnderTest w;
+        w.selectFolder(root.file("Music"));
+        w.selectFolder(root.file("music"));
+        QCOMPARE(Items(w->cbCurrentDir), (QStringList{Text(root.file("music")), Text(root.file("Music"))}));
+    }
+
+    void enterInTheHistoryBoxGoesToTheFolderAndAppendsTheText() {
+        TempDir root;
+        QVERIFY(QDir().mkpath(Text(root.file("a"))));
+        QVERIFY(QDir().mkpath(Text(root.file("b"))));
+        WindowUnderTest w;
+        w.selectFolder(root.file("a"));
+        w.selectFolder(root.file("b"));
+        QLineEdit* edit = w->cbCurrentDir->lineEdit();
+        edit->clear();
+        QTest::keyClicks(edit, Text(root.file("a")));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(w->DirList->SelectedPath(), Text(root.file("a")));
+        QCOMPARE(Items(w->cbCurrentDir), (QStringList{Text(root.file("a")), Text(root.file("b")), Text(root.file("a"))}));
+
+        // A text the tree cannot resolve clears its selection (an empty path becomes current)
+        // and is not added.
+        edit->setText(QStringLiteral("no/such/place"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(w->DirList->SelectedPath(), QString());
+        QCOMPARE(Items(w->cbCurrentDir), (QStringList{"", Text(root.file("a")), Text(root.file("b")), Text(root.file("a"))}));
+    }
+
+    // Typing a text equal to a history entry (in any letter case) goes to that folder.
+    void typingAHistoryEntrySelectsIt() {
+        TempDir root;
+        QVERIFY(QDir().mkpath(Text(root.file("one/two"))));
+        QVERIFY(QDir().mkpath(Text(root.file("other"))));
+        WindowUnderTest w;
+        w.selectFolder(root.file("one"));
+        w.selectFolder(root.file("other"));
+        QLineEdit* edit = w->cbCurrentDir->lineEdit();
+        edit->clear();
+        QTest::keyClicks(edit, Text(root.file("on"))); // a prefix: nothing happens
+        QCOMPARE(w->DirList->SelectedPath(), Text(root.file("other")));
+        QTest::keyClicks(edit, QStringLiteral("e"));
+        QCOMPARE(w->DirList->SelectedPath(), Text(root.file("one")));
+        QVERIFY(w->DirList->isExpanded(w->DirList->IndexOf(w->DirList->Selected())));
+    }
+
+    void columnWidthsFollowTheGridWidth_data() {
+        QTest::addColumn<int>("gridWidth");
+        QTest::addColumn<int>("nameWidth");
+        QTest::newRow("430") << 430 << 195; // 410 / 2.1 = 195.2
+        QTest::newRow("20") << 20 << 0;
+        QTest::newRow("rounds up") << 1000 << 467; // 980 / 2.1 = 466.7
+        QTest::newRow("exact") << 125 << 50;
+    }
+    void columnWidthsFollowTheGridWidth() {
+        QFETCH(int, gridWidth);
+        QFETCH(int, nameWidth);
+        TempDir music;
+        WriteMp3(music.file("a.mp3"));
+        WindowUnderTest w;
+        w.selectFolder(music.path());
+        w->Grid->resize(gridWidth, 100);
+        w->FormResize();
+        QCOMPARE(w->Grid->ColWidths(0), 20);
+        QCOMPARE(w->Grid->ColWidths(1), nameWidth);
+        QCOMPARE(w->Grid->ColWidths(2), nameWidth);
+
+        w->resize(900, 600); // the window's own resize recomputes them
+        QTRY_COMPARE(w->Grid->ColWidths(1), qRound((w->Grid->width() - 20) / 2.1));
+    }
+
+    // F5 refreshes the folder tree wherever the focus is (a folder made on disk shows at once,
+    // without waiting for a change notification); the current folder stays current and neither
+    // the file list nor the history changes.
+    void f5RefreshesTheTreeAndKeepsTheFolder() {
+        TempDir root;
+        QVERIFY(QDir().mkpath(Text(root.file("music"))));
+        WriteMp3(root.file("music/a.mp3"));
+        WindowUnderTest w;
+        w.selectFolder(root.file("music"));
+        w->Grid->setCell(0, 1, QString()); // a mark that a rescan would set again
+        QVERIFY(QDir().mkpath(Text(root.file("new"))));
+        w->Grid->setFocus();
+        QTest::keyClick(w->Grid, Qt::Key_F5);
+
+        const QModelIndex parent = w->DirList->IndexOf(w->DirList->FindNode(Text(root.path()), true));
+        QStringList children;
+        for (int r = 0; r < w->DirList->model()->rowCount(parent); ++r)
+            children << w->DirList->model()->index(r, 0, parent).data().toString();
+        QVERIFY2(children.contains(QStringLiteral("new")), qPrintable(children.join(',')));
+        QCOMPARE(w->DirList->SelectedPath(), Text(root.file("music")));
+        QCOMPARE(w->cbCurrentDir->count(), 1);
+        QCOMPARE(w.marks(), QStringList{QString()});
+
+        // Other keys reach the focused control.
+        w->edNoChange->setFocus();
+        w->edNoChange->clear();
+        QTest::keyClicks(w->edNoChange, QStringLiteral("ab"));
+        QCOMPARE(w->edNoChange->text(), QStringLiteral("ab"));
+    }
+};
+
+QTEST_MAIN(MainWindowFileListTest)
+#include "mainwindow_filelist_test.moc"
