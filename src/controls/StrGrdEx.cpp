@@ -35,10 +35,11 @@ public:
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
         if (rect.height() <= 0) return;
-        QHeaderView::paintSection(painter, rect, logicalIndex);
+        // The base leaves its clipping behind; the lines go on the section's very edges.
         painter->save();
-        DrawCellLines(painter, rect);
+        QHeaderView::paintSection(painter, rect, logicalIndex);
         painter->restore();
+        DrawCellLines(painter, rect);
     }
 };
 
@@ -159,7 +160,9 @@ void TStringGridEx::setCheckColumn(int col) {
 
 void TStringGridEx::DefaultDrawCell(QPainter* painter, const QStyleOptionViewItem& option) {
     const QWidget* widget = option.widget ? option.widget : this;
+    painter->save();
     widget->style()->drawControl(QStyle::CE_ItemViewItem, &option, painter, widget);
+    painter->restore();
 }
 
 void TStringGridEx::DrawCell(QPainter* painter, int col, int row, const QStyleOptionViewItem& option) {
