@@ -1,0 +1,48 @@
+#include "gui/support/tag_fixtures.h"
+
+#include <QtTest>
+
+#include <cstdio>
+
+namespace {
+
+const char* const kWriter = R"(
+import sys
+from mutagen.id3 import ID3, Frames, COMM
+tag = ID3()
+for pair in sys.argv[2:]:
+    key, value = pair.split('=', 1)
+    if key == 'COMM':
+        tag.add(COMM(encoding=0, lang='eng', desc='', text=value))
+    else:
+        tag.add(Frames[key](encoding=0, text=value))
+tag.save(sys.argv[1], v2_version=3)
+)";
+
+std::string ShellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+} // namespace
+
+void AddId3v2Tag(const std::string& path, const FrameTexts& frames) {
+    const std::string script = path + ".writer.py";
+    WriteText(script, kWriter);
+    std::string command = "/usr/bin/python3 " + ShellQuoted(script) + " " + ShellQuoted(path);
+    for (const auto& [id, text] : frames) command += " " + ShellQuoted(id + "=" + text);
+    const int status = RunCommand(command + " 2>&1");
+    std::remove(script.c_str());
+    if (status != 0) QFAIL("mutagen could not write the ID3v2 tag: run ./scripts/setup");
+}
+
+Bytes TrailerBytes(const std::string& path) {
+    const Bytes bytes = ReadBytes(path);
+    return Bytes(bytes.size() > 128 ? bytes.end() - 128 : bytes.begin(), bytes.end());
+}
+
+bool StartsWithId3v2(const std::string& path) {
+    const Bytes bytes = ReadBytes(path);
+    return bytes.size() >= 3 && bytes[0] == 'I' && bytes[1] == 'D' && bytes[2] == '3';
+}

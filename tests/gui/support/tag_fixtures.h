@@ -1,0 +1,21 @@
+// Tag fixtures for the main window's editor and ID3v2 tests: ID3v2 tags written by an independent
+// tagger (mutagen) and the trailer bytes of a file.
+#pragma once
+
+#include "support/test_files.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+using FrameTexts = std::vector<std::pair<std::string, std::string>>; // identifier, text (UTF-8)
+
+// Puts an ID3v2.3 tag with these text frames in front of the file's bytes (mutagen). Fails the
+// calling test when mutagen is missing.
+void AddId3v2Tag(const std::string& path, const FrameTexts& frames);
+
+// The file's last 128 bytes (fewer for a shorter file).
+Bytes TrailerBytes(const std::string& path);
+
+// True when the file starts with an ID3v2 tag header.
+bool StartsWithId3v2(const std::string& path);
