@@ -1,0 +1,163 @@
+// The selection buttons, "Show Selected Only" and the grid's double-click, on a folder of five
+// real MP3 files (rows 2 and 4 untagged).
+#include "controls/StrGrdEx.h"
+#include "gui/support/mainwindow_support.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <cstdio>
+#include <QtTest>
+
+namespace {
+
+struct FiveFiles {
+    TempDir music;
+    FiveFiles() {
+        for (int i = 1; i <= 5; ++i) {
+            const bool tagged = i % 2 == 1;
+            WriteMp3(music.file("f" + std::to_string(i) + ".mp3"),
+                     tagged ? MakeTrailer("t" + std::to_string(i), "a", "") : Bytes{});
+        }
+    }
+};
+
+const QString x = QStringLiteral("x");
+
+} // namespace
+
+class MainWindowSelectionTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void showSelectedOnlyFollowsTheMarks() {
+        FiveFiles files;
+        WindowUnderTest w;
+        w.selectFolder(files.music.path());
+        w.setMarks({2, 4});
+        QTest::mouseClick(w->butShowOnlySel, Qt::LeftButton);
+        QVERIFY(w->butShowOnlySel->isChecked());
+        QCOMPARE(w.shownRows(), (QList<int>{2, 4}));
+
+        QTest::mouseClick(w->butInvSel, Qt::LeftButton);
+        QCOMPARE(w.marks(), (QStringList{x, "", x, "", x}));
+        QCOMPARE(w.shownRows(), (QList<int>{1, 3, 5}));
+
+        QTest::mouseClick(w->butDeSelAll, Qt::LeftButton);
+        QCOMPARE(w.shownRows(), QList<int>{});
+        QVERIFY(w->Grid->RowHeights(0) > 0); // the header stays
+
+        QTest::mouseClick(w->butSelAll, Qt::LeftButton);
+        QCOMPARE(w.shownRows(), (QList<int>{1, 2, 3, 4, 5}));
+
+        // Up again: unmarked rows show.
+        QTest::mouseClick(w->butDeSelAll, Qt::LeftButton);
+        QTest::mouseClick(w->butShowOnlySel, Qt::LeftButton);
+        QVERIFY(!w->butShowOnlySel->isChecked());
+        QCOMPARE(w.shownRows(), (QList<int>{1, 2, 3, 4, 5}));
+    }
+
+    // Any text in a mark cell counts as marked for "Invert Selection", only "x" elsewhere.
+    void invertTreatsAnyTextAsMarked() {
+        FiveFiles files;
+        WindowUnderTest w;
+        w.selectFolder(files.music.path());
+        w->Grid->setCell(0, 1, QStringLiteral("y"));
+        w->Grid->setCell(0, 2, QString());
+        QTest::mouseClick(w->butInvSel, Qt::LeftButton);
+        QCOMPARE(w.marks(), (QStringList{"", x, "", "", ""}));
+    }
+
+    void doubleClickTogglesTheMark() {
+        FiveFiles files;
+        WindowUnderTest w;
+        w.selectFolder(files.music.path());
+        w.doubleClickRow(3);
+        QCOMPARE(w->Grid->Row(), 3);
+        QCOMPARE(w.marks(), (QStringList{x, x, "", x, x}));
+        QCOMPARE(w.shownRows(), (QList<int>{1, 2, 3, 4, 5})); // the filter is up
+        w.doubleClickRow(3);
+        QCOMPARE(w.marks(), (QStringList{x, x, x, x, x}));
+
+        // With only marked rows shown, unmarking a row makes it vanish at once.
+        QTest::mouseClick(w->butShowOnlySel, Qt::LeftButton);
+        w.doubleClickRow(2);
+        QCOMPARE(w.marks(), (QStringList{x, "", x, x, x}));
+        QCOMPARE(w.shownRows(), (QList<int>{1, 3, 4, 5}));
+        QTest::mouseClick(w->butSelAll, Qt::LeftButton);
+        QCOMPARE(w.shownRows(), (QList<int>{1, 2, 3, 4, 5}));
+    }
+
+    // Marking a row again shows the name it had when it was last computed.
+    void marksDoNotRecomputeNames() {
+        FiveFiles files;
+        WindowUnderTest w;
+        w.selectFolder(files.music.path());
+        w.doubleClickRow(1);
+        w->PageControl1->setCurrentIndex(0);
+        w->rgNamesItems->button(1)->click(); // "%2": the names of the marked rows change
+        QCOMPARE(w.column(2)[0], QStringLiteral("A - T1.mp3"));
+        QCOMPARE(w.column(2)[2], QStringLiteral("T3.mp3"));
+        w.doubleClickRow(1);
+        QCOMPARE(w.marks()[0], x);
+        QCOMPARE(w.column(2)[0], QStringLiteral("A - T1.mp3"));
+    }
+
+    void selectWithoutId3v1ReplacesTheMarks() {
+        FiveFiles files;
+        WriteText(files.music.file("short.mp3"), "abc"); // cannot hold a tag: counts as untagged
+        WindowUnderTest w;
+        w.selectFolder(files.music.path());
+        w.setMarks({1});
+        QTest::mouseClick(w->butSelNoTag, Qt::LeftButton);
+        QCOMPARE(w.marks(), (QStringList{"", x, "", x, "", x}));
+
+        // A file that is gone by now counts as untagged too.
+        QVERIFY(std::remove(files.music.file("f1.mp3").c_str()) == 0);
+        QTest::mouseClick(w->butSelNoTag, Qt::LeftButton);
+        QCOMPARE(w.marks()[0], x);
+    }
+
+    void selectWithoutId3v1InATaggedFolderClearsAll() {
+        TempDir music;
+        WriteMp3(music.file("a.mp3"), MakeTrailer("a", "b", ""));
+        WriteMp3(music.file("b.mp3"), MakeTrailer("c", "d", ""));
+        WindowUnderTest w;
+        w.selectFolder(music.path());
+        QTest::mouseClick(w->butSelNoTag, Qt::LeftButton);
+        QCOMPARE(w.marks(), (QStringList{"", ""}));
+    }
+
+    // A folder change marks every file afresh; the toggle stays down.
+    void folderChangeMarksEverythingWithTheToggleDown() {
+        FiveFiles files;
+        TempDir other;
+        WindowUnderTest w;
+        w.selectFolder(files.music.path());
+        QTest::mouseClick(w->butDeSelAll, Qt::LeftButton);
+        QTest::mouseClick(w->butShowOnlySel, Qt::LeftButton);
+        QCOMPARE(w.shownRows(), QList<int>{});
+        w.selectFolder(other.path());
+        w.selectFolder(files.music.path());
+        QVERIFY(w->butShowOnlySel->isChecked());
+        QVERIFY(w->ShowSelectedOnly);
+        QCOMPARE(w.shownRows(), (QList<int>{1, 2, 3, 4, 5}));
+    }
+
+    void commandsWithoutFileRowsDoNothing() {
+        TempDir empty;
+        WindowUnderTest w;
+        w.selectFolder(empty.path());
+        for (QPushButton* button : {w->butSelAll, w->butDeSelAll, w->butInvSel, w->butSelNoTag}) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCOMPARE(w->Grid->RowCount(), 1);
+        }
+        w->GridClick();
+        QCOMPARE(w->Grid->RowCount(), 1);
+    }
+};
+
+QTEST_MAIN(MainWindowSelectionTest)
+#include "mainwindow_selection_test.moc"
