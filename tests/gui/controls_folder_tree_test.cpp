@@ -58,6 +58,7 @@ private slots:
     void displayModesCaseTheTexts();
     void foldersCreatedAndRemovedOnDiskFollow();
     void unloadedFoldersAreUnwatched();
+    void refreshRereadsLoadedFoldersAtOnce();
     void reactivationRebuildsWithoutSelection();
 
 private:
@@ -280,6 +281,21 @@ void FolderTreeTest::unloadedFoldersAreUnwatched() {
     QCOMPARE(tree_->WatchedFolders().size(), watched);
     tree_->setActive(false);
     QVERIFY(tree_->WatchedFolders().isEmpty());
+}
+
+void FolderTreeTest::refreshRereadsLoadedFoldersAtOnce() {
+    tree_->setActive(true);
+    const TFolderNode* rock = tree_->SelectPath(path("music/Rock"));
+    tree_->expand(tree_->IndexOf(rock));
+    const TFolderNode* music = ParentOf(*tree_, rock);
+    // Without the event loop running (as on a network mount, which reports nothing), F5 does it.
+    QVERIFY(QDir(tmp_->path()).mkpath("music/Rock/Demos"));
+    QVERIFY(QDir(path("music/jazz")).removeRecursively());
+    tree_->Refresh();
+    QCOMPARE(ChildTexts(*tree_, rock), (QStringList{"Demos", "Live"}));
+    QCOMPARE(ChildTexts(*tree_, music), (QStringList{".hidden", "_misc", "Blues", "Rock"}));
+    QCOMPARE(tree_->Selected(), rock);
+    QVERIFY(tree_->isExpanded(tree_->IndexOf(rock)));
 }
 
 void FolderTreeTest::reactivationRebuildsWithoutSelection() {

@@ -3,6 +3,7 @@
 #include "controls/FolderTree.h"
 #include "gui/support/fake_namespace.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -29,6 +30,23 @@ TFolderNode* Child(const TFolderTree& tree, const TFolderNode* node, const QStri
 
 TFolderNode* Root(const TFolderTree& tree) { return tree.NodeAt(tree.model()->index(0, 0)); }
 
+// Notes, for every folder listing, whether the wait cursor showed and the tree's painting was off.
+class ObservedNamespace : public FakeNamespace {
+public:
+    using FakeNamespace::FakeNamespace;
+
+    std::optional<QStringList> subfolders(const QString& path) const override {
+        const QCursor* cursor = QApplication::overrideCursor();
+        waitCursor.append(cursor && cursor->shape() == Qt::WaitCursor);
+        paintingOff.append(tree && !tree->updatesEnabled());
+        return FakeNamespace::subfolders(path);
+    }
+
+    const QWidget* tree = nullptr;
+    mutable QList<bool> waitCursor;
+    mutable QList<bool> paintingOff;
+};
+
 }  // namespace
 
 class TreeSpecialNodesTest : public QObject {
@@ -50,6 +68,7 @@ private slots:
     void clearingTheRootKeepsItsSpecialNodes();
     void refreshDriveRereadsOnlyWhenNeeded();
     void checkSelectedGivesVirtualNodesTheirButtonBack();
+    void listingShowsTheWaitCursorWithoutPainting();
 
 private:
     QString path(const QString& relative) const { return tmp_->path() + u'/' + relative; }
@@ -256,6 +275,30 @@ void TreeSpecialNodesTest::checkSelectedGivesVirtualNodesTheirButtonBack() {
     ns_->setNetworkShares({{"nas", "music", path("net/music")}});
     tree_->expand(index);
     QCOMPARE(ChildTexts(*tree_, network), QStringList{"nas"});
+}
+
+void TreeSpecialNodesTest::listingShowsTheWaitCursorWithoutPainting() {
+    auto ns = std::make_unique<ObservedNamespace>(path("home"));
+    ObservedNamespace* seen = ns.get();
+    TFolderTree tree;
+    seen->tree = &tree;
+    tree.setFolderNamespace(std::move(ns));
+    tree.show();
+    tree.setActive(true);
+    QVERIFY(tree.SelectPath(path("home/A")));
+    tree.expand(tree.IndexOf(tree.Selected()));
+    QVERIFY(seen->waitCursor.size() >= 2);
+    QCOMPARE(seen->waitCursor, QList<bool>(seen->waitCursor.size(), true));
+    QCOMPARE(seen->paintingOff, QList<bool>(seen->paintingOff.size(), true));
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    QVERIFY(tree.updatesEnabled());
+    // Both come back after a listing that fails too; the root keeps its computer node.
+    QVERIFY(QDir(path("home")).removeRecursively());
+    tree.ClearChildren(Root(tree));
+    tree.expand(tree.IndexOf(Root(tree)));
+    QCOMPARE(ChildTexts(tree, Root(tree)), QStringList{"Computer"});
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    QVERIFY(tree.updatesEnabled());
 }
 
 QTEST_MAIN(TreeSpecialNodesTest)
