@@ -69,6 +69,13 @@ QString NormalisePath(const QString& path) {
     return (network ? QStringLiteral("//") : QStringLiteral("/")) + body;
 }
 
+bool SameShares(const QList<NamespaceShare>& a, const QList<NamespaceShare>& b) {
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i].server != b[i].server || a[i].name != b[i].name || a[i].path != b[i].path) return false;
+    return true;
+}
+
 }  // namespace
 
 struct TFolderTree::Impl {
@@ -348,13 +355,6 @@ void TFolderTree::Impl::updateChildren(FolderItem* item) {
     }
 }
 
-static bool SameShares(const QList<NamespaceShare>& a, const QList<NamespaceShare>& b) {
-    if (a.size() != b.size()) return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (a[i].server != b[i].server || a[i].name != b[i].name || a[i].path != b[i].path) return false;
-    return true;
-}
-
 // A file system was mounted or unmounted: the computer's drives and the network follow.
 void TFolderTree::Impl::mountsChanged() {
     FolderItem* computer = special(nkComputer);
@@ -454,10 +454,10 @@ FolderItem* TFolderTree::Impl::findNode(const QString& rawPath, bool exact) {
     const QString path = NormalisePath(rawPath);
     FolderItem* current = nullptr;
     QString rest;
-    if (path.startsWith(u'/') && path.size() > 2 && path.startsWith(QStringLiteral("//"))) {
-        current = special(nkNetwork);
+    if (path.startsWith(QStringLiteral("//"))) {
+        if (path.size() > 2) current = special(nkNetwork);
         rest = path.mid(2);
-    } else if (path.startsWith(u'/') && path != QStringLiteral("//")) {
+    } else if (path.startsWith(u'/')) {
         qsizetype consumed = 0;
         current = topNodeFor(path, &consumed);
         rest = path.mid(consumed);
@@ -519,7 +519,12 @@ TFolderTree::TFolderTree(QWidget* parent) : QTreeView(parent), d_(std::make_uniq
 }
 
 TFolderTree::~TFolderTree() {
+    // Nothing reaches the owner or this object's handlers while it is torn down.
+    blockSignals(true);
     setActive(false);
+    selectionModel()->disconnect(this);
+    d_->model->disconnect(this);
+    d_->watcher->disconnect(this);
 }
 
 void TFolderTree::setFolderNamespace(std::unique_ptr<FolderNamespace> ns) {

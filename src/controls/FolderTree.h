@@ -10,9 +10,6 @@
 #include <memory>
 
 class FolderNamespace;
-class FolderItem;
-class FolderModel;
-class QFileSystemWatcher;
 
 enum TFolderOption {
     foNetworkNeighborhood = 0x1,
@@ -71,8 +68,9 @@ public:
     // Called on a double click: gives a non-folder node its expand button again, and refreshes the
     // drive of a selected folder that no longer exists.
     void CheckSelected();
-    // Re-reads the mount that holds the path: its node goes when it is unmounted; its children are
-    // dropped and it is collapsed when its name changed or when forced.
+    // Re-reads the top node that holds the path (the home folder or a mount): a mount that is gone
+    // loses its node; otherwise, when forced or (for a mount) when its name changed, the node is
+    // collapsed and its children are dropped, to be read again.
     void RefreshDrive(const QString& path, bool forced);
     // Collapses the node and drops its children except the computer, trash and network nodes; it
     // gets an expand button and is read again on the next expansion.
@@ -99,7 +97,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    friend class FolderModel;
     struct Impl;
     std::unique_ptr<Impl> d_;
     bool active_ = false;
