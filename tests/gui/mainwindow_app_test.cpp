@@ -1,0 +1,92 @@
+// The program's application object and message boxes: an error that escapes an event handler
+// is shown and the program goes on; the core's messages reach a message box while the window
+// lives.
+#include "core/platform/io_error.h"
+#include "core/platform/messages.h"
+#include "gui/support/mainwindow_support.h"
+#include "mainwindow/application.h"
+
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+// A button whose click handler raises what the test gives it.
+class ThrowingButton : public QPushButton {
+public:
+    std::function<void()> raise;
+    int clicks = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        ++clicks;
+        if (raise) raise();
+        QPushButton::mousePressEvent(event);
+    }
+};
+
+RecordingMessageBoxes* appBoxes = nullptr;
+
+} // namespace
+
+class MainWindowAppTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { appBoxes->messages.clear(); }
+
+    void ioErrorOfAHandlerIsShownAndTheProgramGoesOn() {
+        ThrowingButton button;
+        button.show();
+        button.raise = [] { RaiseIoError(EACCES); };
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(appBoxes->messages, QStringList{QStringLiteral("File access denied")});
+
+        button.raise = [] { throw EInOutError(ioDiskFull, SystemErrorText(ioDiskFull)); };
+        QTest::mouseClick(&button, Qt::LeftButton);
+        button.raise = [] { RaiseIoError(EIO); };
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(appBoxes->messages, (QStringList{"File access denied", "Disk full", QStringLiteral("I/O error %1").arg(EIO)}));
+
+        button.raise = nullptr;
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(button.clicks, 4);
+        QCOMPARE(appBoxes->messages.size(), 3);
+    }
+
+    void otherExceptionsShowTheirText() {
+        ThrowingButton button;
+        button.show();
+        button.raise = [] { throw std::runtime_error("something broke"); };
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(appBoxes->messages, QStringList{QStringLiteral("something broke")});
+    }
+
+    // The core's "???" goes to the window's message boxes while the window lives; the handler
+    // from before comes back when it goes.
+    void coreMessagesGoThroughTheWindow() {
+        QStringList outside;
+        const MessageHandler previous =
+            SetMessageHandler([&outside](const std::string& text) { outside << QString::fromStdString(text); });
+        {
+            WindowUnderTest w;
+            ShowMessage("???");
+            QCOMPARE(w.boxes.messages, QStringList{QStringLiteral("???")});
+        }
+        ShowMessage("later");
+        SetMessageHandler(previous);
+        QCOMPARE(outside, QStringList{QStringLiteral("later")});
+    }
+
+    void applicationTitle() { QCOMPARE(QApplication::applicationName(), QStringLiteral("Brindlex")); }
+};
+
+int main(int argc, char** argv) {
+    RecordingMessageBoxes boxes;
+    appBoxes = &boxes;
+    TApplication app(argc, argv, &boxes);
+    MainWindowAppTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "mainwindow_app_test.moc"
