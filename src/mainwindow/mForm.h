@@ -92,9 +92,7 @@ public:
     QComboBox* cbNameFormat = nullptr;
     QLabel* labBryk = nullptr;
     QGroupBox* gbCaseFormat = nullptr; // "Case format"
-    QFrame* panTitleCase = nullptr;
-    QFrame* panAlbumCase = nullptr;
-    std::array<QRadioButton*, 15> CaseButtons{}; // RadioButton1 .. RadioButton15
+    std::array<QRadioButton*, 15> CaseButtons{}; // RadioButton1 .. RadioButton15, a row per field
     QLabel* labNoChange = nullptr;
     QLineEdit* edNoChange = nullptr;
     QPushButton* btRenameFiles = nullptr;

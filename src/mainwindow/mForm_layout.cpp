@@ -89,7 +89,7 @@ QToolButton* SpeedButton(const char* name, const QString& text, const QString& h
 // One row of five case buttons with their Tag values (field * 10 + style).
 void AddCaseRow(QGridLayout* grid, int row, int field, const std::array<const char*, 5>& captions,
                 std::array<QRadioButton*, 15>& buttons, QWidget* parent) {
-    auto* group = new QButtonGroup(parent); // each row is a choice of its own
+    auto* group = new QButtonGroup(parent);
     for (int i = 0; i < 5; ++i) {
         const int index = (field - 1) * 5 + i;
         const QByteArray name = "RadioButton" + QByteArray::number(index + 1);
@@ -178,21 +178,12 @@ void TForm1::CreateNamesPage() {
     auto* rightColumn = new QVBoxLayout;
     gbCaseFormat = Named(new QGroupBox(QStringLiteral("Case format"), tsNames), "gbCaseFormat",
                          QStringLiteral("Case format"));
-    auto* caseRows = new QVBoxLayout(gbCaseFormat);
-    caseRows->setSpacing(0);
-    auto* artistRow = new QGridLayout;
-    AddCaseRow(artistRow, 0, 1, {"Artist", "ARTIST", "artist", "Art art", "nc"}, CaseButtons, gbCaseFormat);
-    caseRows->addLayout(artistRow);
-    panTitleCase = Named(new QFrame(gbCaseFormat), "panTitleCase", QStringLiteral("Title case"));
-    auto* titleRow = new QGridLayout(panTitleCase);
-    titleRow->setContentsMargins(0, 0, 0, 0);
-    AddCaseRow(titleRow, 0, 2, {"Title", "TITLE", "title", "Tit tit", "nc"}, CaseButtons, panTitleCase);
-    caseRows->addWidget(panTitleCase);
-    panAlbumCase = Named(new QFrame(gbCaseFormat), "panAlbumCase", QStringLiteral("Album case"));
-    auto* albumRow = new QGridLayout(panAlbumCase);
-    albumRow->setContentsMargins(0, 0, 0, 0);
-    AddCaseRow(albumRow, 0, 3, {"Album", "ALBUM", "album", "Alb alb", "nc"}, CaseButtons, panAlbumCase);
-    caseRows->addWidget(panAlbumCase);
+    // One grid keeps the columns of the three rows aligned; each row is a button group of its own.
+    auto* caseRows = new QGridLayout(gbCaseFormat);
+    caseRows->setVerticalSpacing(0);
+    AddCaseRow(caseRows, 0, 1, {"Artist", "ARTIST", "artist", "Art art", "nc"}, CaseButtons, gbCaseFormat);
+    AddCaseRow(caseRows, 1, 2, {"Title", "TITLE", "title", "Tit tit", "nc"}, CaseButtons, gbCaseFormat);
+    AddCaseRow(caseRows, 2, 3, {"Album", "ALBUM", "album", "Alb alb", "nc"}, CaseButtons, gbCaseFormat);
     rightColumn->addWidget(gbCaseFormat);
 
     auto* wordsRow = new QHBoxLayout;
