@@ -11,12 +11,14 @@
 #include "mainwindow/message_boxes.h"
 #include "mainwindow/typing_limit_edit.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 
 #include <cerrno>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -80,20 +82,33 @@ void TForm1::butDelTG2Click() {
 
 void TForm1::butRemAllTG2Click() {
     if (!messageBoxes().askYesNo(this, kRemoveAllCaption, kRemoveAllQuestion)) return;
+    // The list as the command starts: painting the progress window lets queued events run, and
+    // none of them may change what the command works through.
     const std::string folder = CurrentFolder();
+    const std::vector<std::string> names = FileNames;
+    std::vector<bool> marked(names.size());
+    for (size_t i = 0; i < names.size(); ++i) marked[i] = IsMarked(static_cast<int>(i) + 1);
+
     RunReportingErrors([&] {
         // Closed and released when the command ends, also when an error ends it.
         const auto progress = std::make_unique<TfrmProgress>(this);
-        progress->Prog->setRange(0, static_cast<int>(FileNames.size()) - 1);
+        // Paints at once, the first time too: the window system shows a new window only once its
+        // events are handled. The user's input waits until the command is done.
+        auto paintProgress = [&progress] {
+            progress->repaint();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        };
+        progress->Prog->setRange(0, static_cast<int>(names.size()) - 1);
         progress->Prog->setValue(0);
         progress->Txt->setText(kRemoveAllCaption);
         progress->show();
-        for (size_t i = 0; i < FileNames.size(); ++i) {
-            if (!IsMarked(static_cast<int>(i) + 1)) continue;
+        paintProgress();
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (!marked[i]) continue;
             progress->Prog->setValue(static_cast<int>(i));
-            progress->Txt->setText(QFile::decodeName(QByteArray::fromStdString(FileNames[i])));
-            progress->repaint();
-            const Id3v2StripResult result = StripId3v2(JoinPath(folder, FileNames[i]), Id3v2Tag);
+            progress->Txt->setText(QFile::decodeName(QByteArray::fromStdString(names[i])));
+            paintProgress();
+            const Id3v2StripResult result = StripId3v2(JoinPath(folder, names[i]), Id3v2Tag);
             if (result.LoadResult == loRead && RemovalFailed(result.RemoveResult))
                 throw RemovalError(result.RemoveResult);
         }

@@ -1,5 +1,7 @@
 #include "gui/support/tag_fixtures.h"
 
+#include "gui/support/mainwindow_support.h"
+
 #include <QtTest>
 
 #include <cstdio>
@@ -35,6 +37,14 @@ void AddId3v2Tag(const std::string& path, const FrameTexts& frames) {
     const int status = RunCommand(command + " 2>&1");
     std::remove(script.c_str());
     if (status != 0) QFAIL("mutagen could not write the ID3v2 tag: run ./scripts/setup");
+}
+
+void WriteMp3WithId3v2(const std::string& path, const FrameTexts& frames, const Bytes& trailer) {
+    WriteMp3(path);
+    AddId3v2Tag(path, frames);
+    Bytes bytes = ReadBytes(path);
+    bytes.insert(bytes.end(), trailer.begin(), trailer.end());
+    WriteBytes(path, bytes);
 }
 
 Bytes TrailerBytes(const std::string& path) {

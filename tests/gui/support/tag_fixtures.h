@@ -10,9 +10,13 @@
 
 using FrameTexts = std::vector<std::pair<std::string, std::string>>; // identifier, text (UTF-8)
 
-// Puts an ID3v2.3 tag with these text frames in front of the file's bytes (mutagen). Fails the
-// calling test when mutagen is missing.
+// Puts an ID3v2.3 tag with these text frames ("COMM" too) in front of the file's bytes (mutagen).
+// The file must have no ID3v1 trailer, which mutagen would rewrite. Fails the calling test when
+// mutagen is missing.
 void AddId3v2Tag(const std::string& path, const FrameTexts& frames);
+
+// Real audio (as WriteMp3) behind an ID3v2 tag with these frames, then `trailer` when it is not empty.
+void WriteMp3WithId3v2(const std::string& path, const FrameTexts& frames, const Bytes& trailer = {});
 
 // The file's last 128 bytes (fewer for a shorter file).
 Bytes TrailerBytes(const std::string& path);
