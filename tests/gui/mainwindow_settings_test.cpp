@@ -2,6 +2,7 @@
 // start (with their error messages), the histories, the code page, and the file written at exit.
 #include "controls/FolderTree.h"
 #include "controls/StrGrdEx.h"
+#include "controls/fReading.h"
 #include "core/platform/codepage.h"
 #include "core/platform/ini_file.h"
 #include "gui/support/mainwindow_support.h"
@@ -29,6 +30,23 @@ QStringList Items(const QComboBox* box) {
     for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
     return items;
 }
+
+// Records, for every start-up window shown, whether the grid had been filled by then.
+class StartupWindowWatch : public QObject {
+public:
+    QList<bool> shown;           // one entry per show; true when it came after the scan
+    int hiddenAfterScan = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!qobject_cast<TfrmReading*>(watched)) return false;
+        auto* form = qobject_cast<TForm1*>(static_cast<QWidget*>(watched)->parentWidget());
+        const bool scanned = form && form->Grid && form->FileRowCount() > 0;
+        if (event->type() == QEvent::Show) shown << scanned;
+        if (event->type() == QEvent::Hide && scanned) ++hiddenAfterScan;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -155,6 +173,19 @@ private slots:
         w->rgNamesClick();
         QCOMPARE(w.column(2), QStringList{"Dj X - Song.mp3"});
         QCOMPARE(Key(ParseIni(w.closeAndReadSettings()), "LastDir"), music.path());
+    }
+
+    // The start-up window shows while the last folder is read and is gone afterwards.
+    void startupWindowCoversTheStart() {
+        TempDir music;
+        WriteMp3(music.file("one.mp3"));
+        StartupWindowWatch watch;
+        qApp->installEventFilter(&watch);
+        WindowUnderTest w("[Settings]\nLastDir=" + music.path() + "\n");
+        qApp->removeEventFilter(&watch);
+        QCOMPARE(watch.shown, QList<bool>{false});
+        QCOMPARE(watch.hiddenAfterScan, 1);
+        QVERIFY(w->findChildren<TfrmReading*>().isEmpty());
     }
 
     // A missing last folder selects its deepest existing ancestor, without a message.
