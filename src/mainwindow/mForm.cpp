@@ -192,11 +192,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || widget->window() != this) break;
         auto* key = static_cast<QKeyEvent*>(event);
-        if (IsEnter(key) && watched == cbCurrentDir->lineEdit()) {
+        // A box with free text has the focus itself and hands keys to its edit directly.
+        if (IsEnter(key) && (watched == cbCurrentDir || watched == cbCurrentDir->lineEdit())) {
             cbCurrentDirKeyPress();
             return true;
         }
-        if (IsEnter(key) && watched == cbNameFormat->lineEdit()) {
+        if (IsEnter(key) && (watched == cbNameFormat || watched == cbNameFormat->lineEdit())) {
             cbNameFormatKeyPress();
             return true;
         }

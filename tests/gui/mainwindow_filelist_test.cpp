@@ -151,17 +151,18 @@ private slots:
         WindowUnderTest w;
         w.selectFolder(root.file("a"));
         w.selectFolder(root.file("b"));
+        // Keys go to the box, which has the focus and hands them to its edit.
         QLineEdit* edit = w->cbCurrentDir->lineEdit();
         edit->clear();
-        QTest::keyClicks(edit, Text(root.file("a")));
-        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClicks(w->cbCurrentDir, Text(root.file("a")));
+        QTest::keyClick(w->cbCurrentDir, Qt::Key_Return);
         QCOMPARE(w->DirList->SelectedPath(), Text(root.file("a")));
         QCOMPARE(Items(w->cbCurrentDir), (QStringList{Text(root.file("a")), Text(root.file("b")), Text(root.file("a"))}));
 
         // A text the tree cannot resolve clears its selection (an empty path becomes current)
         // and is not added.
         edit->setText(QStringLiteral("no/such/place"));
-        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClick(w->cbCurrentDir, Qt::Key_Return);
         QCOMPARE(w->DirList->SelectedPath(), QString());
         QCOMPARE(Items(w->cbCurrentDir), (QStringList{"", Text(root.file("a")), Text(root.file("b")), Text(root.file("a"))}));
     }
@@ -176,9 +177,9 @@ private slots:
         w.selectFolder(root.file("other"));
         QLineEdit* edit = w->cbCurrentDir->lineEdit();
         edit->clear();
-        QTest::keyClicks(edit, Text(root.file("on"))); // a prefix: nothing happens
+        QTest::keyClicks(w->cbCurrentDir, Text(root.file("ON"))); // a prefix: nothing happens
         QCOMPARE(w->DirList->SelectedPath(), Text(root.file("other")));
-        QTest::keyClicks(edit, QStringLiteral("e"));
+        QTest::keyClicks(w->cbCurrentDir, QStringLiteral("E"));
         QCOMPARE(w->DirList->SelectedPath(), Text(root.file("one")));
         QVERIFY(w->DirList->isExpanded(w->DirList->IndexOf(w->DirList->Selected())));
     }

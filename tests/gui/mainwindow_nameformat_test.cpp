@@ -41,8 +41,8 @@ void Click(QAbstractButton* button) {
 
 void ConfirmPattern(QComboBox* box, const QString& text) {
     box->lineEdit()->clear();
-    QTest::keyClicks(box->lineEdit(), text);
-    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    QTest::keyClicks(box, text); // the box has the focus and hands keys to its edit
+    QTest::keyClick(box, Qt::Key_Return);
 }
 
 } // namespace
@@ -178,9 +178,9 @@ private slots:
         w.selectFolder(files.music.path());
         Click(w->rgNamesItems->button(7));
         w->cbNameFormat->lineEdit()->clear();
-        QTest::keyClicks(w->cbNameFormat->lineEdit(), QStringLiteral("%1 (X"));
+        QTest::keyClicks(w->cbNameFormat, QStringLiteral("%1 (X"));
         QCOMPARE(w->NamePattern, std::string("%1 - %2")); // not yet an entry
-        QTest::keyClicks(w->cbNameFormat->lineEdit(), QStringLiteral(")"));
+        QTest::keyClicks(w->cbNameFormat, QStringLiteral(")"));
         QCOMPARE(w->NamePattern, std::string("%1 (X)"));
         QCOMPARE(w.column(2), (QStringList{"The Band (X).mp3", "X (X).mp3"}));
         QCOMPARE(w->cbNameFormat->count(), 2);
