@@ -2,7 +2,6 @@
 
 #include "controls/string_grid_model.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>

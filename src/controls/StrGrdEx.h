@@ -53,7 +53,8 @@ signals:
     void SelectCell(int col, int row);
     // A double click on a cell; the current row is already the clicked one.
     void DblClick();
-    // A key reached the grid; a handler sets key to 0 to keep the grid from acting on it.
+    // A key reached the grid; a handler (connected directly) sets key to 0 to keep the grid from
+    // acting on it.
     void KeyDown(int& key, Qt::KeyboardModifiers modifiers);
 
 protected:
@@ -64,7 +65,6 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
-    friend class GridCellDelegate;
     StringGridModel* model_;
     int checkColumn_ = -1;
     int defaultRowHeight_ = 24;
