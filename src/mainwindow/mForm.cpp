@@ -135,7 +135,8 @@ void TForm1::FormDestroy() {
     ini.load(); // keys and sections of others stay
     WriteSettings(ini);
     if (ini.save() != 0)
-        messageBoxes().showMessage(this, QStringLiteral("Unable to write to %1").arg(QFile::decodeName(settingsPath_.c_str())));
+        messageBoxes().showMessage(
+            this, QStringLiteral("Unable to write to %1").arg(QFile::decodeName(settingsPath_.c_str())));
     SetMessageHandler(previousMessageHandler_);
     FileNames.clear();
 }

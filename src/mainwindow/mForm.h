@@ -255,7 +255,7 @@ private:
     MessageBoxes* messageBoxes_;
     MessageHandler previousMessageHandler_;
     std::string settingsPath_;
-    bool treeRefreshing_ = false; // F5 rebuilds the tree; its selection changes are not folder changes
+    bool treeRefreshing_ = false; // F5 refreshes the tree; its selection changes are not folder changes
     bool filling_ = false;    // FillGrid is running (it lets the event loop breathe)
     bool rescanPending_ = false;
 };

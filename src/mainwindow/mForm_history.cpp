@@ -11,11 +11,6 @@
 
 namespace {
 
-// Folder paths are file-name bytes; patterns are text of the settings file (UTF-8).
-bool IsFolderHistory(const QComboBox* box, const QComboBox* folders) {
-    return box == folders;
-}
-
 bool HasItemNoCase(const QComboBox* box, const QString& text) {
     for (int i = 0; i < box->count(); ++i)
         if (box->itemText(i).compare(text, Qt::CaseInsensitive) == 0) return true;
@@ -28,7 +23,7 @@ bool HasItemNoCase(const QComboBox* box, const QString& text) {
 // missing keys leave no gap.
 void TForm1::LoadHistory(QComboBox* box, const IniFile& ini, const std::string& section, const std::string& prefix,
                          int count) {
-    const bool paths = IsFolderHistory(box, cbCurrentDir);
+    const bool paths = box == cbCurrentDir; // file-name bytes; patterns are UTF-8 text
     box->clear();
     box->setEditText(QString());
     for (int k = 0; k < count; ++k) {
@@ -43,7 +38,7 @@ void TForm1::LoadHistory(QComboBox* box, const IniFile& ini, const std::string& 
 // Writes the first `count` items; keys beyond those written stay as the file has them.
 void TForm1::SaveHistory(const QComboBox* box, IniFile& ini, const std::string& section, const std::string& prefix,
                          int count) const {
-    const bool paths = IsFolderHistory(box, cbCurrentDir);
+    const bool paths = box == cbCurrentDir;
     for (int k = 0; k < std::min(count, box->count()); ++k) {
         const QString item = box->itemText(k);
         ini.writeString(section, prefix + std::to_string(k),

@@ -294,7 +294,8 @@ void TForm1::CreateMultiPage() {
     auto* singleButtons = new QVBoxLayout;
     btSaveTag = Named(new QPushButton(QStringLiteral("Save"), GroupBox3), "btSaveTag", QStringLiteral("Save"));
     butCopyTG2 = SpeedButton("butCopyTG2", QString(), QStringLiteral("Copy from ID3v2"), QStyle::SP_ArrowUp, GroupBox3);
-    butDelTG2 = SpeedButton("butDelTG2", QString(), QStringLiteral("Remove ID3v2 tag"), QStyle::SP_TrashIcon, GroupBox3);
+    butDelTG2 =
+        SpeedButton("butDelTG2", QString(), QStringLiteral("Remove ID3v2 tag"), QStyle::SP_TrashIcon, GroupBox3);
     butCopyTG2->hide(); // shown while a file with an ID3v2 tag is shown
     butDelTG2->hide();
     singleButtons->addWidget(btSaveTag);
@@ -337,7 +338,8 @@ void TForm1::CreateInfoPage() {
         return label;
     };
     labInfoAuthor = infoLine("labInfoAuthor", QStringLiteral("Written by the Brindlex developers"));
-    labInfoContact = infoLine("labInfoContact", QStringLiteral("Questions and bug reports: the project's issue tracker"));
+    labInfoContact =
+        infoLine("labInfoContact", QStringLiteral("Questions and bug reports: the project's issue tracker"));
     labInfoWeb = infoLine("labInfoWeb", QStringLiteral("Source code and releases: the project's repository"));
     page->addStretch(1);
 }
@@ -372,9 +374,10 @@ void TForm1::CreateButtonBar() {
     butDeSelAll->setIcon(style->standardIcon(QStyle::SP_DialogNoButton));
     butInvSel->setIcon(style->standardIcon(QStyle::SP_BrowserReload));
     butSelNoTag->setIcon(style->standardIcon(QStyle::SP_FileIcon));
-    butRemAllTG2 = SpeedButton("butRemAllTG2", QStringLiteral("Remove ID3v2 tags"),
-                               QStringLiteral("Removes ID3v2 tags, if file has no ID3v1 tag, data from ID3v2 is copied"),
-                               QStyle::SP_TrashIcon, buttons);
+    butRemAllTG2 =
+        SpeedButton("butRemAllTG2", QStringLiteral("Remove ID3v2 tags"),
+                    QStringLiteral("Removes ID3v2 tags, if file has no ID3v1 tag, data from ID3v2 is copied"),
+                    QStyle::SP_TrashIcon, buttons);
     butRemAllTG2->setAccessibleName(QStringLiteral("Remove ID3v2 tags"));
     struct Column {
         QAbstractButton* top;

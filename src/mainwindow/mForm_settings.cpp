@@ -44,7 +44,8 @@ std::vector<std::string_view> SplitAtCommas(std::string_view text) {
 std::string SettingsFilePath() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     // The base directory specification ignores a relative XDG_CONFIG_HOME.
-    const std::string base = xdg && xdg[0] == '/' ? std::string(xdg) : QFile::encodeName(QDir::homePath()).toStdString() + "/.config";
+    const std::string base =
+        xdg && xdg[0] == '/' ? std::string(xdg) : QFile::encodeName(QDir::homePath()).toStdString() + "/.config";
     return base + "/brindlex/brindlex.ini";
 }
 
@@ -53,7 +54,8 @@ std::string SettingsFilePath() {
 void TForm1::ApplyCodePage(const IniFile& ini) {
     const std::string name = ini.readString(kSettingsSection, "CodePage", kNotSet);
     if (name != kNotSet && SetCodePage(name)) return;
-    if (name != kNotSet) qWarning("brindlex: unknown or multi-byte code page \"%s\" in %s", name.c_str(), ini.path().c_str());
+    if (name != kNotSet)
+        qWarning("brindlex: unknown or multi-byte code page \"%s\" in %s", name.c_str(), ini.path().c_str());
     SetCodePage(DefaultCodePage());
 }
 

@@ -46,7 +46,8 @@ private slots:
         QTest::mouseClick(&button, Qt::LeftButton);
         button.raise = [] { RaiseIoError(EIO); };
         QTest::mouseClick(&button, Qt::LeftButton);
-        QCOMPARE(appBoxes->messages, (QStringList{"File access denied", "Disk full", QStringLiteral("I/O error %1").arg(EIO)}));
+        QCOMPARE(appBoxes->messages,
+                 (QStringList{"File access denied", "Disk full", QStringLiteral("I/O error %1").arg(EIO)}));
 
         button.raise = nullptr;
         QTest::mouseClick(&button, Qt::LeftButton);

@@ -86,7 +86,8 @@ private slots:
     // The caption counts the files; the panel is painted at the start and every ten files.
     void scanCaptionIsPaintedEveryTenFiles() {
         TempDir music;
-        for (int i = 1; i <= 25; ++i) WriteMp3(music.file(QStringLiteral("%1.mp3").arg(i, 2, 10, QLatin1Char('0')).toStdString()));
+        for (int i = 1; i <= 25; ++i)
+            WriteMp3(music.file(QStringLiteral("%1.mp3").arg(i, 2, 10, QLatin1Char('0')).toStdString()));
         WindowUnderTest w;
         PaintRecorder recorder(w->panFiles);
         w.selectFolder(music.path());
@@ -157,14 +158,16 @@ private slots:
         QTest::keyClicks(w->cbCurrentDir, Text(root.file("a")));
         QTest::keyClick(w->cbCurrentDir, Qt::Key_Return);
         QCOMPARE(w->DirList->SelectedPath(), Text(root.file("a")));
-        QCOMPARE(Items(w->cbCurrentDir), (QStringList{Text(root.file("a")), Text(root.file("b")), Text(root.file("a"))}));
+        QCOMPARE(Items(w->cbCurrentDir),
+                 (QStringList{Text(root.file("a")), Text(root.file("b")), Text(root.file("a"))}));
 
         // A text the tree cannot resolve clears its selection (an empty path becomes current)
         // and is not added.
         edit->setText(QStringLiteral("no/such/place"));
         QTest::keyClick(w->cbCurrentDir, Qt::Key_Return);
         QCOMPARE(w->DirList->SelectedPath(), QString());
-        QCOMPARE(Items(w->cbCurrentDir), (QStringList{"", Text(root.file("a")), Text(root.file("b")), Text(root.file("a"))}));
+        QCOMPARE(Items(w->cbCurrentDir),
+                 (QStringList{"", Text(root.file("a")), Text(root.file("b")), Text(root.file("a"))}));
     }
 
     // Typing a text equal to a history entry (in any letter case) goes to that folder.

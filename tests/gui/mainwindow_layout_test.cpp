@@ -107,7 +107,8 @@ private slots:
         QCOMPARE(w->butDelTG2->toolTip(), QStringLiteral("Remove ID3v2 tag"));
         QCOMPARE(w->butRemAllTG2->toolTip(),
                  QStringLiteral("Removes ID3v2 tags, if file has no ID3v1 tag, data from ID3v2 is copied"));
-        QCOMPARE(w->edTitleS->toolTip(), QStringLiteral("CTRL + B paste filename here\nCTRL + 1..4 change letter case"));
+        QCOMPARE(w->edTitleS->toolTip(),
+                 QStringLiteral("CTRL + B paste filename here\nCTRL + 1..4 change letter case"));
         QCOMPARE(w->edCommentS->toolTip(), w->edTitleS->toolTip());
         QVERIFY(w->butShowOnlySel->isCheckable() && !w->butShowOnlySel->isChecked());
         QCOMPARE(w->labBryk->text(), QStringLiteral("%1 - Artist\n%2 - Title\n%3 - Album\n%4 - Track"));
@@ -177,7 +178,8 @@ private slots:
                                  qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractItemView*>(widget);
             if (!control || widget->objectName().startsWith(QLatin1String("qt_"))) continue;
             if (IsPartOfAControl(widget)) continue;
-            if (AccessibleName(widget).isEmpty()) unnamed << widget->metaObject()->className() + QStringLiteral(" ") + widget->objectName();
+            if (AccessibleName(widget).isEmpty())
+                unnamed << widget->metaObject()->className() + QStringLiteral(" ") + widget->objectName();
         }
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
         QCOMPARE(AccessibleName(w->edNoChange), QStringLiteral("Don't change this words:"));

@@ -75,7 +75,11 @@ private slots:
     void namesLeaveTheCodePageAsUtf8() {
         SetCodePage("CP1250");
         TempDir music;
-        WriteMp3(music.file("a.mp3"), MakeTrailer("\xB3\xF3\x9F" "d\x9F", "\xA3\xF3" "d\x9F", "")); // "łóźdź", "Łódź"
+        WriteMp3(music.file("a.mp3"), MakeTrailer("\xB3\xF3\x9F"
+                                                  "d\x9F",
+                                                  "\xA3\xF3"
+                                                  "d\x9F",
+                                                  "")); // "łóźdź", "Łódź"
         WindowUnderTest w("[Settings]\nCodePage=CP1250\n");
         w.selectFolder(music.path());
         QCOMPARE(w.column(2), QStringList{QStringLiteral("Łódź - Łóźdź.mp3")});
