@@ -36,9 +36,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto* field = static_cast<QWidget*>(watched);
         if (event->type() == QEvent::FocusOut) {
-            // A popup (the genre list) or another window taking the focus is no exit.
+            // A popup (the genre list) or another window taking the focus is no exit, nor is the
+            // focus going with the window when it closes.
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) form_->edTitleSExit(field);
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && field->window()->isVisible())
+                form_->edTitleSExit(field);
             return false;
         }
         if (event->type() != QEvent::KeyPress) return false;
@@ -154,11 +156,15 @@ bool TForm1::edTitleSKeyDown(QLineEdit* field, int key, Qt::KeyboardModifiers mo
 
 // Copies the single-file editor's value of every checked field into the multi-file editor.
 void TForm1::CopyTag() {
-    const std::pair<QCheckBox*, std::pair<QLineEdit*, QLineEdit*>> texts[] = {
-        {cbTitle, {edTitleS, edTitle}},       {cbArtist, {edArtistS, edArtist}}, {cbAlbum, {edAlbumS, edAlbum}},
-        {cbComment, {edCommentS, edComment}}, {cbYear, {edYearS, edYear}},       {cbTrack, {edTrackS, edTrack}},
+    const struct {
+        QCheckBox* box;
+        QLineEdit* single;
+        QLineEdit* multi;
+    } texts[] = {
+        {cbTitle, edTitleS, edTitle},       {cbArtist, edArtistS, edArtist}, {cbAlbum, edAlbumS, edAlbum},
+        {cbComment, edCommentS, edComment}, {cbYear, edYearS, edYear},       {cbTrack, edTrackS, edTrack},
     };
-    for (const auto& [box, edits] : texts)
-        if (box->isChecked()) edits.second->setText(edits.first->text());
+    for (const auto& t : texts)
+        if (t.box->isChecked()) t.multi->setText(t.single->text());
     if (cbGenre->isChecked()) edGenre->setCurrentIndex(edGenreS->currentIndex());
 }

@@ -15,10 +15,13 @@ if [[ -z ${BRINDLEX_E2E_INSIDE:-} ]]; then
     for tool in xvfb-run openbox xdotool xwd sox lame; do
         command -v "$tool" >/dev/null || { echo "missing $tool: run ./scripts/setup" >&2; exit 1; }
     done
-    exec env BRINDLEX_E2E_INSIDE=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$BRINDLEX" "$OUT"
+    # A private X server; the search for a free display starts at a random number, so test runs
+    # that start at the same moment do not race for one.
+    exec env BRINDLEX_E2E_INSIDE=1 xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 1024x768x24" \
+        bash "$0" "$BRINDLEX" "$OUT"
 fi
 
-WORK=$(mktemp -d)
+WORK=$(mktemp -d "$OUT/work.XXXXXX")
 APP_PID=
 WM_PID=
 cleanup() {
@@ -68,8 +71,10 @@ WM_PID=$!
 "$BRINDLEX" >"$WORK/app.log" 2>&1 &
 APP_PID=$!
 
-WINDOW=$(timeout 30 xdotool search --sync --onlyvisible --name '^Brindlex 1\.01$' | head -n 1) ||
-    fail "the window did not appear"
+WINDOW=$(timeout 30 xdotool search --sync --onlyvisible --name '^Brindlex 1\.01$' | head -n 1) || {
+    kill -0 "$APP_PID" 2>/dev/null || { wait "$APP_PID" || fail "brindlex ended with status $? before its window appeared"; }
+    fail "the window did not appear; windows: $(xdotool search --name . getwindowname %@ 2>/dev/null | tr '\n' '|')"
+}
 xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
 sleep 1
 
