@@ -2,9 +2,8 @@
 // names, grid fill, filter, first file shown) and a recompute of the proposed names (a pattern
 // or case change). Goal: a folder change under one second.
 //
-// Runs offscreen unless QT_QPA_PLATFORM says otherwise. With AUTOMOC on for this program it is a
-// Qt Test benchmark (QBENCHMARK; pass -iterations N or -median N); without it, it times the
-// same operations with QElapsedTimer and prints the fastest and the median run.
+// Runs offscreen unless QT_QPA_PLATFORM says otherwise; a Qt Test benchmark (QBENCHMARK: pass
+// -iterations N or -median N).
 #include "controls/FolderTree.h"
 #include "controls/StrGrdEx.h"
 #include "mainwindow/mForm.h"
@@ -12,15 +11,11 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <algorithm>
-#include <cstdio>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -70,8 +65,6 @@ struct Fixture {
 
 } // namespace
 
-#if defined(Q_MOC_RUN) || __has_include("mainwindow_fill_bench.moc")
-
 class MainWindowFillBench : public QObject {
     Q_OBJECT
 
@@ -101,34 +94,3 @@ int main(int argc, char** argv) {
 }
 
 #include "mainwindow_fill_bench.moc"
-
-#else
-
-namespace {
-
-template <class F>
-void Time(const char* name, int runs, F&& operation) {
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        operation();
-        ms.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    std::printf("%-32s fastest %8.1f ms   median %8.1f ms   (%d runs)\n", name, ms.front(), ms[ms.size() / 2], runs);
-}
-
-} // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Fixture fixture;
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-    Time("folder change to 10,000 files", runs, [&] { fixture.form->DirChange(); });
-    Time("recompute names of 10,000 files", runs, [&] { fixture.form->RecomputeNames(); });
-    return fixture.form->FileRowCount() == kFileCount ? 0 : 1;
-}
-
-#endif

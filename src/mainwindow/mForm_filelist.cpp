@@ -143,4 +143,7 @@ void TForm1::ShowDetailsAfterFolderChange() {
                             static_cast<QLineEdit*>(edYearS), static_cast<QLineEdit*>(edTrackS)})
         edit->clear();
     edGenreS->setCurrentIndex(-1);
+    // No file is shown, so nothing of the previous folder's file stays on the information panel.
+    labFileInfo->clear();
+    ShowId3v2Found(false);
 }

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QFont>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStyle>
@@ -28,6 +29,10 @@
 namespace {
 
 constexpr int kPageControlHeight = 193;
+// Edit and combo boxes keep their designed 21 px height, so the editors' six rows fit the
+// 193 px page control with the desktop font.
+constexpr int kEditHeight = 21;
+constexpr int kEditMinWidth = 36;
 constexpr int kButtonBarHeight = 54;
 constexpr int kFolderAreaWidth = 193;
 constexpr int kSplitterWidth = 5;
@@ -65,6 +70,8 @@ QLabel* FieldLabel(const QString& text, QWidget* buddy, QWidget* parent) {
 TypingLimitEdit* LimitedEdit(const char* name, const QString& label, int limit, QWidget* parent) {
     auto* edit = Named(new TypingLimitEdit(parent), name, label);
     edit->setTypingLimit(limit);
+    edit->setFixedHeight(kEditHeight);
+    edit->setMinimumWidth(kEditMinWidth);
     return edit;
 }
 
@@ -72,6 +79,10 @@ QComboBox* GenreBox(const char* name, QWidget* parent) {
     auto* box = Named(new QComboBox(parent), name, QStringLiteral("Genre"));
     box->setEditable(false);
     box->setMaxVisibleItems(20);
+    box->setFixedHeight(kEditHeight);
+    // Sized by the box, not by its longest genre name; the drop-down list still shows names whole.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(6);
     return box;
 }
 
@@ -408,6 +419,11 @@ void TForm1::CreateButtonBar() {
     labtg2 = Named(new QLabel(QStringLiteral("ID3v2 found"), panFileInfo), "labtg2", QStringLiteral("ID3v2 found"));
     labtg2->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     labtg2->hide(); // shown for a file with an ID3v2 tag
+    // A small face, so a wrapped information line fits the 54 px bar in a narrow window.
+    QFont small = labFileInfo->font();
+    small.setPixelSize(10);
+    labFileInfo->setFont(small);
+    labtg2->setFont(small);
     info->addWidget(labFileInfo, 1);
     info->addWidget(labtg2);
     bar->addWidget(panFileInfo, 1);

@@ -92,7 +92,7 @@ wait_for_title() { # up to 10 seconds
 }
 
 # A click into the editor's title field (right half of the page, first row), then keys only.
-xdotool mousemove --window "$WINDOW" 504 56 click 1
+xdotool mousemove --window "$WINDOW" 440 56 click 1
 sleep 0.3
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 30 "Typed Title"

@@ -119,12 +119,17 @@ private slots:
 
     void folderChangeClearsTheShownFile() {
         TempDir music, empty;
-        WriteMp3(music.file("a.mp3"), MakeTrailer("Song", "", ""));
+        WriteMp3WithId3v2(music.file("a.mp3"), {{"TIT2", "Tagged"}}, MakeTrailer("Song", "", ""));
         EditorWindow e(music);
         QCOMPARE(e.w->CurrentFile, music.file("a.mp3"));
+        QVERIFY(!e.w->labtg2->isHidden());
         e.w.selectFolder(empty.path());
         QCOMPARE(e.w->CurrentFile, std::string());
         QCOMPARE(e.w->edTitleS->text(), QString());
+        // Nothing of the previous folder's file stays on the information panel.
+        QCOMPARE(e.w->labFileInfo->text(), QString());
+        QVERIFY(e.w->labtg2->isHidden());
+        QVERIFY(e.w->butDelTG2->isHidden());
         QTest::mouseClick(e.w->btSaveTag, Qt::LeftButton); // nothing to save to
         QVERIFY(e.w.boxes.messages.isEmpty());
         QCOMPARE(TrailerText(TrailerBytes(music.file("a.mp3")), 3, 4), std::string("Song"));

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
@@ -59,6 +61,24 @@ private slots:
         w->Splitter1->setSizes({300, 297});
         emit w->Splitter1->splitterMoved(300, 1);
         QCOMPARE(w->Grid->ColWidths(1), qRound((w->Grid->width() - 20) / 2.1));
+    }
+
+    // At the start size both editors of the multi-file page are whole: the page needs no
+    // scrolling and the single-file group is not cut off.
+    void multiPageFitsTheStartSize() {
+        WindowUnderTest w;
+        QCOMPARE(w->size(), QSize(597, 534));
+        w->PageControl1->setCurrentWidget(w->PageControl1->widget(1));
+        auto* scroll = w->findChild<QScrollArea*>(QStringLiteral("tsMultiScroll"));
+        QVERIFY(scroll);
+        QTRY_VERIFY(scroll->isVisible());
+        QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+        QVERIFY(!scroll->verticalScrollBar()->isVisible());
+        const QRect group(w->GroupBox3->mapTo(scroll->viewport(), QPoint(0, 0)), w->GroupBox3->size());
+        QVERIFY(scroll->viewport()->rect().contains(group));
+        for (QWidget* field : {static_cast<QWidget*>(w->edTitleS), static_cast<QWidget*>(w->edGenreS),
+                               static_cast<QWidget*>(w->btSaveTag)})
+            QVERIFY2(field->visibleRegion().boundingRect().size() == field->size(), field->objectName().toLatin1());
     }
 
     void everyControlIsPlacedWithItsCaption_data() {
