@@ -1,8 +1,6 @@
 #include "core/batch/id3v2_transfer.h"
 
-#include "core/batch/multi_writer.h"
-
-#include <cstring>
+#include "core/batch/editor_trailer.h"
 
 Id3v2Texts ReadId3v2Texts(Tid3v2tag& tag) {
     Id3v2Texts t;
@@ -16,17 +14,9 @@ Id3v2Texts ReadId3v2Texts(Tid3v2tag& tag) {
 }
 
 Id3v1Block TrailerFromId3v2Texts(const Id3v2Texts& texts) {
-    using namespace id3v1;
-    Id3v1Block b{};
-    std::memcpy(b.data(), "TAG", 3);
-    PutField(b, kTitle, kTextWidth, texts.Title);
-    PutField(b, kArtist, kTextWidth, texts.Artist);
-    PutField(b, kAlbum, kTextWidth, texts.Album);
-    PutField(b, kYear, kYearWidth, texts.Year);
-    PutField(b, kComment, kCommentWidth, texts.Comment);
-    b[kTrack] = TrackFromText(texts.Track);
-    b[kGenre] = kNoGenre;
-    return b;
+    // Laid out exactly as the single-file editor saves its fields, with no genre.
+    return BuildEditorTrailer({texts.Title, texts.Artist, texts.Album, texts.Comment, texts.Year, texts.Track,
+                               id3v1::kNoGenre});
 }
 
 Id3v2StripResult StripId3v2(const std::string& path, Tid3v2tag& tag) {

@@ -1,0 +1,91 @@
+# Shared steps of the end-to-end tests: sourced by each *_test.sh with its arguments
+# (<brindlex binary> <output folder>). It re-runs the test inside a private X server, makes a
+# work folder with its own HOME and settings folder, and offers starting, finding, capturing and
+# closing the real window.
+set -euo pipefail
+
+BRINDLEX=$(realpath "$1")
+OUT=$2
+mkdir -p "$OUT"
+OUT=$(realpath "$OUT")
+
+if [[ -z ${BRINDLEX_E2E_INSIDE:-} ]]; then
+    for tool in xvfb-run openbox xdotool xwd sox lame ffmpeg; do
+        command -v "$tool" >/dev/null || { echo "missing $tool: run ./scripts/setup" >&2; exit 1; }
+    done
+    # A private X server; the search for a free display starts at a random number, so test runs
+    # that start at the same moment do not race for one.
+    exec env BRINDLEX_E2E_INSIDE=1 xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 1024x768x24" \
+        bash "$0" "$BRINDLEX" "$OUT"
+fi
+
+WORK=$(mktemp -d "$OUT/work.XXXXXX")
+APP_PID=
+WM_PID=
+cleanup() {
+    [[ -n $APP_PID ]] && kill "$APP_PID" 2>/dev/null || true
+    [[ -n $WM_PID ]] && kill "$WM_PID" 2>/dev/null || true
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/config XDG_RUNTIME_DIR=$WORK/runtime
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/brindlex"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM # the real X11 window, not the offscreen one of the other tests
+SETTINGS=$XDG_CONFIG_HOME/brindlex/brindlex.ini
+
+# screenshot NAME: the whole screen as $OUT/NAME.png.
+screenshot() {
+    xwd -root -silent >"$WORK/screen.xwd" || return 0
+    ffmpeg -loglevel error -y -i "$WORK/screen.xwd" "$OUT/$1.png" 2>/dev/null || cp "$WORK/screen.xwd" "$OUT/$1.xwd"
+}
+
+fail() {
+    echo "FAIL: $*" >&2
+    screenshot failure
+    [[ -f $SETTINGS ]] && { echo "--- settings file:" >&2; cat "$SETTINGS" >&2; }
+    [[ -f $WORK/app.log ]] && { echo "--- brindlex output:" >&2; cat "$WORK/app.log" >&2; }
+    exit 1
+}
+
+# tone_mp3 FILE: one second of real MPEG audio (lame, 32 kbps, 22050 Hz, mono).
+tone_mp3() {
+    sox -n -r 22050 -c 1 -b 16 "$WORK/tone.wav" synth 1 sine 440 2>/dev/null
+    lame --quiet -b 32 "$WORK/tone.wav" "$1"
+}
+
+# add_trailer FILE TITLE ARTIST: appends an ID3v1 trailer with track 1 and no genre.
+add_trailer() {
+    printf 'TAG%-30s%-30s%-30s%-4s%-28s\0\001\377' "$2" "$3" "" "" "" | head -c 128 >>"$1"
+}
+
+# start_brindlex: starts the window manager and the program, and sets WINDOW to its window.
+start_brindlex() {
+    openbox >/dev/null 2>&1 &
+    WM_PID=$!
+    "$BRINDLEX" >"$WORK/app.log" 2>&1 &
+    APP_PID=$!
+    WINDOW=$(timeout 30 xdotool search --sync --onlyvisible --name '^Brindlex 1\.01$' | head -n 1) || {
+        kill -0 "$APP_PID" 2>/dev/null || { wait "$APP_PID" || fail "brindlex ended with status $? before its window appeared"; }
+        fail "the window did not appear; windows: $(xdotool search --name . getwindowname %@ 2>/dev/null | tr '\n' '|')"
+    }
+    xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
+    sleep 1 # let the window paint
+}
+
+# close_brindlex: Alt+F4 through the window manager, as a user closes it; the program must end
+# by itself with status 0.
+close_brindlex() {
+    xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
+    xdotool key --clearmodifiers alt+F4
+    for _ in $(seq 1 100); do
+        kill -0 "$APP_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$APP_PID" 2>/dev/null && fail "the program did not end after Alt+F4"
+    local status=0
+    wait "$APP_PID" || status=$?
+    APP_PID=
+    [[ $status -eq 0 ]] || fail "the program ended with status $status"
+}
