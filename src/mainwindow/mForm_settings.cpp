@@ -43,7 +43,7 @@ std::vector<std::string_view> SplitAtCommas(std::string_view text) {
 
 std::string SettingsFilePath() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    // The base directory specification ignores a relative XDG_CONFIG_HOME.
+    // A relative XDG_CONFIG_HOME is ignored, as the XDG base directory rules say.
     const std::string base =
         xdg && xdg[0] == '/' ? std::string(xdg) : QFile::encodeName(QDir::homePath()).toStdString() + "/.config";
     return base + "/brindlex/brindlex.ini";

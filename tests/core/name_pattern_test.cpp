@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Patterns, BuildFileNameTest,
                                            PatternCase{"a:b?c", "abc.mp3"},
                                            PatternCase{"%2%2", "xx.mp3"}));
 
-TEST(BuildFileName, DesignExampleAndTrackWidths) {
+TEST(BuildFileName, WorkedExampleAndTrackWidths) {
     Id3v1Tag tag;
     tag.Header = "TAG";
     tag.Artist = "THE BAND";
