@@ -49,7 +49,7 @@ public:
 
 }  // namespace
 
-class TreeSpecialNodesTest : public QObject {
+class TreeVirtualNodesTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -65,7 +65,7 @@ private slots:
     void trashListsTrashedFolders();
     void mountsComingAndGoingFollow();
     void networkMountsFollow();
-    void clearingTheRootKeepsItsSpecialNodes();
+    void clearingTheRootKeepsItsVirtualNodes();
     void refreshDriveRereadsOnlyWhenNeeded();
     void checkSelectedGivesVirtualNodesTheirButtonBack();
     void listingShowsTheWaitCursorWithoutPainting();
@@ -79,7 +79,7 @@ private:
     FakeNamespace* ns_ = nullptr;
 };
 
-void TreeSpecialNodesTest::init() {
+void TreeVirtualNodesTest::init() {
     tmp_ = std::make_unique<QTemporaryDir>();
     QVERIFY(tmp_->isValid());
     for (const char* folder : {"home/b", "home/A", "trash/old album", "media/USB/Albums", "media/CAMERA/DCIM",
@@ -98,17 +98,17 @@ void TreeSpecialNodesTest::init() {
     tree_->show();
 }
 
-void TreeSpecialNodesTest::cleanup() {
+void TreeVirtualNodesTest::cleanup() {
     tree_.reset();
     tmp_.reset();
 }
 
-void TreeSpecialNodesTest::activate(SFolderOption options) {
+void TreeVirtualNodesTest::activate(SFolderOption options) {
     tree_->setFolderOptions(options);
     tree_->setActive(true);
 }
 
-void TreeSpecialNodesTest::optionsPlaceTrashAndNetwork_data() {
+void TreeVirtualNodesTest::optionsPlaceTrashAndNetwork_data() {
     QTest::addColumn<int>("options");
     QTest::addColumn<QStringList>("rootChildren");
     QTest::newRow("none") << 0 << QStringList{"Computer", "A", "b"};
@@ -119,7 +119,7 @@ void TreeSpecialNodesTest::optionsPlaceTrashAndNetwork_data() {
                                    << QStringList{"Network", "Trash", "Computer", "A", "b"};
 }
 
-void TreeSpecialNodesTest::optionsPlaceTrashAndNetwork() {
+void TreeVirtualNodesTest::optionsPlaceTrashAndNetwork() {
     QFETCH(int, options);
     QFETCH(QStringList, rootChildren);
     activate(SFolderOption(options));
@@ -128,7 +128,7 @@ void TreeSpecialNodesTest::optionsPlaceTrashAndNetwork() {
     QCOMPARE(ChildTexts(*tree_, Root(*tree_)), rootChildren);
 }
 
-void TreeSpecialNodesTest::optionsChangeWhileActive() {
+void TreeVirtualNodesTest::optionsChangeWhileActive() {
     activate({});
     tree_->setFolderOptions(foRecycleBin | foNetworkNeighborhood);
     QCOMPARE(ChildTexts(*tree_, Root(*tree_)), (QStringList{"Computer", "A", "b", "Trash", "Network"}));
@@ -138,7 +138,7 @@ void TreeSpecialNodesTest::optionsChangeWhileActive() {
     QCOMPARE(ChildTexts(*tree_, Root(*tree_)), (QStringList{"Computer", "A", "b"}));
 }
 
-void TreeSpecialNodesTest::mountedMediaResolveThroughTheComputer() {
+void TreeVirtualNodesTest::mountedMediaResolveThroughTheComputer() {
     activate({});
     TFolderNode* computer = Child(*tree_, Root(*tree_), "Computer");
     // The computer keeps the order of the mounts.
@@ -151,7 +151,7 @@ void TreeSpecialNodesTest::mountedMediaResolveThroughTheComputer() {
     QCOMPARE(tree_->SelectPath(path("media/USB"))->Path, path("media/USB"));
 }
 
-void TreeSpecialNodesTest::networkSharesResolveThroughTheNetwork() {
+void TreeVirtualNodesTest::networkSharesResolveThroughTheNetwork() {
     activate(foNetworkNeighborhood);
     TFolderNode* network = Child(*tree_, Root(*tree_), "Network");
     QVERIFY(network);
@@ -176,7 +176,7 @@ void TreeSpecialNodesTest::networkSharesResolveThroughTheNetwork() {
     QCOMPARE(tree_->Selected(), nullptr);
 }
 
-void TreeSpecialNodesTest::nodesThatAreNotFoldersHaveNoPath() {
+void TreeVirtualNodesTest::nodesThatAreNotFoldersHaveNoPath() {
     activate(foRecycleBin | foNetworkNeighborhood);
     for (const char* text : {"Computer", "Trash", "Network"}) {
         TFolderNode* node = Child(*tree_, Root(*tree_), text);
@@ -187,7 +187,7 @@ void TreeSpecialNodesTest::nodesThatAreNotFoldersHaveNoPath() {
     }
 }
 
-void TreeSpecialNodesTest::trashListsTrashedFolders() {
+void TreeVirtualNodesTest::trashListsTrashedFolders() {
     activate(foRecycleBin);
     TFolderNode* trash = Child(*tree_, Root(*tree_), "Trash");
     QCOMPARE(trash->Kind, quint8(nkRecycleBin));
@@ -202,7 +202,7 @@ void TreeSpecialNodesTest::trashListsTrashedFolders() {
     QTRY_COMPARE(ChildTexts(*tree_, trash), (QStringList{"deleted today", "old album"}));
 }
 
-void TreeSpecialNodesTest::mountsComingAndGoingFollow() {
+void TreeVirtualNodesTest::mountsComingAndGoingFollow() {
     activate({});
     TFolderNode* computer = Child(*tree_, Root(*tree_), "Computer");
     QVERIFY(tree_->SelectPath(path("media/USB/Albums")));
@@ -223,7 +223,7 @@ void TreeSpecialNodesTest::mountsComingAndGoingFollow() {
     QVERIFY(!tree_->WatchedFolders().contains(path("media/USB")));
 }
 
-void TreeSpecialNodesTest::networkMountsFollow() {
+void TreeVirtualNodesTest::networkMountsFollow() {
     activate(foNetworkNeighborhood);
     TFolderNode* network = Child(*tree_, Root(*tree_), "Network");
     tree_->expand(tree_->IndexOf(network));
@@ -234,7 +234,7 @@ void TreeSpecialNodesTest::networkMountsFollow() {
     QCOMPARE(ChildTexts(*tree_, network), QStringList{});
 }
 
-void TreeSpecialNodesTest::clearingTheRootKeepsItsSpecialNodes() {
+void TreeVirtualNodesTest::clearingTheRootKeepsItsVirtualNodes() {
     activate(foRecycleBin | foNetworkNeighborhood);
     TFolderNode* root = Root(*tree_);
     tree_->ClearChildren(root);
@@ -243,7 +243,7 @@ void TreeSpecialNodesTest::clearingTheRootKeepsItsSpecialNodes() {
     QCOMPARE(ChildTexts(*tree_, root), (QStringList{"Computer", "A", "b", "Trash", "Network"}));
 }
 
-void TreeSpecialNodesTest::refreshDriveRereadsOnlyWhenNeeded() {
+void TreeVirtualNodesTest::refreshDriveRereadsOnlyWhenNeeded() {
     activate({});
     TFolderNode* usb = tree_->SelectPath(path("media/USB"));
     tree_->expand(tree_->IndexOf(usb));
@@ -261,7 +261,7 @@ void TreeSpecialNodesTest::refreshDriveRereadsOnlyWhenNeeded() {
     QCOMPARE(ChildTexts(*tree_, usb), QStringList{});
 }
 
-void TreeSpecialNodesTest::checkSelectedGivesVirtualNodesTheirButtonBack() {
+void TreeVirtualNodesTest::checkSelectedGivesVirtualNodesTheirButtonBack() {
     ns_->setNetworkShares({});
     activate(foNetworkNeighborhood);
     TFolderNode* network = Child(*tree_, Root(*tree_), "Network");
@@ -277,7 +277,7 @@ void TreeSpecialNodesTest::checkSelectedGivesVirtualNodesTheirButtonBack() {
     QCOMPARE(ChildTexts(*tree_, network), QStringList{"nas"});
 }
 
-void TreeSpecialNodesTest::listingShowsTheWaitCursorWithoutPainting() {
+void TreeVirtualNodesTest::listingShowsTheWaitCursorWithoutPainting() {
     auto ns = std::make_unique<ObservedNamespace>(path("home"));
     ObservedNamespace* seen = ns.get();
     TFolderTree tree;
@@ -301,5 +301,5 @@ void TreeSpecialNodesTest::listingShowsTheWaitCursorWithoutPainting() {
     QVERIFY(tree.updatesEnabled());
 }
 
-QTEST_MAIN(TreeSpecialNodesTest)
-#include "controls_tree_special_nodes_test.moc"
+QTEST_MAIN(TreeVirtualNodesTest)
+#include "controls_tree_virtual_nodes_test.moc"
