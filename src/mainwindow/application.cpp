@@ -1,6 +1,5 @@
 #include "mainwindow/application.h"
 
-#include "core/platform/io_error.h"
 #include "mainwindow/message_boxes.h"
 
 #include <exception>
@@ -18,9 +17,7 @@ TApplication::~TApplication() {
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const EInOutError& error) {
-        boxes_->showMessage(activeWindow(), QString::fromUtf8(error.what()));
-    } catch (const std::exception& error) {
+    } catch (const std::exception& error) { // EInOutError above all: its text is the system's
         boxes_->showMessage(activeWindow(), QString::fromUtf8(error.what()));
     }
     return false;
