@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,8 +39,10 @@ Id3v1Tag ReadId3v1Tag(const std::string& path) {
     Id3v1Block block{};
     FileHandle f;
     if (f.open(path, O_RDONLY) == 0) {
-        const int64_t size = f.size();
-        if (size >= 0) f.readAt(block.data(), block.size(), size >= id3v1::kSize ? size - id3v1::kSize : 0);
+        // Seeking from the end finds the trailer without asking for the file's size; a file
+        // shorter than the trailer refuses the seek and is read from its first byte.
+        const off_t at = ::lseek(f.fd(), -id3v1::kSize, SEEK_END);
+        f.readAt(block.data(), block.size(), at < 0 ? 0 : at);
     }
     return DecodeId3v1Block(block);
 }
