@@ -37,3 +37,12 @@ int UsageError(const std::string& command, const std::string& message) {
                  command.empty() ? "" : (command + " ").c_str());
     return cliUsage;
 }
+
+int UsageOrHelp(const CliArgs& args, const std::string& command, const char* help) {
+    if (!args.ok()) return UsageError(command, args.error());
+    if (args.has("--help")) {
+        std::fputs(help, stdout);
+        return cliDone;
+    }
+    return -1;
+}

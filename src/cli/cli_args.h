@@ -29,5 +29,9 @@ private:
 // Exit statuses of every command.
 enum CliStatus : int { cliDone = 0, cliFileFailed = 1, cliUsage = 2 };
 
+// The first step of every command: a bad option is a usage error; --help prints `help`.
+// Returns the exit status to end with, or -1 when the command goes on.
+int UsageOrHelp(const CliArgs& args, const std::string& command, const char* help);
+
 // Prints "brindlex-cli: <message>" and the hint to stderr; returns cliUsage.
 int UsageError(const std::string& command, const std::string& message);

@@ -85,11 +85,7 @@ void PrintId3v2Text(const FileDetails& d, Tid3v2tag& tag) {
 
 int RunInfo(const Args& args) {
     CliArgs a(args, {}, {"--json", "--help"});
-    if (!a.ok()) return UsageError("info", a.error());
-    if (a.has("--help")) {
-        std::fputs(kInfoHelp, stdout);
-        return cliDone;
-    }
+    if (const int status = UsageOrHelp(a, "info", kInfoHelp); status >= 0) return status;
     if (a.operands().empty()) return UsageError("info", "no file given");
     const bool json = a.has("--json");
     if (json) std::fputs("[", stdout);

@@ -61,11 +61,7 @@ std::string ReadRules(const CliArgs& a, NameRules& rules) {
 
 // Parses the arguments shared by names and rename; returns -1 when the command may go on.
 int Prepare(const char* command, const char* help, const CliArgs& a, NameRules& rules) {
-    if (!a.ok()) return UsageError(command, a.error());
-    if (a.has("--help")) {
-        std::fputs(help, stdout);
-        return cliDone;
-    }
+    if (const int status = UsageOrHelp(a, command, help); status >= 0) return status;
     if (a.operands().size() != 1) return UsageError(command, "give exactly one folder");
     if (const std::string err = ReadRules(a, rules); !err.empty()) return UsageError(command, err);
     struct stat st {};

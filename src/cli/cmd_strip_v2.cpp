@@ -30,11 +30,7 @@ std::string RemoveResultText(uint8_t result) {
 
 int RunStripV2(const Args& args) {
     CliArgs a(args, {}, {"--help"});
-    if (!a.ok()) return UsageError("strip-v2", a.error());
-    if (a.has("--help")) {
-        std::fputs(kStripHelp, stdout);
-        return cliDone;
-    }
+    if (const int status = UsageOrHelp(a, "strip-v2", kStripHelp); status >= 0) return status;
     if (a.operands().empty()) return UsageError("strip-v2", "no file given");
     Tid3v2tag tag;
     int status = cliDone;

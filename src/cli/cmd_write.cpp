@@ -22,11 +22,7 @@ const char* kWriteHelp =
 
 int RunWrite(const Args& args) {
     CliArgs a(args, {"--title", "--artist", "--album", "--comment", "--year", "--genre", "--track"}, {"--help"});
-    if (!a.ok()) return UsageError("write", a.error());
-    if (a.has("--help")) {
-        std::fputs(kWriteHelp, stdout);
-        return cliDone;
-    }
+    if (const int status = UsageOrHelp(a, "write", kWriteHelp); status >= 0) return status;
     if (a.operands().empty()) return UsageError("write", "no file given");
 
     MultiTagFields fields;

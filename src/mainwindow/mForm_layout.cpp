@@ -61,6 +61,13 @@ QScrollArea* Scrolled(QWidget* page) {
     return area;
 }
 
+// A page of the page control, named and captioned, scrolling when its controls need more room.
+QWidget* AddPage(QTabWidget* pages, const char* name, const QString& caption) {
+    auto* page = Named(new QWidget, name, caption);
+    pages->addTab(Scrolled(page), caption);
+    return page;
+}
+
 QLabel* FieldLabel(const QString& text, QWidget* buddy, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setBuddy(buddy);
@@ -148,8 +155,7 @@ void TForm1::CreateControls() {
 }
 
 void TForm1::CreateNamesPage() {
-    tsNames = Named(new QWidget, "tsNames", QStringLiteral("ID3 -> Name"));
-    PageControl1->addTab(Scrolled(tsNames), QStringLiteral("ID3 -> Name"));
+    tsNames = AddPage(PageControl1, "tsNames", QStringLiteral("ID3 -> Name"));
     auto* page = new QHBoxLayout(tsNames);
     page->setContentsMargins(4, 0, 4, 0);
 
@@ -212,8 +218,7 @@ void TForm1::CreateNamesPage() {
 }
 
 void TForm1::CreateMultiPage() {
-    tsMulti = Named(new QWidget, "tsMulti", QStringLiteral("Multi ID3 Editor"));
-    PageControl1->addTab(Scrolled(tsMulti), QStringLiteral("Multi ID3 Editor"));
+    tsMulti = AddPage(PageControl1, "tsMulti", QStringLiteral("Multi ID3 Editor"));
     auto* page = new QHBoxLayout(tsMulti);
     page->setContentsMargins(4, 0, 4, 0);
 
@@ -318,8 +323,7 @@ void TForm1::CreateMultiPage() {
 }
 
 void TForm1::CreateInfoPage() {
-    tsInfo = Named(new QWidget, "tsInfo", QStringLiteral("Info"));
-    PageControl1->addTab(Scrolled(tsInfo), QStringLiteral("Info"));
+    tsInfo = AddPage(PageControl1, "tsInfo", QStringLiteral("Info"));
     QFont pageFont = tsInfo->font();
     pageFont.setItalic(true);
     tsInfo->setFont(pageFont);

@@ -1,6 +1,7 @@
 // The folder tree over real temporary folders: with the Linux namespace for what every machine
 // has (home, "/", folders) and with a fake namespace for removable media, network and trash.
 #include "controls/FolderTree.h"
+#include "gui/support/folder_tree_support.h"
 #include "controls/folder_namespace.h"
 #include "gui/support/fake_namespace.h"
 
@@ -15,28 +16,9 @@ void MakeFolders(const QString& base, const QStringList& relative) {
     for (const QString& folder : relative) QVERIFY(QDir(base).mkpath(folder));
 }
 
-QStringList ChildTexts(const TFolderTree& tree, const TFolderNode* node) {
-    QStringList texts;
-    const QModelIndex parent = tree.IndexOf(node);
-    for (int r = 0; r < tree.model()->rowCount(parent); ++r)
-        texts.append(tree.model()->index(r, 0, parent).data().toString());
-    return texts;
-}
-
-const TFolderNode* Child(const TFolderTree& tree, const TFolderNode* node, const QString& text) {
-    const QModelIndex parent = tree.IndexOf(node);
-    for (int r = 0; r < tree.model()->rowCount(parent); ++r) {
-        const QModelIndex child = tree.model()->index(r, 0, parent);
-        if (child.data().toString() == text) return tree.NodeAt(child);
-    }
-    return nullptr;
-}
-
 const TFolderNode* ParentOf(const TFolderTree& tree, const TFolderNode* node) {
     return tree.NodeAt(tree.IndexOf(node).parent());
 }
-
-const TFolderNode* Root(const TFolderTree& tree) { return tree.NodeAt(tree.model()->index(0, 0)); }
 
 }  // namespace
 

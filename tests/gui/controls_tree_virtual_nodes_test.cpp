@@ -1,6 +1,7 @@
 // The folder tree's nodes that a test machine may lack (removable media, network shares, the
 // trash), over a fake namespace whose folders are real temporary folders.
 #include "controls/FolderTree.h"
+#include "gui/support/folder_tree_support.h"
 #include "gui/support/fake_namespace.h"
 
 #include <QApplication>
@@ -10,25 +11,6 @@
 #include <QtTest>
 
 namespace {
-
-QStringList ChildTexts(const TFolderTree& tree, const TFolderNode* node) {
-    QStringList texts;
-    const QModelIndex parent = tree.IndexOf(node);
-    for (int r = 0; r < tree.model()->rowCount(parent); ++r)
-        texts.append(tree.model()->index(r, 0, parent).data().toString());
-    return texts;
-}
-
-TFolderNode* Child(const TFolderTree& tree, const TFolderNode* node, const QString& text) {
-    const QModelIndex parent = tree.IndexOf(node);
-    for (int r = 0; r < tree.model()->rowCount(parent); ++r) {
-        const QModelIndex child = tree.model()->index(r, 0, parent);
-        if (child.data().toString() == text) return tree.NodeAt(child);
-    }
-    return nullptr;
-}
-
-TFolderNode* Root(const TFolderTree& tree) { return tree.NodeAt(tree.model()->index(0, 0)); }
 
 // Notes, for every folder listing, whether the wait cursor showed and the tree's painting was off.
 class ObservedNamespace : public FakeNamespace {

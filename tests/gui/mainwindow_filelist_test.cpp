@@ -18,12 +18,6 @@ QString Text(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-QStringList Items(const QComboBox* box) {
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
-    return items;
-}
-
 // Records the panel's caption each time the panel is painted.
 class PaintRecorder : public QObject {
 public:

@@ -21,12 +21,6 @@ struct TwoFiles {
     }
 };
 
-QStringList Items(const QComboBox* box) {
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
-    return items;
-}
-
 // The page with the controls, wide enough that none of them scrolls out of reach.
 void ShowNamesPage(WindowUnderTest& w) {
     w->resize(1100, 600);

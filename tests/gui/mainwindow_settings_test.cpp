@@ -25,12 +25,6 @@ std::string Key(const IniFile& ini, const char* key) {
     return ini.readString("Settings", key, "<missing>");
 }
 
-QStringList Items(const QComboBox* box) {
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
-    return items;
-}
-
 // Records, for every start-up window shown, whether the grid had been filled by then.
 class StartupWindowWatch : public QObject {
 public:

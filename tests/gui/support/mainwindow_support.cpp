@@ -3,6 +3,7 @@
 #include "controls/FolderTree.h"
 #include "controls/StrGrdEx.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QtTest>
 
@@ -66,4 +67,10 @@ void WindowUnderTest::doubleClickRow(int row) {
     // A view acts on a double click only after a click on the same index.
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+}
+
+QStringList Items(const QComboBox* box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+    return items;
 }

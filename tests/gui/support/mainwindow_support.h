@@ -13,6 +13,11 @@
 #include <optional>
 #include <string>
 
+class QComboBox;
+
+// The items of a combo box, in order.
+QStringList Items(const QComboBox* box);
+
 // Real MPEG audio (lame) followed by `trailer` when it is not empty.
 void WriteMp3(const std::string& path, const Bytes& trailer = {});
 
