@@ -20,6 +20,7 @@
 #include "core/id3v2/id3v2.h"
 #include "core/platform/messages.h"
 #include "core/tags/name_pattern.h"
+#include "core/version.h"
 
 #include <QMainWindow>
 
@@ -152,7 +153,7 @@ public:
     const std::string& settingsPath() const { return settingsPath_; }
 
     // ---- Creation, destruction, frame (mForm.cpp) --------------------------------------------
-    static constexpr const char* kVersion = "1.01";
+    static constexpr const char* kVersion = kBrindlexVersion;
     void FormCreate();
     void FormDestroy();
     void FormResize();

@@ -30,17 +30,18 @@ field() { tail -c $((128 - $2)) "$1" | head -c "$3" | tr -d '\0'; }
 last_bytes() { tail -c "$2" "$1" | od -An -tu1 | xargs; }
 size() { stat -c %s "$1"; }
 title_is() { [[ $(field "$1" 3 30) == "$2" ]]; }
-wait_for_title() { # up to 10 seconds
-    for _ in $(seq 1 100); do
+wait_for_title() { # the save is a few milliseconds of work; a loaded machine gets 60 s
+    local deadline=$((SECONDS + 60))
+    while ((SECONDS < deadline)); do
         title_is "$1" "$2" && return 0
-        sleep 0.1
+        sleep 0.05
     done
     fail "$(basename "$1") did not get the title '$2': it has '$(field "$1" 3 30)'"
 }
 
 # A click into the editor's title field (right half of the page, first row), then keys only.
+# The X server queues the click before the keys, so the keys reach the field it focused.
 xdotool mousemove --window "$WINDOW" 440 56 click 1
-sleep 0.3
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 30 "Typed Title"
 xdotool key --clearmodifiers Return
@@ -52,7 +53,6 @@ wait_for_title "$MUSIC/a.mp3" "Typed Title"
 
 # Enter showed b.mp3 and left the focus in the title field with its text selected: typing goes
 # straight on.
-sleep 0.3
 xdotool type --delay 30 "Second"
 xdotool key --clearmodifiers Return
 wait_for_title "$MUSIC/b.mp3" "Second"

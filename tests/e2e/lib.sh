@@ -10,7 +10,7 @@ mkdir -p "$OUT"
 OUT=$(realpath "$OUT")
 
 if [[ -z ${BRINDLEX_E2E_INSIDE:-} ]]; then
-    for tool in xvfb-run openbox xdotool xwd sox lame ffmpeg; do
+    for tool in xvfb-run openbox xdotool xwd xwininfo sox lame ffmpeg; do
         command -v "$tool" >/dev/null || { echo "missing $tool: run ./scripts/setup" >&2; exit 1; }
     done
     # A private X server; the search for a free display starts at a random number, so test runs
@@ -60,30 +60,43 @@ add_trailer() {
     printf 'TAG%-30s%-30s%-30s%-4s%-28s\0\001\377' "$2" "$3" "" "" "" | head -c 128 >>"$1"
 }
 
+# wait_for_file FILE SECONDS: true once FILE exists. A file that appeared stays, so a busy
+# machine can be late here but cannot miss it.
+wait_for_file() {
+    local deadline=$((SECONDS + $2))
+    while [[ ! -s $1 ]]; do
+        ((SECONDS < deadline)) || return 1
+        kill -0 "$APP_PID" 2>/dev/null || return 1
+        sleep 0.05
+    done
+}
+
 # start_brindlex: starts the window manager and the program, and sets WINDOW to its window.
+# The program writes its window's id to BRINDLEX_READY_FILE once the window is painted and the
+# first folder is listed; then the window is activated and waited for until it is mapped and
+# has the focus.
 start_brindlex() {
     openbox >/dev/null 2>&1 &
     WM_PID=$!
-    "$BRINDLEX" >"$WORK/app.log" 2>&1 &
+    local ready=$WORK/ready
+    rm -f "$ready"
+    BRINDLEX_READY_FILE=$ready "$BRINDLEX" >"$WORK/app.log" 2>&1 &
     APP_PID=$!
-    WINDOW=$(timeout 30 xdotool search --sync --onlyvisible --name '^Brindlex 1\.01$' | head -n 1) || {
+    wait_for_file "$ready" 120 || {
         kill -0 "$APP_PID" 2>/dev/null || { wait "$APP_PID" || fail "brindlex ended with status $? before its window appeared"; }
-        fail "the window did not appear; windows: $(xdotool search --name . getwindowname %@ 2>/dev/null | tr '\n' '|')"
+        fail "the window did not report ready within 120 s"
     }
-    xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
-    sleep 1 # let the window paint
+    WINDOW=$(<"$ready")
+    timeout 60 xdotool windowactivate --sync "$WINDOW" || fail "window $WINDOW could not be activated"
+    [[ $(xwininfo -id "$WINDOW" | sed -n 's/^ *Map State: //p') == IsViewable ]] || fail "window $WINDOW is not viewable"
 }
 
 # close_brindlex: Alt+F4 through the window manager, as a user closes it; the program must end
 # by itself with status 0.
 close_brindlex() {
-    xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
+    timeout 60 xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
     xdotool key --clearmodifiers alt+F4
-    for _ in $(seq 1 100); do
-        kill -0 "$APP_PID" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$APP_PID" 2>/dev/null && fail "the program did not end after Alt+F4"
+    timeout 120 tail --pid="$APP_PID" -f /dev/null || fail "the program did not end within 120 s of Alt+F4"
     local status=0
     wait "$APP_PID" || status=$?
     APP_PID=

@@ -21,10 +21,14 @@ Id3v1Block BuildMultiTrailer(const Id3v1Tag& fileTag, const MultiTagFields& f) {
 
     Id3v1Block b{};
     std::memcpy(b.data(), "TAG", 3);
+    // The title alone is padded with spaces, the other texts with zero bytes. This is the layout
+    // this command has always written; trailers are compared byte for byte against it, so a
+    // tidier zero fill here would change every file the command touches.
     PutField(b, kTitle, kTextWidth, settle(f.Title, fileTag.Title, "", 30), ' ');
     PutField(b, kArtist, kTextWidth, settle(f.Artist, fileTag.Artist, "", 30));
     PutField(b, kAlbum, kTextWidth, settle(f.Album, fileTag.Album, "", 30));
     PutField(b, kYear, kYearWidth, settle(f.Year, fileTag.Year, "", 4));
+    // An untagged file's comment starts as spaces, the same layout as the title's padding.
     PutField(b, kComment, kCommentWidth, settle(f.Comment, fileTag.Comment, std::string(30, ' '), 29));
     b[kTrack] = f.TrackText ? TrackFromText(*f.TrackText) : tagged ? fileTag.Track : 0;
     b[kGenre] = f.Genre ? *f.Genre : tagged ? fileTag.Genre : kNoGenre;

@@ -6,7 +6,9 @@
 #include <string>
 
 // The stream and file properties of one audio file as the scan leaves them.
-// The first seven fields only ever hold placeholders (and the not-found message in Title).
+// The first seven fields only ever hold placeholders (and the not-found message in Title): the
+// record keeps the layout its readers expect, but the tag texts come from the ID3v1 reader, never
+// from the scan. They stay so that a caller printing the record sees the same placeholders.
 struct MpegFileInfo {
     std::string Header = "BAD";
     std::string Title = "[notag]";  // <= 30 characters

@@ -30,6 +30,8 @@ Id3v1Tag DecodeId3v1Block(const Id3v1Block& block) {
     t.Album = Field(block, kAlbum, kTextWidth);
     t.Year = Field(block, kYear, kYearWidth);
     t.Comment = Field(block, kComment, kCommentWidth);
+    // Writers that pad the comment with spaces to its full 30 characters leave a space (32) in
+    // the track byte; it means "no track", not track 32.
     t.Track = block[kTrack] == 32 ? 0 : block[kTrack];
     t.Genre = block[kGenre];
     return t;
