@@ -10,7 +10,7 @@ mkdir -p "$OUT"
 OUT=$(realpath "$OUT")
 
 if [[ -z ${BRINDLEX_E2E_INSIDE:-} ]]; then
-    for tool in xvfb-run openbox xdotool xwd xwininfo sox lame ffmpeg; do
+    for tool in xvfb-run openbox xdotool xwd xwininfo xprop sox lame ffmpeg; do
         command -v "$tool" >/dev/null || { echo "missing $tool: run ./scripts/setup" >&2; exit 1; }
     done
     # A private X server; the search for a free display starts at a random number, so test runs
@@ -60,32 +60,38 @@ add_trailer() {
     printf 'TAG%-30s%-30s%-30s%-4s%-28s\0\001\377' "$2" "$3" "" "" "" | head -c 128 >>"$1"
 }
 
-# wait_for_file FILE SECONDS: true once FILE exists. A file that appeared stays, so a busy
-# machine can be late here but cannot miss it.
-wait_for_file() {
-    local deadline=$((SECONDS + $2))
-    while [[ ! -s $1 ]]; do
-        ((SECONDS < deadline)) || return 1
-        kill -0 "$APP_PID" 2>/dev/null || return 1
+# wm_ready: true once a window manager has announced itself on the root window (the property
+# stays, so it cannot be missed).
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# start_brindlex: starts the window manager, waits until it manages windows (a window mapped
+# before that may be left unmanaged, and cannot be activated), then starts the program and sets
+# WINDOW to its window. The program writes its window's id to BRINDLEX_READY_FILE once the window
+# is painted and the first folder is listed; then the window is activated and checked to be mapped.
+start_brindlex() {
+    openbox >"$WORK/openbox.log" 2>&1 &
+    WM_PID=$!
+    local deadline=$((SECONDS + 120))
+    until wm_ready; do
+        kill -0 "$WM_PID" 2>/dev/null || fail "openbox ended before it managed the screen: $(cat "$WORK/openbox.log")"
+        ((SECONDS < deadline)) || fail "openbox did not announce itself within 120 s"
         sleep 0.05
     done
-}
-
-# start_brindlex: starts the window manager and the program, and sets WINDOW to its window.
-# The program writes its window's id to BRINDLEX_READY_FILE once the window is painted and the
-# first folder is listed; then the window is activated and waited for until it is mapped and
-# has the focus.
-start_brindlex() {
-    openbox >/dev/null 2>&1 &
-    WM_PID=$!
     local ready=$WORK/ready
-    rm -f "$ready"
     BRINDLEX_READY_FILE=$ready "$BRINDLEX" >"$WORK/app.log" 2>&1 &
     APP_PID=$!
-    wait_for_file "$ready" 120 || {
-        kill -0 "$APP_PID" 2>/dev/null || { wait "$APP_PID" || fail "brindlex ended with status $? before its window appeared"; }
-        fail "the window did not report ready within 120 s"
-    }
+    deadline=$((SECONDS + 120))
+    until [[ -s $ready ]]; do
+        if ! kill -0 "$APP_PID" 2>/dev/null; then
+            local status=0
+            wait "$APP_PID" || status=$?
+            APP_PID=
+            fail "brindlex ended with status $status before its window appeared"
+        fi
+        ((SECONDS < deadline)) ||
+            fail "the window did not report ready within 120 s; windows: $(xwininfo -root -tree | grep -o '"[^"]*"' | sort -u | tr '\n' ' ')"
+        sleep 0.05
+    done
     WINDOW=$(<"$ready")
     timeout 60 xdotool windowactivate --sync "$WINDOW" || fail "window $WINDOW could not be activated"
     [[ $(xwininfo -id "$WINDOW" | sed -n 's/^ *Map State: //p') == IsViewable ]] || fail "window $WINDOW is not viewable"
