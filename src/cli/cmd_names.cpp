@@ -25,7 +25,7 @@ const char* kNamesHelp =
 const char* kRenameHelp =
     "usage: brindlex-cli rename [names options] [--dry-run] DIR\n"
     "Renames every MP3 file of DIR to its proposed name; a taken name gets _001 ... _999 before .mp3.\n"
-    "Prints \"old -> new\" for each file; --dry-run renames nothing.\n";
+    "Prints \"old -> new\" for each file; --dry-run renames nothing and prints what a real run would.\n";
 
 const std::set<std::string> kValued = {"--pattern", "--artist-case", "--title-case", "--album-case", "--protect"};
 
@@ -108,7 +108,8 @@ int RunRename(const Args& args) {
     // The names are all computed first, as the window shows them before "Rename files" runs; the
     // dry run prints the plan that the real run carries out.
     std::vector<RenameRequest> requests;
-    for (const std::string& name : ListFiles(folder, "mp3")) requests.push_back({name, ProposedName(folder, name, rules)});
+    for (const std::string& name : ListFiles(folder, "mp3"))
+        requests.push_back({name, ProposedName(folder, name, rules)});
     const std::vector<PlannedRename> plan = PlanRenames(folder, requests);
     std::vector<RenameResult> results;
     if (a.has("--dry-run")) {
@@ -119,8 +120,8 @@ int RunRename(const Args& args) {
     int status = cliDone;
     for (size_t i = 0; i < plan.size(); ++i) {
         const std::string& name = plan[i].CurrentName;
-        if (results[i].Error) {
-            std::fprintf(stderr, "brindlex-cli: %s: %s\n", name.c_str(), SystemErrorTextFromErrno(results[i].Error).c_str());
+        if (const int err = results[i].Error) {
+            std::fprintf(stderr, "brindlex-cli: %s: %s\n", name.c_str(), SystemErrorTextFromErrno(err).c_str());
             status = cliFileFailed;
         }
         std::printf("%s -> %s\n", name.c_str(), results[i].NewName.c_str());
