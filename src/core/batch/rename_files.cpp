@@ -48,7 +48,6 @@ public:
     }
 
     void rename(const std::string& from, const std::string& to, const FileId& self) {
-        claimed_.erase(from);
         claimed_.insert(to);
         if (to != from) movedAway_.insert(self);
     }

@@ -28,6 +28,8 @@ struct RenameResult {
 // Plans the renames in request order as they are carried out one after the other: a name is taken
 // when the folder holds another entry under it that no earlier rename moved away, or an earlier
 // file of the plan gets it. Renaming a file onto its own name is no clash. Touches no file.
+// Entries on disk are found as the file system finds them (on vfat also in another letter case);
+// names the plan gives compare by their bytes.
 std::vector<PlannedRename> PlanRenames(const std::string& folder, const std::vector<RenameRequest>& requests);
 
 // Carries out a plan in its order, never replacing another file; one result per entry. When the
