@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <dirent.h>
 #include <set>
 #include <sys/stat.h>
 
@@ -26,7 +25,7 @@ const char* kNamesHelp =
 const char* kRenameHelp =
     "usage: brindlex-cli rename [names options] [--dry-run] DIR\n"
     "Renames every MP3 file of DIR to its proposed name; a taken name gets _001 ... _999 before .mp3.\n"
-    "Prints \"old -> new\" for each file; --dry-run renames nothing.\n";
+    "Prints \"old -> new\" for each file; --dry-run renames nothing and prints what a real run would.\n";
 
 const std::set<std::string> kValued = {"--pattern", "--artist-case", "--title-case", "--album-case", "--protect"};
 
@@ -77,30 +76,6 @@ int Prepare(const char* command, const char* help, const CliArgs& a, NameRules& 
     return -1;
 }
 
-// The names a folder holds now, to tell which numbered name a dry run would get.
-std::set<std::string> EntriesOf(const std::string& folder) {
-    std::set<std::string> names;
-    if (DIR* d = ::opendir(folder.c_str())) {
-        while (const dirent* e = ::readdir(d)) names.insert(e->d_name);
-        ::closedir(d);
-    }
-    return names;
-}
-
-std::string DryRunTarget(std::set<std::string>& taken, const std::string& current, const std::string& proposed) {
-    const std::string base = proposed.size() > 4 ? proposed.substr(0, proposed.size() - 4) : "";
-    std::string target = base + ".mp3";
-    for (int n = 1; target != current && taken.count(target) && n <= 999; ++n) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "_%3.3d.mp3", n);
-        target = base + suffix;
-    }
-    if (target != current && taken.count(target)) return current;
-    taken.erase(current);
-    taken.insert(target);
-    return target;
-}
-
 } // namespace
 
 int RunNames(const Args& args) {
@@ -130,23 +105,26 @@ int RunRename(const Args& args) {
     NameRules rules;
     if (const int status = Prepare("rename", kRenameHelp, a, rules); status >= 0) return status;
     const std::string& folder = a.operands()[0];
-    const bool dryRun = a.has("--dry-run");
-    std::set<std::string> taken = dryRun ? EntriesOf(folder) : std::set<std::string>{};
+    // The names are all computed first, as the window shows them before "Rename files" runs; the
+    // dry run prints the plan that the real run carries out.
+    std::vector<RenameRequest> requests;
+    for (const std::string& name : ListFiles(folder, "mp3"))
+        requests.push_back({name, ProposedName(folder, name, rules)});
+    const std::vector<PlannedRename> plan = PlanRenames(folder, requests);
+    std::vector<RenameResult> results;
+    if (a.has("--dry-run")) {
+        for (const PlannedRename& entry : plan) results.push_back({entry.NewName, entry.Error});
+    } else {
+        results = CarryOutRenames(folder, plan);
+    }
     int status = cliDone;
-    // The names are all computed first, as the window shows them before "Rename files" runs.
-    std::vector<std::pair<std::string, std::string>> rows;
-    for (const std::string& name : ListFiles(folder, "mp3")) rows.emplace_back(name, ProposedName(folder, name, rules));
-    for (const auto& [name, proposed] : rows) {
-        if (dryRun) {
-            std::printf("%s -> %s\n", name.c_str(), DryRunTarget(taken, name, proposed).c_str());
-            continue;
-        }
-        const RenameResult r = RenameToProposedName(folder, name, proposed);
-        if (r.Error) {
-            std::fprintf(stderr, "brindlex-cli: %s: %s\n", name.c_str(), SystemErrorTextFromErrno(r.Error).c_str());
+    for (size_t i = 0; i < plan.size(); ++i) {
+        const std::string& name = plan[i].CurrentName;
+        if (const int err = results[i].Error) {
+            std::fprintf(stderr, "brindlex-cli: %s: %s\n", name.c_str(), SystemErrorTextFromErrno(err).c_str());
             status = cliFileFailed;
         }
-        std::printf("%s -> %s\n", name.c_str(), r.NewName.c_str());
+        std::printf("%s -> %s\n", name.c_str(), results[i].NewName.c_str());
     }
     return status;
 }

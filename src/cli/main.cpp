@@ -4,9 +4,9 @@
 #include "core/platform/codepage.h"
 #include "core/platform/ini_file.h"
 #include "core/platform/messages.h"
+#include "core/platform/settings_location.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
 
@@ -31,17 +31,14 @@ const char* kUsage =
 // The code page: --codepage, else the window's settings key CodePage, else the locale's.
 bool ChooseCodePage(const std::string& fromOption) {
     if (!fromOption.empty()) return SetCodePage(fromOption);
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    const char* home = std::getenv("HOME");
-    std::string config = xdg && *xdg ? xdg : home ? std::string(home) + "/.config" : "";
-    if (!config.empty()) {
-        IniFile ini(config + "/brindlex/brindlex.ini");
-        if (ini.load() == 0) {
-            const std::string cp = ini.readString("Settings", "CodePage", "");
-            if (!cp.empty() && SetCodePage(cp)) return true;
-        }
-    }
-    return SetCodePage(DefaultCodePage());
+    const std::string path = SettingsFilePath();
+    IniFile settings(path);
+    if (!path.empty()) settings.load(); // a missing or unreadable file: no key set
+    const std::string rejected = ApplyCodePageSetting(settings);
+    if (!rejected.empty())
+        std::fprintf(stderr, "brindlex-cli: unknown single-byte code page '%s' in %s; using %s\n", rejected.c_str(),
+                     path.c_str(), CurrentCodePage().c_str());
+    return true;
 }
 
 } // namespace

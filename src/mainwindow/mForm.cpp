@@ -7,6 +7,7 @@
 #include "controls/fReading.h"
 #include "core/platform/codepage.h"
 #include "core/platform/ini_file.h"
+#include "core/platform/settings_location.h"
 #include "core/tags/genres.h"
 #include "mainwindow/message_boxes.h"
 
@@ -123,7 +124,7 @@ void TForm1::FormCreate() {
 
     settingsPath_ = SettingsFilePath();
     IniFile ini(settingsPath_);
-    ini.load(); // a missing or unreadable file reads as empty: every setting keeps its default
+    if (!settingsPath_.empty()) ini.load(); // a missing or unreadable file reads as empty: defaults stay
     ApplyCodePage(ini);
     ReadSettings(ini);
 
@@ -131,12 +132,15 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormDestroy() {
-    IniFile ini(settingsPath_);
-    ini.load(); // keys and sections of others stay
-    WriteSettings(ini);
-    if (ini.save() != 0)
-        messageBoxes().showMessage(
-            this, QStringLiteral("Unable to write to %1").arg(QFile::decodeName(settingsPath_.c_str())));
+    // Without any home folder there is no settings file to write.
+    if (!settingsPath_.empty()) {
+        IniFile ini(settingsPath_);
+        ini.load(); // keys and sections of others stay
+        WriteSettings(ini);
+        if (ini.save() != 0)
+            messageBoxes().showMessage(
+                this, QStringLiteral("Unable to write to %1").arg(QFile::decodeName(settingsPath_.c_str())));
+    }
     SetMessageHandler(previousMessageHandler_);
     FileNames.clear();
 }

@@ -48,9 +48,6 @@ class QSplitter;
 class QTabWidget;
 class QToolButton;
 
-// $XDG_CONFIG_HOME/brindlex/brindlex.ini, or ~/.config/brindlex/brindlex.ini.
-std::string SettingsFilePath();
-
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -166,7 +163,6 @@ public:
     void SetActivePage(int index);
 
     // ---- Settings (mForm_settings.cpp) -------------------------------------------------------
-    static constexpr const char* kSettingsSection = "Settings";
     void ApplyCodePage(const IniFile& ini);
     void ReadSettings(const IniFile& ini);
     void WriteSettings(IniFile& ini) const;

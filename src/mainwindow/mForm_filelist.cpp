@@ -5,9 +5,9 @@
 #include "controls/FolderTree.h"
 #include "controls/StrGrdEx.h"
 #include "core/batch/file_list.h"
+#include "core/batch/proposed_name.h"
 #include "core/platform/codepage.h"
 #include "core/platform/file_io.h"
-#include "core/tags/id3v1.h"
 #include "mainwindow/typing_limit_edit.h"
 
 #include <QComboBox>
@@ -86,8 +86,7 @@ void TForm1::FillGrid(const std::string& pattern, bool resetMarks) {
     panFiles->repaint();
 
     const std::string folder = CurrentFolder();
-    const std::string protectedWords = FromUtf8(edNoChange->text().toStdString());
-    const NameCaseModes modes = CaseModes();
+    const NameRules rules{pattern, FromUtf8(edNoChange->text().toStdString()), CaseModes()};
     if (resetMarks) {
         Grid->setRowCount(1); // drops every old cell
         Grid->setCell(0, 0, QStringLiteral("Sel"));
@@ -107,12 +106,7 @@ void TForm1::FillGrid(const std::string& pattern, bool resetMarks) {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             if (rescanPending_) break;
         }
-        const Id3v1Tag tag = ReadId3v1Tag(JoinPath(folder, name));
-        if (IsMarked(row)) {
-            Grid->setCell(2, row,
-                          tag.isTagged() ? QString::fromUtf8(ToUtf8(BuildFileName(tag, pattern, protectedWords, modes)))
-                                         : FileNameText(name));
-        }
+        if (IsMarked(row)) Grid->setCell(2, row, FileNameText(ProposedName(folder, name, rules)));
         Grid->setRowHeights(row, kRowHeight);
     }
     Grid->show();

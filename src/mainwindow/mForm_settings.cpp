@@ -3,18 +3,16 @@
 #include "mainwindow/mForm.h"
 
 #include "controls/FolderTree.h"
-#include "core/platform/codepage.h"
 #include "core/platform/ini_file.h"
+#include "core/platform/settings_location.h"
 #include "mainwindow/message_boxes.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTabWidget>
 
 #include <charconv>
-#include <cstdlib>
 #include <exception>
 
 namespace {
@@ -41,22 +39,12 @@ std::vector<std::string_view> SplitAtCommas(std::string_view text) {
 
 } // namespace
 
-std::string SettingsFilePath() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    // A relative XDG_CONFIG_HOME is ignored, as the XDG base directory rules say.
-    const std::string base =
-        xdg && xdg[0] == '/' ? std::string(xdg) : QFile::encodeName(QDir::homePath()).toStdString() + "/.config";
-    return base + "/brindlex/brindlex.ini";
-}
-
 // Tag texts are 8-bit in the code page named by "CodePage" (an iconv name), else in the one
 // the locale's language suggests.
 void TForm1::ApplyCodePage(const IniFile& ini) {
-    const std::string name = ini.readString(kSettingsSection, "CodePage", kNotSet);
-    if (name != kNotSet && SetCodePage(name)) return;
-    if (name != kNotSet)
-        qWarning("brindlex: unknown or multi-byte code page \"%s\" in %s", name.c_str(), ini.path().c_str());
-    SetCodePage(DefaultCodePage());
+    const std::string rejected = ApplyCodePageSetting(ini);
+    if (!rejected.empty())
+        qWarning("brindlex: unknown or multi-byte code page \"%s\" in %s", rejected.c_str(), ini.path().c_str());
 }
 
 void TForm1::ReadSettings(const IniFile& ini) {

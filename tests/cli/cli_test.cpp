@@ -13,10 +13,11 @@ struct CliRun {
     std::string err;
 };
 
-CliRun Cli(const std::string& args) {
+// env: assignments such as "HOME=/x " put before the command.
+CliRun Cli(const std::string& args, const std::string& env = "") {
     TempDir errDir;
     CliRun r;
-    r.status = RunCommand(std::string(BRINDLEX_CLI_PATH) + " " + args + " 2>" + errDir.file("err"), &r.out);
+    r.status = RunCommand(env + BRINDLEX_CLI_PATH + " " + args + " 2>" + errDir.file("err"), &r.out);
     const Bytes err = ReadBytes(errDir.file("err"));
     r.err.assign(err.begin(), err.end());
     return r;
@@ -66,21 +67,55 @@ TEST(Cli, NamesProposesFromTagsWithCaseRules) {
     EXPECT_NE(r.out.find("\"proposed\": \"THE BAND What a song.mp3\""), std::string::npos) << r.out;
 }
 
+// Three files proposing one name, a listed folder holding a numbered name, case-only renames:
+// the dry run prints exactly what the real run then does.
 TEST(Cli, RenameResolvesClashesAndDryRunPredictsIt) {
     TempDir dir;
     const Bytes same = TaggedMp3(MakeTrailer("Song", "Band", ""));
     for (const char* n : {"1.mp3", "2.mp3", "3.mp3"}) WriteBytes(dir.file(n), same);
+    std::filesystem::create_directory(dir.file("Band - Song_001.mp3")); // listed; keeps its name
+    WriteBytes(dir.file("song.MP3"), RealMp3Audio());                   // no tag: only ".mp3" changes
+    const Bytes xy = TaggedMp3(MakeTrailer("Y", "X", ""));
+    WriteBytes(dir.file("x - y.mp3"), xy);
 
     CliRun dry = Cli("rename --dry-run " + Q(dir.path()));
     ASSERT_EQ(dry.status, 0) << dry.err;
-    EXPECT_EQ(dry.out, "1.mp3 -> Band - Song.mp3\n2.mp3 -> Band - Song_001.mp3\n3.mp3 -> Band - Song_002.mp3\n");
+    EXPECT_EQ(dry.out,
+              "1.mp3 -> Band - Song.mp3\n2.mp3 -> Band - Song_002.mp3\n3.mp3 -> Band - Song_003.mp3\n"
+              "Band - Song_001.mp3 -> Band - Song_001.mp3\nsong.MP3 -> song.mp3\nx - y.mp3 -> X - Y.mp3\n");
     EXPECT_TRUE(std::filesystem::exists(dir.file("1.mp3")));  // nothing renamed
+    EXPECT_TRUE(std::filesystem::exists(dir.file("song.MP3")));
 
     CliRun real = Cli("rename " + Q(dir.path()));
     ASSERT_EQ(real.status, 0) << real.err;
     EXPECT_EQ(real.out, dry.out);
-    for (const char* n : {"Band - Song.mp3", "Band - Song_001.mp3", "Band - Song_002.mp3"})
+    for (const char* n : {"Band - Song.mp3", "Band - Song_002.mp3", "Band - Song_003.mp3"})
         EXPECT_EQ(ReadBytes(dir.file(n)), same) << n;
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("Band - Song_001.mp3")));
+    EXPECT_EQ(ReadBytes(dir.file("song.mp3")), RealMp3Audio());
+    EXPECT_EQ(ReadBytes(dir.file("X - Y.mp3")), xy);
+}
+
+// The settings file of the window decides the code page here too, found by the same rules: a
+// relative XDG_CONFIG_HOME is ignored.
+TEST(Cli, CodePageFromTheWindowsSettings) {
+    TempDir home;
+    std::filesystem::create_directories(home.file(".config/brindlex"));
+    WriteText(home.file(".config/brindlex/brindlex.ini"), "[Settings]\nCodePage=CP1251\n");
+    TempDir dir;
+    WriteBytes(dir.file("a.mp3"), TaggedMp3(MakeTrailer("\xCF\xF0\xE8\xE2\xE5\xF2", "", "")));  // CP1251
+    const std::string env = "HOME=" + Q(home.path()) + " XDG_CONFIG_HOME=relative/config ";
+    CliRun r = Cli("names --pattern %2 " + Q(dir.path()), env);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "x\ta.mp3\tПривет.mp3\n");
+    EXPECT_EQ(r.err, "");
+
+    // A code page the settings name but that cannot be used: said on stderr, the locale's is used.
+    WriteText(home.file(".config/brindlex/brindlex.ini"), "[Settings]\nCodePage=NO-SUCH\n");
+    r = Cli("names --pattern %2 " + Q(dir.path()), env + "LC_ALL=C ");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "x\ta.mp3\tÏðèâåò.mp3\n");  // CP1252
+    EXPECT_NE(r.err.find("unknown single-byte code page 'NO-SUCH'"), std::string::npos) << r.err;
 }
 
 TEST(Cli, WriteStopsAtTheFileThatFails) {

@@ -13,6 +13,8 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include <filesystem>
+
 namespace {
 
 IniFile ParseIni(const std::string& text) {
@@ -223,15 +225,29 @@ private slots:
                                  .arg(QString::fromStdString(blocker.file("file")))});
     }
 
-    void settingsPathFollowsXdgConfigHome() {
-        const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", "/x/config");
-        QCOMPARE(SettingsFilePath(), std::string("/x/config/brindlex/brindlex.ini"));
-        qputenv("XDG_CONFIG_HOME", "relative"); // ignored, as the base directory rules say
-        QCOMPARE(SettingsFilePath(), QDir::homePath().toStdString() + "/.config/brindlex/brindlex.ini");
-        qunsetenv("XDG_CONFIG_HOME");
-        QCOMPARE(SettingsFilePath(), QDir::homePath().toStdString() + "/.config/brindlex/brindlex.ini");
-        qputenv("XDG_CONFIG_HOME", saved);
+    // A relative XDG_CONFIG_HOME is ignored: the window reads and writes ~/.config, where the
+    // command-line program looks for the same settings.
+    void relativeXdgConfigHomeUsesTheHomeFolder() {
+        TempDir home;
+        std::filesystem::create_directories(home.file(".config/brindlex"));
+        WriteText(home.file(".config/brindlex/brindlex.ini"), "[Settings]\nCodePage=CP1251\n");
+        const QByteArray savedHome = qgetenv("HOME"), savedConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QByteArray::fromStdString(home.path()));
+        qputenv("XDG_CONFIG_HOME", "relative/config");
+        RecordingMessageBoxes boxes;
+        {
+            TForm1 form(&boxes);
+            QCOMPARE(CurrentCodePage(), std::string("CP1251"));
+            form.edNoChange->setText(QStringLiteral("mine"));
+        }
+        qputenv("HOME", savedHome);
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+        SetCodePage("CP1252");
+        QVERIFY(boxes.messages.isEmpty());
+        IniFile written(home.file(".config/brindlex/brindlex.ini"));
+        QCOMPARE(written.load(), 0);
+        QCOMPARE(Key(written, "NoChange"), std::string("mine"));
+        QCOMPARE(Key(written, "CodePage"), std::string("CP1251"));
     }
 };
 
