@@ -1,4 +1,4 @@
-// LoadFromFile and LoadFromBytes: the tag header, the extended header of either version and the frame list.
+// LoadFromFile, LoadFromBytes: the tag header, the extended header of either version, the frames.
 #include "core/id3v2/id3v2.h"
 #include "core/id3v2/tag_buffer.h"
 #include "core/id3v2/tag_header.h"
