@@ -1,13 +1,19 @@
-// The ID3v2 loader over arbitrary file contents, then the text of every frame (twice: undoing a
-// frame's unsynchronisation and compression must happen once), then removal of a tag read cleanly.
+// The ID3v2 loader over arbitrary file contents, read from memory. Every frame's text, each frame
+// on its own so that later frames of an identifier are reached too, is compared with a plain
+// decode of its bytes (and asked twice: undoing unsynchronisation and compression happens once).
+// A tag read cleanly is then loaded from a file as well, which must agree, and removed, by
+// RemoveTag or by StripId3v2 as the last byte chooses: the file left must be the input minus the
+// tag (plus the trailer StripId3v2 adds to a file without one).
 // Inputs starting with 'R' instead check the tag buffer on bodies larger than its ring: the input
 // repeated to over 64 KiB, resynchronised in pieces of input-chosen sizes, against the whole-body rule.
+#include "core/batch/id3v2_transfer.h"
+#include "core/id3v2/frame_text.h"
 #include "core/id3v2/id3v2.h"
 #include "core/id3v2/tag_buffer.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -16,23 +22,38 @@
 
 namespace {
 
-// One file per process, reused for every input; in memory where possible, since removal syncs it.
-const std::string& InputPath() {
-    static const std::string path = [] {
+using Bytes = std::vector<uint8_t>;
+
+// One folder per process, in memory where possible since removal syncs its file. The file in
+// "ro" sits in a folder without write permission, where removal has to move the data in place
+// (unless the fuzzer runs as root, for whom the folder stays writable).
+struct Scratch {
+    std::string folder, file, lockedFile;
+    Scratch() {
         struct stat st {};
         std::string templ = (::stat("/dev/shm", &st) == 0 ? "/dev/shm" : "/tmp") + std::string("/fuzz_id3v2-XXXXXX");
-        const int fd = ::mkstemp(templ.data());
-        if (fd < 0) std::abort();
-        ::close(fd);
-        static std::string keep = templ;
-        std::atexit([] { ::unlink(keep.c_str()); });
-        return templ;
-    }();
-    return path;
+        if (!::mkdtemp(templ.data())) std::abort();
+        folder = templ;
+        file = folder + "/input.mp3";
+        lockedFile = folder + "/ro/input.mp3";
+        if (::mkdir((folder + "/ro").c_str(), 0700) != 0) std::abort();
+    }
+    ~Scratch() {
+        ::chmod((folder + "/ro").c_str(), 0700);
+        ::unlink(file.c_str());
+        ::unlink(lockedFile.c_str());
+        ::rmdir((folder + "/ro").c_str());
+        ::rmdir(folder.c_str());
+    }
+};
+
+const Scratch& Paths() {
+    static const Scratch scratch;
+    return scratch;
 }
 
-void WriteInput(const uint8_t* data, size_t size) {
-    const int fd = ::open(InputPath().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) std::abort();
     for (size_t done = 0; done < size;) {
         const ssize_t n = ::write(fd, data + done, size - done);
@@ -42,9 +63,19 @@ void WriteInput(const uint8_t* data, size_t size) {
     ::close(fd);
 }
 
+Bytes ReadFile(const std::string& path) {
+    Bytes out;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) std::abort();
+    uint8_t buf[65536];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) out.insert(out.end(), buf, buf + n);
+    ::close(fd);
+    return out;
+}
+
 // Drops each 0x00 that follows 0xFF and precedes 0x00 or a byte of 0xE0 or more, never the last.
-std::vector<uint8_t> ResyncWhole(const std::vector<uint8_t>& s) {
-    std::vector<uint8_t> out;
+Bytes ResyncWhole(const Bytes& s) {
+    Bytes out;
     for (size_t i = 0; i < s.size(); ++i)
         if (!(i > 0 && i + 1 < s.size() && s[i] == 0 && s[i - 1] == 0xFF && (s[i + 1] == 0 || s[i + 1] >= 0xE0)))
             out.push_back(s[i]);
@@ -53,13 +84,11 @@ std::vector<uint8_t> ResyncWhole(const std::vector<uint8_t>& s) {
 
 void CheckTagBuffer(const uint8_t* data, size_t size) {
     if (size < 3) return;
-    std::vector<uint8_t> body(TagBuffer::kSize + size_t{data[1]} * 1024);
+    Bytes body(TagBuffer::kSize + size_t{data[1]} * 1024);
     for (size_t i = 0; i < body.size(); ++i) body[i] = data[2 + i % (size - 2)];
-    WriteInput(body.data(), body.size());
-    FileHandle file;
-    if (file.open(InputPath(), O_RDONLY) != 0) std::abort();
-    TagBuffer buffer(file, 0, static_cast<uint32_t>(body.size()), true);
-    std::vector<uint8_t> out;
+    const MemorySource source(body.data(), body.size());
+    TagBuffer buffer(source, 0, static_cast<uint32_t>(body.size()), true);
+    Bytes out;
     for (size_t i = 0; buffer.Remaining() > 0; ++i) {
         const size_t piece = 1 + size_t{data[2 + i % (size - 2)]} * 97;
         if (buffer.ReadTagBytes(piece, out) == 0) break;
@@ -67,9 +96,125 @@ void CheckTagBuffer(const uint8_t* data, size_t size) {
     if (out != ResyncWhole(body)) __builtin_trap();
 }
 
-int64_t FileSize(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 ? st.st_size : -1;
+// Frame-level unsynchronisation: a 0x00 behind 0xFF goes when 0x00, a byte of 0xE0 or more, or
+// the end of the data follows it.
+Bytes ResyncFrameData(const Bytes& s) {
+    Bytes out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const bool falseSync =
+            i > 0 && s[i] == 0 && s[i - 1] == 0xFF && (i + 1 == s.size() || s[i + 1] == 0 || s[i + 1] >= 0xE0);
+        if (!falseSync) out.push_back(s[i]);
+    }
+    return out;
+}
+
+struct ExpectedText {
+    uint8_t result;
+    std::string text;
+};
+
+// The text of plain frame data: ISO-8859-1 up to a zero byte, or UTF-16 behind a byte order mark
+// up to a zero unit, each character below 256.
+ExpectedText PlainDecode(const Bytes& d) {
+    if (d.empty()) return {ftNoText, ""};
+    if (d[0] == 0) {
+        if (d.size() == 1) return {ftNoText, ""};
+        std::string text;
+        for (size_t i = 1; i < d.size() && d[i] != 0; ++i) {
+            if (d[i] < 0x20 || d[i] == 0xFF) return {ftInvalidText, ""};
+            text += static_cast<char>(d[i]);
+        }
+        return {ftOk, text};
+    }
+    if (d[0] != 1) return {ftUnknownEncoding, ""};
+    if (d.size() <= 4) return {ftNoText, ""};
+    const bool little = d[1] == 0xFF && d[2] == 0xFE, big = d[1] == 0xFE && d[2] == 0xFF;
+    if (!little && !big) return {ftInvalidText, ""};
+    std::u16string units;
+    for (size_t i = 3; i + 1 < d.size(); i += 2) units += static_cast<char16_t>(little ? d[i] | d[i + 1] << 8 : d[i] << 8 | d[i + 1]);
+    units = units.substr(0, units.find(u'\0'));
+    std::string text;
+    for (char16_t u : units) {
+        if (u < 0x20) return {ftInvalidText, ""};
+        if (u > 0xFF) return {ftWideChar, text};
+        text += static_cast<char>(u);
+    }
+    return {ftOk, text};
+}
+
+// Asks for the text of frame `index` alone, twice, and compares it with the plain decode where
+// the frame's bytes need no inflating.
+void CheckFrameText(const Tid3v2tag& loaded, uint32_t index) {
+    const FrameEntry& entry = loaded.Frames.Entry(index);
+    Tid3v2tag single;
+    single.MajorVersion = loaded.MajorVersion;
+    single.LoadResult = loaded.LoadResult;
+    if (single.Frames.Add(entry.FrameId) != 1) __builtin_trap();
+    single.Frames.Entry(1) = entry;
+
+    std::string first, second;
+    const uint8_t r1 = single.GetFrameText(entry.FrameId, first);
+    const uint8_t r2 = single.GetFrameText(entry.FrameId, second);
+    if (r1 != r2 || first != second) __builtin_trap();
+    if (!first.empty() && r1 != ftOk && r1 != ftWideChar) __builtin_trap();
+
+    const std::string& id = entry.FrameId;
+    if (id[0] != 'T' || id == "TXXX") {
+        if (r1 != ftNotTextFrame) __builtin_trap();
+        return;
+    }
+    const uint8_t format = entry.StoredFlags[1];
+    if (format & ffEncryption) {
+        if (r1 != ftEncrypted) __builtin_trap();
+        return;
+    }
+    if (format & ffCompression) return;  // inflating has no second implementation here
+    const ExpectedText expected = PlainDecode(format & ffUnsynchronisation ? ResyncFrameData(entry.Data) : entry.Data);
+    if (r1 != expected.result || first != expected.text) __builtin_trap();
+}
+
+// The input with [start, start + length) cut out.
+Bytes Without(const uint8_t* data, size_t size, size_t start, size_t length) {
+    Bytes out(data, data + start);
+    out.insert(out.end(), data + start + length, data + size);
+    return out;
+}
+
+void CheckRemoval(const uint8_t* data, size_t size, const Tid3v2tag& fromMemory) {
+    const bool locked = size > 0 && (data[size - 1] & 2);
+    const std::string& path = locked ? Paths().lockedFile : Paths().file;
+    const std::string roFolder = Paths().folder + "/ro";
+    ::chmod(roFolder.c_str(), 0700);
+    WriteFile(path, data, size);
+    if (locked) ::chmod(roFolder.c_str(), 0500);
+
+    // The file gives what memory gave.
+    Tid3v2tag tag;
+    if (tag.LoadFromFile(path, 0) != 0 || tag.TagSize != fromMemory.TagSize ||
+        tag.PaddingSize != fromMemory.PaddingSize || tag.Frames.Count() != fromMemory.Frames.Count())
+        __builtin_trap();
+    for (uint32_t i = 1; i <= tag.Frames.Count(); ++i)
+        if (tag.Frames.Entry(i).Data != fromMemory.Frames.Entry(i).Data) __builtin_trap();
+
+    const Bytes expected = Without(data, size, 0, size_t{tag.TagSize} + 10);
+    if (size > 0 && (data[size - 1] & 1)) {
+        if (tag.RemoveTag() != rrDone) __builtin_trap();
+        if (ReadFile(path) != expected) __builtin_trap();
+    } else {
+        Tid3v2tag texts;
+        texts.LoadFromBytes(data, size, 0);
+        // Files under 128 bytes get no trailer.
+        const bool hadTrailer = size >= 128 && std::memcmp(data + size - 128, "TAG", 3) == 0;
+        Tid3v2tag stripped;
+        const Id3v2StripResult r = StripId3v2(path, stripped);
+        if (!r.Removed() || r.TrailerAdded != (!hadTrailer && size >= 128)) __builtin_trap();
+        Bytes want = expected;
+        if (r.TrailerAdded) {
+            const Id3v1Block trailer = TrailerFromId3v2Texts(ReadId3v2Texts(texts));
+            want.insert(want.end(), trailer.begin(), trailer.end());
+        }
+        if (ReadFile(path) != want) __builtin_trap();
+    }
 }
 
 } // namespace
@@ -79,24 +224,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckTagBuffer(data, size);
         return 0;
     }
-    WriteInput(data, size);
     Tid3v2tag tag;
-    const uint16_t result = tag.LoadFromFile(InputPath(), 0);
+    const uint16_t result = tag.LoadFromBytes(data, size, 0);
     if (result == 0 && uint64_t{tag.TagSize} + 10 > size) __builtin_trap();
 
-    for (uint32_t i = 1; i <= tag.Frames.Count(); ++i) {
-        const std::string id = tag.Frames.Entry(i).FrameId;
-        std::string first, second;
-        const uint8_t r1 = tag.GetFrameText(id, first);
-        const uint8_t r2 = tag.GetFrameText(id, second);
-        if (r1 != r2 || first != second) __builtin_trap();
-        if (!first.empty() && r1 != ftOk && r1 != ftWideChar) __builtin_trap();
-    }
+    for (uint32_t i = 1; i <= tag.Frames.Count(); ++i) CheckFrameText(tag, i);
 
-    if (result == 0) {
-        // Removal leaves exactly the bytes behind the tag.
-        if (tag.RemoveTag() != rrDone) __builtin_trap();
-        if (FileSize(InputPath()) != static_cast<int64_t>(size - tag.TagSize - 10)) __builtin_trap();
-    }
+    if (result == 0) CheckRemoval(data, size, tag);
     return 0;
 }

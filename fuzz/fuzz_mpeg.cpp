@@ -1,51 +1,49 @@
-// The MPEG frame decoder over every four-byte window of the input, and the file scan over the
-// input written to a scratch file (one per process), from the start and from an offset that the
-// first two bytes choose.
+// The MPEG frame decoder over every four-byte window of the input, and the scan over the input in
+// memory, from the start and from an offset that the first two bytes choose. The scan reads in
+// chunks; its answer must be that of a plain walk over the whole input, which knows no chunks.
 #include "core/mpeg/MPEGUtils.h"
 #include "core/mpeg/mpeg_info_line.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 
 namespace {
-
-char scratchPath[] = "/tmp/fuzz_mpeg-XXXXXX";
-
-void RemoveScratch() { ::unlink(scratchPath); }
-
-bool WriteScratch(const uint8_t* data, size_t size) {
-    static const bool created = [] {
-        const int fd = ::mkstemp(scratchPath);
-        if (fd < 0) return false;
-        ::close(fd);
-        std::atexit(RemoveScratch);
-        return true;
-    }();
-    if (!created) return false;
-    const int fd = ::open(scratchPath, O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::write(fd, data, size) == static_cast<ssize_t>(size);
-    ::close(fd);
-    return ok;
-}
 
 uint32_t WordAt(const uint8_t* p) {
     return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
 }
 
-void CheckScan(int64_t start) {
+// The first window at or behind `start` that decodes and is confirmed one FrameLength on, decoded
+// into `found`; false when there is none.
+bool PlainSearch(const uint8_t* data, size_t size, int64_t start, MpegFileInfo& found) {
+    for (size_t p = static_cast<size_t>(std::max<int64_t>(start, 0)); p + 4 <= size; ++p) {
+        if (data[p] != 0xFF || !DecodeFrameHeader(WordAt(data + p), found)) continue;
+        const size_t next = p + found.FrameLength;
+        if (next + 4 <= size && DecodeFrameHeader(WordAt(data + next), found)) return true;
+    }
+    return false;
+}
+
+void CheckScan(const uint8_t* data, size_t size, int64_t start) {
     MpegFileInfo info;
-    const int32_t rc = ScanMpegFile(scratchPath, info, start);
+    info.FileAge = 1;
+    const int32_t rc = ScanMpegBytes(data, size, info, start);
     if (rc != 0 && rc != -1) __builtin_trap();
     // A found frame is valid, except in a file too small to hold one (all stream fields 0).
     if (rc == 0 && !IsMpegInfoValid(info) && (info.FileSize != 0 || info.Version != 0)) __builtin_trap();
     if (rc == 0 && info.FileSize > 5 && info.FrameLength == 0) __builtin_trap();
     if (MpegInfoLine(rc, info).empty()) __builtin_trap();
+    if (size <= 5) return;
+
+    MpegFileInfo plain;
+    plain.FileAge = 1;
+    plain.FileSize = static_cast<int64_t>(size);
+    const bool found = PlainSearch(data, size, start, plain);
+    if (found != (rc == 0)) __builtin_trap();
+    if (found && MpegInfoLine(0, plain) != MpegInfoLine(0, info)) __builtin_trap();
+    if (found && plain.FrameLength != info.FrameLength) __builtin_trap();
 }
 
 } // namespace
@@ -67,8 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         GetFrameLength(data[8], sampleRate, bitRate, (data[8] & 0x80) != 0);
     }
 
-    if (!WriteScratch(data, size)) return 0;
-    CheckScan(0);
-    if (size >= 2) CheckScan(static_cast<int64_t>(data[0] << 8 | data[1]) - 16);
+    CheckScan(data, size, 0);
+    if (size >= 2) CheckScan(data, size, static_cast<int64_t>(data[0] << 8 | data[1]) - 16);
     return 0;
 }

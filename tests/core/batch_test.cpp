@@ -98,7 +98,8 @@ TEST(RenameToProposedName, UnwritableFolderKeepsTheName) {
 
 TEST(TrackFromText, LowEightBitsOfADecimalInteger) {
     const std::pair<const char*, int> cases[] = {{"300", 44}, {"-1", 255}, {"", 0},  {"5a", 0},
-                                                 {"7", 7},    {"+3", 3},   {" 5", 0}, {"99999999999999999999", 0}};
+                                                 {"7", 7},    {"+3", 3},   {" 5", 0}, {"99999999999999999999", 0},
+                                                 {"+-5", 0},  {"++5", 0},   {"-", 0}};
     for (const auto& [text, track] : cases) EXPECT_EQ(TrackFromText(text), track) << text;
 }
 

@@ -30,3 +30,14 @@ TEST(CodePage, RoundTripsAndCaseMapping) {
     // Letters whose other case the code page lacks stay as they are: ß has no single upper case.
     EXPECT_EQ(ToUtf8(UpperCase(FromUtf8("ß"))), "ß");
 }
+
+TEST(CodePage, BrokenUtf8BecomesQuestionMarks) {
+    // CP1252 leaves 0x81 unmapped: a broken sequence must not come out as that byte.
+    ASSERT_TRUE(SetCodePage("CP1252"));
+    const std::pair<std::string, std::string> cases[] = {
+        {"\xFF", "?"},          {"a\xC3", "a?"},   {"\xC3x", "?x"},
+        {"\xE2\x82", "??"},     {"\x80\x81", "??"}, {"\xC3\xA9\xF0\x9F\x8E", "\xE9???"},
+        {"\xE2\x82\xAC", "\x80"},  // the euro sign, complete
+    };
+    for (const auto& [utf8, expected] : cases) EXPECT_EQ(FromUtf8(utf8), expected) << ToUtf8(utf8);
+}

@@ -35,7 +35,9 @@ Bytes Latin1(const std::string& s) { return Bytes{0} + ToBytes(s); }
 
 class LoadTest : public ::testing::Test {
 protected:
-    uint16_t Load(const Bytes& file, int64_t offset = 0) {
+    // Loads from memory; the file path is tested on its own below.
+    uint16_t Load(const Bytes& file, int64_t offset = 0) { return tag.LoadFromBytes(file.data(), file.size(), offset); }
+    uint16_t LoadFile(const Bytes& file, int64_t offset = 0) {
         WriteBytes(path, file);
         return tag.LoadFromFile(path, offset);
     }
@@ -131,7 +133,7 @@ TEST_F(LoadTest, OutcomesOfHeaderAndFileChecks) {
 }
 
 TEST_F(LoadTest, MissingFileAndFoldersLeaveThePreviousLoad) {
-    ASSERT_EQ(Load(Tag(3, 0, kTitle)), loRead);
+    ASSERT_EQ(LoadFile(Tag(3, 0, kTitle)), loRead);
     EXPECT_EQ(tag.LoadFromFile(dir.file("missing.mp3")), loCannotOpen);
     EXPECT_EQ(tag.LoadFromFile(dir.path()), loCannotOpen);
     WriteBytes(dir.file("empty.mp3"), {});
@@ -252,6 +254,41 @@ TEST_F(LoadTest, Version3ExtendedHeader) {
     EXPECT_EQ(tag.PaddingSize, 10u);
 }
 
+TEST_F(LoadTest, Version3PaddingTakenWithTheTagsLastBytesIsThePaddingFound) {
+    struct Case {
+        uint32_t claimed;  // padding size in the extended header
+        size_t zeros;      // padding behind the frame
+        uint32_t padding;
+        uint16_t expected;
+    };
+    const Case cases[] = {
+        {20, 6, 6, 0},    // the last chunk took the short padding: no mismatch
+        {20, 10, 10, 0},  // exactly one frame header place of padding
+        {20, 11, 20, lwPaddingMismatch},
+        {11, 11, 11, 0},
+    };
+    for (const Case& c : cases) {
+        const Bytes ext = Be32(6) + Bytes{0, 0} + Be32(c.claimed);
+        EXPECT_EQ(Load(Tag(3, 0x40, ext + kTitle + Bytes(c.zeros, 0)) + kAudio), c.expected) << c.zeros;
+        EXPECT_EQ(tag.PaddingSize, c.padding) << c.zeros;
+        EXPECT_EQ(tag.Frames.Count(), 1u) << c.zeros;
+    }
+}
+
+TEST_F(LoadTest, Version3CrcCutByTheEndOfTheTagEndsItNormally) {
+    const Bytes ext = Be32(10) + Bytes{0x80, 0} + Be32(7);
+    EXPECT_EQ(Load(Tag(3, 0x40, ext + Bytes{0xAB, 0xCD}) + kAudio), 0);
+    EXPECT_EQ(tag.ExtFlags, efCrc);
+    EXPECT_EQ(tag.Crc, 0xABCD0000u);
+    EXPECT_EQ(tag.PaddingSize, 7u);
+    EXPECT_EQ(tag.Frames.Count(), 0u);
+
+    // The whole CRC and nothing behind it.
+    EXPECT_EQ(Load(Tag(3, 0x40, ext + Be32(0x01020304)) + kAudio), 0);
+    EXPECT_EQ(tag.Crc, 0x01020304u);
+    EXPECT_EQ(tag.Frames.Count(), 0u);
+}
+
 TEST_F(LoadTest, Version4ExtendedHeader) {
     // Update (empty item), CRC (5 bytes of 7 bits), restrictions (1 byte).
     const Bytes items = Bytes{0} + Bytes{5, 0x0F, 0x7F, 0x7F, 0x7F, 0x7F} + Bytes{1, 0x42};
@@ -297,12 +334,11 @@ Bytes ResyncWhole(const Bytes& s) {
 
 class TagBufferTest : public ::testing::Test {
 protected:
-    // Reads the body from a file through the buffer in pieces of the given sizes, round and round.
+    // Reads the body from its source through the buffer in pieces of the given sizes, round and round.
     Bytes ReadInPieces(const Bytes& body, bool resync, const std::vector<size_t>& pieces) {
-        WriteBytes(path, Bytes{1, 2, 3} + body + Bytes{9, 9});
-        FileHandle file;
-        EXPECT_EQ(file.open(path, O_RDONLY), 0);
-        TagBuffer buffer(file, 3, uint32_t(body.size()), resync);
+        const Bytes source = Bytes{1, 2, 3} + body + Bytes{9, 9};
+        const MemorySource memory(source.data(), source.size());
+        TagBuffer buffer(memory, 3, uint32_t(body.size()), resync);
         Bytes out;
         for (size_t i = 0; buffer.Remaining() > 0; ++i) {
             const size_t before = out.size();
@@ -362,7 +398,8 @@ TEST_F(TagBufferTest, RequestBeyondTheBodyIsCut) {
     WriteBytes(path, body + body);
     FileHandle file;
     ASSERT_EQ(file.open(path, O_RDONLY), 0);
-    TagBuffer buffer(file, 0, 5, false);
+    const FileSource source(file);
+    TagBuffer buffer(source, 0, 5, false);
     Bytes out;
     EXPECT_EQ(buffer.ReadTagBytes(3, out), 3u);
     EXPECT_EQ(buffer.Remaining(), 2u);
@@ -390,4 +427,26 @@ TEST_F(LoadTest, Version3UnsynchronisedTagGivesFramesAsWritten) {
     EXPECT_EQ(tag.Frames.Entry(2).Data, picture);
     EXPECT_EQ(tag.Frames.Entry(3).Data, Latin1("Band"));
     EXPECT_EQ(tag.TagSize, stored.size());
+}
+
+TEST_F(LoadTest, FileAndMemoryGiveTheSameTag) {
+    // A frame larger than the buffer's ring goes straight from the source into its entry.
+    std::mt19937 rng(5);
+    Bytes picture(200 * 1024 + 3);
+    for (uint8_t& b : picture) b = uint8_t(rng());
+    for (uint8_t flags : {uint8_t{0}, uint8_t{0x80}}) {
+        const Bytes file = Tag(3, flags, kTitle + Frame(3, "APIC", picture) + Bytes(100, 0)) + kAudio;
+        ASSERT_EQ(LoadFile(file), 0);
+        EXPECT_EQ(tag.FileName, path);
+        const TFrameIndex fromFile = tag.Frames;
+        const uint32_t padding = tag.PaddingSize;
+        ASSERT_EQ(Load(file), 0);
+        EXPECT_EQ(tag.FileName, "");
+        EXPECT_EQ(tag.PaddingSize, padding);
+        ASSERT_EQ(tag.Frames.Count(), fromFile.Count());
+        for (uint32_t i = 1; i <= tag.Frames.Count(); ++i) EXPECT_EQ(tag.Frames.Entry(i).Data, fromFile.Entry(i).Data);
+        if (flags == 0) {
+            EXPECT_EQ(tag.Frames.Entry(2).Data, picture);
+        }
+    }
 }

@@ -90,6 +90,12 @@ protected:
         WriteBytes(path, bytes);
         return ScanMpegFile(path, info, start);
     }
+    // Scans the bytes in memory, without a file, as if they had the given modification time.
+    int ScanBytes(const Bytes& bytes, int64_t start = 0, int32_t fileAge = 1) {
+        info = MpegFileInfo{};
+        info.FileAge = fileAge;
+        return ScanMpegBytes(bytes.data(), bytes.size(), info, start);
+    }
 
     TempDir dir;
     std::string path = dir.file("song.mp3");
@@ -143,7 +149,18 @@ TEST_F(MpegScan, ConfirmsAndSkipsCandidates) {
         EXPECT_NE(info.FileAge, 0);
         EXPECT_EQ(info.FileName, path);
         if (c.result != 0) ExpectNoStream(info);
+
+        // The same bytes in memory give the same stream, without the file's own fields.
+        const MpegFileInfo fromFile = info;
+        EXPECT_EQ(ScanBytes(c.bytes, c.start), c.result);
+        EXPECT_EQ(MpegInfoLine(c.result, info), MpegInfoLine(c.result, fromFile));
+        EXPECT_EQ(info.FrameLength, fromFile.FrameLength);
+        EXPECT_EQ(info.FileSize, fromFile.FileSize);
+        EXPECT_EQ(info.FileAge, 1);
+        EXPECT_EQ(info.FileName, "");
     }
+    // Without a modification time no header is valid.
+    EXPECT_EQ(ScanBytes(Frames({k128, k128}), 0, 0), -1);
 }
 
 TEST_F(MpegScan, ReportsTheConfirmingHeader) {
@@ -176,7 +193,7 @@ TEST_F(MpegScan, FramesAnywhereInTheFile) {
         for (size_t at : {chunkEnd - 420, chunkEnd - 418, chunkEnd - 417, chunkEnd - 5, chunkEnd - 4, chunkEnd - 3,
                           chunkEnd - 2, chunkEnd - 1, chunkEnd, chunkEnd + 1}) {
             SCOPED_TRACE(at);
-            EXPECT_EQ(Scan(Append(Zeros(at), {k128, k160, k128})), 0);
+            EXPECT_EQ(ScanBytes(Append(Zeros(at), {k128, k160, k128})), 0);
             EXPECT_EQ(info.BitRate, 160);
         }
     }

@@ -7,7 +7,9 @@ uint8_t TrackFromText(const std::string& text) {
     long long value = 0;
     const char* begin = text.data();
     const char* end = begin + text.size();
+    // One sign at most: from_chars takes '-' but not '+', so "+-5" must not get past it.
     if (begin != end && *begin == '+') ++begin;
+    if (begin != text.data() && begin != end && *begin == '-') return 0;
     const auto [ptr, ec] = std::from_chars(begin, end, value);
     if (ec != std::errc() || ptr != end || begin == end) return 0;
     return static_cast<uint8_t>(value & 0xFF);

@@ -8,6 +8,7 @@
 
 #include "core/id3v2/frame_index.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -75,6 +76,9 @@ public:
     // (LoadOutcome | LoadWarning bits). loCannotOpen and loOffsetBeyondFile leave the object as it
     // was; from the header parse on, the fields reached are overwritten.
     uint16_t LoadFromFile(const std::string& fileName, int64_t startOffset = 0);
+    // The same over bytes in memory standing for a whole file; FileName becomes empty, so
+    // RemoveTag has no file to act on.
+    uint16_t LoadFromBytes(const uint8_t* data, size_t size, int64_t startOffset = 0);
 
     // The text of the first frame with this identifier (compared exactly), as 8-bit characters.
     // Undoes the frame's unsynchronisation and compression once, in place. Returns a FrameTextResult.

@@ -1,7 +1,8 @@
-// LoadFromFile: the tag header, the extended header of either version and the frame list.
+// LoadFromFile, LoadFromBytes: the tag header, the extended header of either version, the frames.
 #include "core/id3v2/id3v2.h"
 #include "core/id3v2/tag_buffer.h"
 #include "core/id3v2/tag_header.h"
+#include "core/platform/byte_source.h"
 #include "core/platform/file_io.h"
 #include "core/platform/io_error.h"
 
@@ -42,11 +43,11 @@ void ConvertV3Flags(uint8_t& status, uint8_t& format) {
     if (stored & 0x20) format |= ffGrouping;
 }
 
-// Reads one tag into a Tid3v2tag. Lives for one load: nothing of it outlives LoadFromFile.
+// Reads one tag into a Tid3v2tag. Lives for one load: nothing of it outlives the load.
 class TagLoader {
 public:
-    TagLoader(Tid3v2tag& tag, const FileHandle& file, int64_t fileSize, uint32_t start)
-        : tag_(tag), file_(file), fileSize_(fileSize), start_(start) {}
+    TagLoader(Tid3v2tag& tag, const ByteSource& source, int64_t fileSize, uint32_t start)
+        : tag_(tag), source_(source), fileSize_(fileSize), start_(start) {}
 
     uint16_t ReadTag();
 
@@ -63,7 +64,7 @@ private:
     bool V3() const { return tag_.MajorVersion == 3; }
 
     Tid3v2tag& tag_;
-    const FileHandle& file_;
+    const ByteSource& source_;
     int64_t fileSize_;
     uint32_t start_;
     std::vector<uint8_t> chunk_;  // the bytes just taken: headers and extra bytes
@@ -73,7 +74,7 @@ uint16_t TagLoader::ReadTag() {
     tag_.Loaded = false;
     if (fileSize_ - start_ < static_cast<int64_t>(kTagHeaderSize)) return loNoTag;
     uint8_t header[kTagHeaderSize];
-    const int64_t got = file_.readAt(header, sizeof header, start_);
+    const int64_t got = source_.readAt(header, sizeof header, start_);
     if (got < 0) RaiseIoError(static_cast<int>(-got));
     if (got != static_cast<int64_t>(sizeof header)) throw EReadError();
     if (!IsTagHeader(header)) return loNoTag;
@@ -101,7 +102,7 @@ void TagLoader::ReadFrames(uint8_t headerFlags, uint16_t& result) {
         return;
     }
     // Version 4 records whole-tag unsynchronisation but applies it frame by frame (GetFrameText).
-    TagBuffer body(file_, static_cast<int64_t>(start_) + kTagHeaderSize, tag_.TagSize,
+    TagBuffer body(source_, static_cast<int64_t>(start_) + kTagHeaderSize, tag_.TagSize,
                    V3() && (headerFlags & tfUnsynchronisation));
 
     tag_.ExtHeaderSize = tag_.PaddingSize = tag_.Crc = 0;
@@ -126,7 +127,10 @@ bool TagLoader::ReadExtHeaderV3(TagBuffer& body, uint16_t& result) {
     if ((chunk_[4] & 0x7F) || chunk_[5]) result |= lwExtHeaderFlags;
     tag_.PaddingSize = BigEndian32(chunk_.data() + 6);
     if (crc && tag_.ExtHeaderSize == 10) {
-        if (!Take(body, 4)) return false;
+        // A CRC cut by the end of the tag keeps the bytes that are there, the missing low ones
+        // zero; with nothing left for frames the tag then simply ends.
+        Take(body, 4);
+        chunk_.resize(4, 0);
         tag_.Crc = BigEndian32(chunk_.data());
     }
     return true;
@@ -173,8 +177,11 @@ void TagLoader::ReadFrameList(TagBuffer& body, uint16_t& result) {
         const uint64_t before = body.Remaining();
         Take(body, kFrameHeaderSize);
         if (IsPadding(chunk_)) {
-            // Everything from here to the end of the tag is padding.
-            if (V3() && tag_.PaddingSize != 0) {
+            // Everything from here to the end of the tag is padding. When this chunk took the
+            // tag's last bytes, they are the padding found, whatever the extended header said.
+            if (body.Remaining() == 0) {
+                tag_.PaddingSize = static_cast<uint32_t>(chunk_.size());
+            } else if (V3() && tag_.PaddingSize != 0) {
                 if (tag_.PaddingSize != before) result |= lwPaddingMismatch;
             } else {
                 tag_.PaddingSize = static_cast<uint32_t>(before);
@@ -231,21 +238,34 @@ void TagLoader::ReadFrameList(TagBuffer& body, uint16_t& result) {
     }
 }
 
-} // namespace
-
-uint16_t Tid3v2tag::LoadFromFile(const std::string& fileName, int64_t startOffset) {
-    const uint32_t start = static_cast<uint32_t>(startOffset);
+// The size check and the tag, with read failures turned into their result words. FileName is
+// set by the caller before.
+uint16_t LoadFromSource(Tid3v2tag& tag, const ByteSource& source, int64_t size, uint32_t start) {
     try {
-        FileHandle file;
-        if (!OpenRegularFile(file, fileName)) return loCannotOpen;
-        const int64_t size = file.size();
-        if (size < 0) RaiseIoError(static_cast<int>(-size));
-        if (size <= static_cast<int64_t>(start)) return loOffsetBeyondFile;
-        FileName = fileName;
-        return TagLoader(*this, file, size, start).ReadTag();
+        return TagLoader(tag, source, size, start).ReadTag();
     } catch (const EReadError&) {
         return loReadError;
     } catch (const EInOutError&) {
         return loIoError;
     }
+}
+
+} // namespace
+
+uint16_t Tid3v2tag::LoadFromFile(const std::string& fileName, int64_t startOffset) {
+    const uint32_t start = static_cast<uint32_t>(startOffset);
+    FileHandle file;
+    if (!OpenRegularFile(file, fileName)) return loCannotOpen;
+    const int64_t size = file.size();
+    if (size < 0) return loIoError;
+    if (size <= static_cast<int64_t>(start)) return loOffsetBeyondFile;
+    FileName = fileName;
+    return LoadFromSource(*this, FileSource(file), size, start);
+}
+
+uint16_t Tid3v2tag::LoadFromBytes(const uint8_t* data, size_t size, int64_t startOffset) {
+    const uint32_t start = static_cast<uint32_t>(startOffset);
+    if (static_cast<int64_t>(size) <= static_cast<int64_t>(start)) return loOffsetBeyondFile;
+    FileName.clear();
+    return LoadFromSource(*this, MemorySource(data, size), static_cast<int64_t>(size), start);
 }

@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <cstring>
 
-TagBuffer::TagBuffer(const FileHandle& file, int64_t bodyStart, uint32_t bodySize, bool resynchronise)
-    : file_(file), fileNext_(bodyStart), fileEnd_(bodyStart + bodySize), resync_(resynchronise),
+TagBuffer::TagBuffer(const ByteSource& source, int64_t bodyStart, uint32_t bodySize, bool resynchronise)
+    : source_(source), fileNext_(bodyStart), fileEnd_(bodyStart + bodySize), resync_(resynchronise),
       buf_(new uint8_t[kSize]) {
     Refill();
 }
 
-void TagBuffer::ReadFile(uint8_t* dest, uint32_t count) {
-    const int64_t got = file_.readAt(dest, count, fileNext_);
+void TagBuffer::ReadSource(uint8_t* dest, uint32_t count) {
+    const int64_t got = source_.readAt(dest, count, fileNext_);
     if (got < 0) RaiseIoError(static_cast<int>(-got));
     if (got != count) throw EReadError();
     fileNext_ += count;
@@ -24,7 +24,7 @@ void TagBuffer::Refill() {
     uint32_t write = (read_ + fill_ + (held_ ? 1 : 0)) & kMask;
     while (want > 0) {
         const uint32_t piece = std::min(want, kSize - write);  // up to the end of the ring
-        ReadFile(buf_.get() + write, piece);
+        ReadSource(buf_.get() + write, piece);
         if (resync_)
             ResyncBuffer(write, piece);
         else
@@ -75,8 +75,8 @@ size_t TagBuffer::ReadTagBytes(size_t count, std::vector<uint8_t>& dest) {
             if (fileNext_ == fileEnd_ && !held_) break;  // resynchronisation made the body shorter
             const size_t wanted = count - taken;
             if (!resync_ && wanted >= kSize) {
-                // Large frame data goes straight from the file into its place.
-                ReadFile(out + taken, static_cast<uint32_t>(wanted));
+                // Large frame data goes straight from the source into its place.
+                ReadSource(out + taken, static_cast<uint32_t>(wanted));
                 taken += wanted;
                 break;
             }

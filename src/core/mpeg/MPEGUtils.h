@@ -2,6 +2,7 @@
 // first confirmed frame. Nothing here throws; the scan reports failures as result codes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -73,3 +74,8 @@ void ClearMpegFileInfo(MpegFileInfo& info);
 // or a read fails; otherwise the system's error code of opening the file (5 also for a name that is
 // not a regular file, 4 when too many files stay open).
 int32_t ScanMpegFile(const std::string& fileName, MpegFileInfo& info, int64_t startOffset);
+
+// The same search over bytes in memory standing for a whole file: 0 or -1 as above, the stream
+// fields and FileSize filled in. FileName, FileAge and FileAttr describe the file and are kept as
+// the caller set them; FileAge must not be 0 for a header to count as valid (IsMpegInfoValid).
+int32_t ScanMpegBytes(const uint8_t* data, size_t size, MpegFileInfo& info, int64_t startOffset);

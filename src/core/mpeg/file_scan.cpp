@@ -1,6 +1,7 @@
 // The file scan: the first frame header that a second one confirms, and the file's properties.
 #include "core/mpeg/MPEGUtils.h"
 
+#include "core/platform/byte_source.h"
 #include "core/platform/file_io.h"
 #include "core/platform/io_error.h"
 
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -93,14 +95,14 @@ int OpenForScan(const std::string& fileName, FileHandle& file) {
     }
 }
 
-// Slides a four-byte window from `start` to the end of the file, reading in chunks. Each window
+// Slides a four-byte window from `start` to the end of the source, reading in chunks. Each window
 // that decodes as a valid header is confirmed by the header FrameLength bytes behind it; that
 // second header is decoded into `found`. A confirming read that runs past the end only rejects
 // the candidate: frames may still follow it. Returns 0 (found), or -1 (none, or a read failed).
-int SearchConfirmedFrame(const FileHandle& file, int64_t start, MpegFileInfo& found) {
+int SearchConfirmedFrame(const ByteSource& source, int64_t start, MpegFileInfo& found) {
     std::vector<uint8_t> buf(static_cast<size_t>(std::clamp<int64_t>(found.FileSize - start, 4, kChunkSize)));
     for (int64_t bufStart = start;;) {
-        const int64_t got = file.readAt(buf.data(), buf.size(), bufStart);
+        const int64_t got = source.readAt(buf.data(), buf.size(), bufStart);
         if (got < 4) return -1;
         const uint8_t* const first = buf.data();
         const uint8_t* const last = first + got - 4;  // the last window that fits
@@ -113,7 +115,7 @@ int SearchConfirmedFrame(const FileHandle& file, int64_t start, MpegFileInfo& fo
             if (next + 4 <= bufStart + got) {
                 std::memcpy(nextBytes, first + (next - bufStart), 4);
             } else {
-                const int64_t n = file.readAt(nextBytes, 4, next);
+                const int64_t n = source.readAt(nextBytes, 4, next);
                 if (n < 0) return -1;
                 if (n < 4) continue;
             }
@@ -148,7 +150,21 @@ int32_t ScanMpegFile(const std::string& fileName, MpegFileInfo& info, int64_t st
     info.FileSize = st.st_size;
 
     MpegFileInfo found = info;
-    if (SearchConfirmedFrame(file, std::max<int64_t>(startOffset, 0), found) != 0) return -1;
+    if (SearchConfirmedFrame(FileSource(file), std::max<int64_t>(startOffset, 0), found) != 0) return -1;
+    info = found;
+    return 0;
+}
+
+int32_t ScanMpegBytes(const uint8_t* data, size_t size, MpegFileInfo& info, int64_t startOffset) {
+    MpegFileInfo cleared;
+    cleared.FileName = std::move(info.FileName);
+    cleared.FileAge = info.FileAge;
+    cleared.FileAttr = info.FileAttr;
+    info = std::move(cleared);
+    if (size <= 5) return 0;
+    info.FileSize = static_cast<int64_t>(size);
+    MpegFileInfo found = info;
+    if (SearchConfirmedFrame(MemorySource(data, size), std::max<int64_t>(startOffset, 0), found) != 0) return -1;
     info = found;
     return 0;
 }

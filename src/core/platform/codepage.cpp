@@ -1,5 +1,7 @@
 #include "core/platform/codepage.h"
 
+#include "core/platform/utf8.h"
+
 #include <array>
 #include <cerrno>
 #include <clocale>
@@ -105,45 +107,6 @@ const CodePageTables& Tables() {
     return *gTables;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-// Decodes one UTF-8 sequence; an invalid byte is taken as one unmappable character.
-char32_t NextCodePoint(std::string_view s, size_t& i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + len > s.size()) {
-        ++i;
-        return kNoMapping;
-    }
-    char32_t cp = len == 1 ? c : c & (0x7F >> len);
-    for (int k = 1; k < len; ++k) {
-        const auto cc = static_cast<unsigned char>(s[i + k]);
-        if ((cc & 0xC0) != 0x80) {
-            ++i;
-            return kNoMapping;
-        }
-        cp = (cp << 6) | (cc & 0x3F);
-    }
-    i += len;
-    return cp;
-}
-
 } // namespace
 
 bool SetCodePage(const std::string& iconvName) {
@@ -205,9 +168,10 @@ std::string FromUtf8(std::string_view utf8) {
             ++i;
             continue;
         }
-        const char32_t cp = NextCodePoint(utf8, i);
+        const char32_t cp = DecodeUtf8(utf8, i);
         char found = '?';
-        for (int b = 128; b < 256; ++b) {
+        // A broken sequence is no character, not even one of the code page's unmapped bytes.
+        for (int b = 128; b < 256 && cp != kInvalidUtf8; ++b) {
             if (t.toUnicode[b] == cp) {
                 found = static_cast<char>(b);
                 break;

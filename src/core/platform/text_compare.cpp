@@ -1,5 +1,7 @@
 #include "core/platform/text_compare.h"
 
+#include "core/platform/utf8.h"
+
 #include <cwctype>
 #include <locale.h>
 
@@ -10,28 +12,16 @@ locale_t Utf8Locale() {
     return loc;
 }
 
-// Next code point of UTF-8 text, folded to lower case; an invalid byte stands for itself.
+// Next code point of UTF-8 text, folded to lower case; an invalid byte stands for itself, above
+// every code point.
 char32_t NextFolded(std::string_view s, size_t& i) {
     const auto c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) {
         ++i;
         return (c >= 'A' && c <= 'Z') ? c + 32 : c;
     }
-    const int len = (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + len > s.size()) {
-        ++i;
-        return 0x110000 + c;
-    }
-    char32_t cp = c & (0x7F >> len);
-    for (int k = 1; k < len; ++k) {
-        const auto cc = static_cast<unsigned char>(s[i + k]);
-        if ((cc & 0xC0) != 0x80) {
-            ++i;
-            return 0x110000 + c;
-        }
-        cp = (cp << 6) | (cc & 0x3F);
-    }
-    i += len;
+    char32_t cp = DecodeUtf8(s, i);
+    if (cp == kInvalidUtf8) return 0x110000 + c;
     locale_t loc = Utf8Locale();
     if (loc != static_cast<locale_t>(nullptr)) cp = static_cast<char32_t>(towlower_l(static_cast<wint_t>(cp), loc));
     return cp;

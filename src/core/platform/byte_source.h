@@ -1,0 +1,40 @@
+// Where a reader takes its bytes from: an open file, or bytes already in memory. The ID3v2 loader
+// and the MPEG scan read through this, so tests and fuzzers can hand them bytes without a file.
+#pragma once
+
+#include "core/platform/file_io.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // Total bytes, or -errno.
+    virtual int64_t size() const = 0;
+    // Reads up to n bytes at offset; fewer only at the end. Returns the bytes read, or -errno.
+    virtual int64_t readAt(void* buf, size_t n, int64_t offset) const = 0;
+};
+
+// An open file; the handle must outlive the source.
+class FileSource final : public ByteSource {
+public:
+    explicit FileSource(const FileHandle& file) : file_(file) {}
+    int64_t size() const override { return file_.size(); }
+    int64_t readAt(void* buf, size_t n, int64_t offset) const override { return file_.readAt(buf, n, offset); }
+
+private:
+    const FileHandle& file_;
+};
+
+// Bytes in memory, not copied: they must outlive the source.
+class MemorySource final : public ByteSource {
+public:
+    MemorySource(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    int64_t size() const override { return static_cast<int64_t>(size_); }
+    int64_t readAt(void* buf, size_t n, int64_t offset) const override;
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+};
