@@ -127,7 +127,7 @@ private slots:
         if (!MakeReadOnly(music.file("a.mp3"))) QSKIP("cannot make a file read-only here");
         const Bytes before = ReadBytes(music.file("a.mp3"));
         QTest::mouseClick(w->butDelTG2, Qt::LeftButton);
-        QCOMPARE(w.boxes.messages, QStringList{QStringLiteral("File access denied")});
+        QCOMPARE(w.boxes.messages, QStringList{QStringLiteral("File access denied; the file is unchanged")});
         QCOMPARE(ReadBytes(music.file("a.mp3")), before);
         QVERIFY(!w->labtg2->isHidden());
         QVERIFY(!w->butDelTG2->isHidden());
@@ -252,7 +252,7 @@ private slots:
         w.selectFolder(music.path());
         if (!MakeReadOnly(music.file("b.mp3"))) QSKIP("cannot make a file read-only here");
         QTest::mouseClick(w->butRemAllTG2, Qt::LeftButton);
-        QCOMPARE(w.boxes.messages, QStringList{QStringLiteral("File access denied")});
+        QCOMPARE(w.boxes.messages, QStringList{QStringLiteral("File access denied; the file is unchanged")});
         QCOMPARE(ReadBytes(music.file("a.mp3")), AudioWith(MakeTrailer("first", "", "", "", "", 0, 255)));
         QCOMPARE(ReadBytes(music.file("b.mp3")), lockedBefore);
         QCOMPARE(ReadBytes(music.file("c.mp3")), laterBefore);

@@ -5,6 +5,7 @@
 #include "core/platform/file_io.h"
 #include "core/platform/io_error.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -14,14 +15,13 @@ constexpr uint32_t kFrameHeaderSize = 10;
 constexpr uint64_t kV3FrameEndLimit = 0x10000000;
 
 // Opens without blocking on a FIFO or device; anything but a regular file counts as missing.
-bool OpenRegularFile(FileHandle& file, const std::string& path) {
-    if (file.open(path, O_RDONLY | O_NONBLOCK) != 0) return false;
+// Returns 0, the errno, or kErrNotRegularFile.
+int OpenRegularFile(FileHandle& file, const std::string& path) {
+    if (const int err = file.open(path, O_RDONLY | O_NONBLOCK)) return err;
     struct stat st {};
-    if (::fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        file.close();
-        return false;
-    }
-    return true;
+    const int err = ::fstat(file.fd(), &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : kErrNotRegularFile;
+    if (err) file.close();
+    return err;
 }
 
 // Padding starts at a frame header place that is all zero bytes or begins with "MP3e".
@@ -235,9 +235,10 @@ void TagLoader::ReadFrameList(TagBuffer& body, uint16_t& result) {
 
 uint16_t Tid3v2tag::LoadFromFile(const std::string& fileName, int64_t startOffset) {
     const uint32_t start = static_cast<uint32_t>(startOffset);
+    LastErrno = 0;
     try {
         FileHandle file;
-        if (!OpenRegularFile(file, fileName)) return loCannotOpen;
+        if ((LastErrno = OpenRegularFile(file, fileName))) return loCannotOpen;
         const int64_t size = file.size();
         if (size < 0) RaiseIoError(static_cast<int>(-size));
         if (size <= static_cast<int64_t>(start)) return loOffsetBeyondFile;
@@ -245,7 +246,8 @@ uint16_t Tid3v2tag::LoadFromFile(const std::string& fileName, int64_t startOffse
         return TagLoader(*this, file, size, start).ReadTag();
     } catch (const EReadError&) {
         return loReadError;
-    } catch (const EInOutError&) {
+    } catch (const EInOutError& e) {
+        LastErrno = e.Errno;
         return loIoError;
     }
 }
