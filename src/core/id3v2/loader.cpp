@@ -5,24 +5,12 @@
 #include "core/platform/file_io.h"
 #include "core/platform/io_error.h"
 
-#include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 
 namespace {
 
 constexpr uint32_t kFrameHeaderSize = 10;
 constexpr uint64_t kV3FrameEndLimit = 0x10000000;
-
-// Opens without blocking on a FIFO or device; anything but a regular file counts as missing.
-// Returns 0, the errno, or kErrNotRegularFile.
-int OpenRegularFile(FileHandle& file, const std::string& path) {
-    if (const int err = file.open(path, O_RDONLY | O_NONBLOCK)) return err;
-    struct stat st {};
-    const int err = ::fstat(file.fd(), &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : kErrNotRegularFile;
-    if (err) file.close();
-    return err;
-}
 
 // Padding starts at a frame header place that is all zero bytes or begins with "MP3e".
 bool IsPadding(const std::vector<uint8_t>& chunk) {
@@ -238,7 +226,7 @@ uint16_t Tid3v2tag::LoadFromFile(const std::string& fileName, int64_t startOffse
     LastErrno = 0;
     try {
         FileHandle file;
-        if ((LastErrno = OpenRegularFile(file, fileName))) return loCannotOpen;
+        if ((LastErrno = OpenRegularFile(file, fileName, O_RDONLY))) return loCannotOpen;
         const int64_t size = file.size();
         if (size < 0) RaiseIoError(static_cast<int>(-size));
         if (size <= static_cast<int64_t>(start)) return loOffsetBeyondFile;

@@ -135,16 +135,11 @@ RemoveResult RemoveTagFromFile(const std::string& path, uint32_t tagStart, Failu
         return rrReadOnly;
     }
 
-    // Not blocking, and checked again once open: the name may have been given to a FIFO meanwhile.
+    // Checked again once open: the name may have been given to a FIFO meanwhile.
     FileHandle original;
-    if (const int err = original.open(path, O_RDONLY | O_NONBLOCK)) {
+    if (const int err = OpenRegularFile(original, path, O_RDONLY)) {
         failure.err = err;
-        return rrCannotOpen;
-    }
-    if (::fstat(original.fd(), &st) != 0) RaiseIoError(errno);
-    if (!S_ISREG(st.st_mode)) {
-        failure.err = kErrNotRegularFile;
-        return rrReadOnly;
+        return err == kErrNotRegularFile ? rrReadOnly : rrCannotOpen;
     }
     const int64_t size = original.size();
     if (size < 0) RaiseIoError(static_cast<int>(-size));
