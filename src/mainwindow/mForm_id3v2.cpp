@@ -34,8 +34,10 @@ bool RemovalFailed(RemoveResult result) {
 }
 
 // The error that ends the command, with the text the command line gives for the same outcome.
-EInOutError RemovalError(int err, const std::string& text) {
-    return EInOutError(err ? SystemCodeFromErrno(err) : ioReadBeyondEnd, text, err);
+// Without an errno the refusal is a hidden name or a short read.
+EInOutError RemovalError(RemoveResult result, int err, const std::string& text) {
+    const int code = err ? SystemCodeFromErrno(err) : result == rrReadOnly ? ioAccessDenied : ioReadBeyondEnd;
+    return EInOutError(code, text, err);
 }
 
 QString TagText(const std::string& text) {
@@ -63,7 +65,7 @@ void TForm1::butDelTG2Click() {
         Tid3v2tag& tag = *Id3v2Tag;
         const RemoveResult result = tag.RemoveTag();
         if (RemovalFailed(result))
-            throw RemovalError(tag.LastErrno, RemoveResultText(result, tag.LastErrno, tag.RemovePartlyDone));
+            throw RemovalError(result, tag.LastErrno, RemoveResultText(result, tag.LastErrno, tag.RemovePartlyDone));
         ShowId3v2Found(false);
     });
 }
@@ -98,7 +100,7 @@ void TForm1::butRemAllTG2Click() {
             paintProgress();
             const Id3v2StripResult result = StripId3v2(JoinPath(folder, names[i]));
             if (result.LoadResult == loRead && RemovalFailed(result.Removal))
-                throw RemovalError(result.Errno, StripResultText(result));
+                throw RemovalError(result.Removal, result.Errno, StripResultText(result));
         }
     });
     // The command may have cut the shown file's tag out: the editor's two buttons follow its file.
