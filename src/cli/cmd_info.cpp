@@ -4,12 +4,9 @@
 #include "cli/json_writer.h"
 #include "core/batch/file_details.h"
 #include "core/platform/codepage.h"
-#include "core/platform/io_error.h"
 #include "core/tags/genres.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <sys/stat.h>
 
 namespace {
 
@@ -92,14 +89,13 @@ int RunInfo(const Args& args) {
     bool first = true;
     int status = cliDone;
     for (const std::string& file : a.operands()) {
-        struct stat st {};
-        if (::stat(file.c_str(), &st) != 0) {
-            std::fprintf(stderr, "brindlex-cli: %s: %s\n", file.c_str(), SystemErrorTextFromErrno(errno).c_str());
+        const FileDetails d = ReadFileDetails(file);
+        Tid3v2tag& tag = *d.Id3v2;
+        // The details stay as a file without tags shows them; what the system said goes beside them.
+        if (const std::string why = d.Id3v2FailureText(); !why.empty()) {
+            std::fprintf(stderr, "brindlex-cli: %s: %s\n", file.c_str(), why.c_str());
             status = cliFileFailed;
-            continue;
         }
-        Tid3v2tag tag;  // a fresh tag per file: nothing of an earlier file shows
-        const FileDetails d = ReadFileDetails(file, tag);
         if (json) {
             std::printf("%s\n  {\"file\": %s, \"id3v1\": %s,\n   \"id3v2\": %s,\n   \"mpeg\": %s}", first ? "" : ",",
                         JsonString(file).c_str(), Id3v1Json(d.Id3v1).c_str(), Id3v2Json(d, tag).c_str(),

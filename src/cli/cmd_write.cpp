@@ -45,7 +45,7 @@ int RunWrite(const Args& args) {
     for (const std::string& file : a.operands()) {
         try {
             WriteMultiTag(file, fields);
-        } catch (const EInOutError& e) {
+        } catch (const ECoreError& e) {
             std::fprintf(stderr, "brindlex-cli: %s: %s\n", file.c_str(), e.what());
             return cliFileFailed;
         }

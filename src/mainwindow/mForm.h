@@ -138,9 +138,9 @@ public:
     bool ShowSelectedOnly = false;
     std::string CurrentFile; // the file whose details are shown
     QWidget* LastEditField = nullptr;
-    // The ID3v2 tag loaded last: the shown file's, or after "Remove ID3v2 tags" the selected file's
-    // again. "Copy from ID3v2" and "Remove ID3v2 tag" act on it.
-    Tid3v2tag Id3v2Tag;
+    // The shown file's ID3v2 tag when it has a readable one, else null. "Copy from ID3v2" and
+    // "Remove ID3v2 tag" act on it; batch commands use tag objects of their own.
+    std::unique_ptr<Tid3v2tag> Id3v2Tag;
     std::string NamePattern = kDefaultNamePattern; // code page
     CaseMode ArtistCase = CaseMode::EachWordCapital;
     CaseMode TitleCase = CaseMode::EachWordCapital;

@@ -23,7 +23,9 @@ QString TagText(const std::string& text) {
 void TForm1::GridSelectCell(int, int row) {
     if (row < 1 || row > static_cast<int>(FileNames.size()) || Grid->Cells(1, row).isEmpty()) return;
     CurrentFile = FilePath(row);
-    const FileDetails details = ReadFileDetails(CurrentFile, Id3v2Tag);
+    FileDetails details = ReadFileDetails(CurrentFile);
+    // The window keeps the shown file's tag only, and only a readable one.
+    Id3v2Tag = details.HasId3v2() ? std::move(details.Id3v2) : nullptr;
     ShowId3v2Found(details.HasId3v2());
     labFileInfo->setText(QString::fromUtf8(details.InfoLine));
 

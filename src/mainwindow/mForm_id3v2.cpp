@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QProgressBar>
 
-#include <cerrno>
 #include <memory>
 #include <vector>
 
@@ -29,39 +28,28 @@ const QString kRemoveAllQuestion = QStringLiteral("Do you want to remove ID3v2 t
                                                   "If there's no ID3v1 tag, it'll be created\n"
                                                   "with data from removed ID3v2 tag.");
 
-// A removal that did not happen. The file is as it was; the engine keeps no errno, so the text is
-// the one of the kind of failure.
-bool RemovalFailed(uint8_t result) {
-    return result != rrDone && result != rrNoTagHeader; // no header: the tag is gone already
+// A removal that did not happen; no header means the tag is gone already.
+bool RemovalFailed(RemoveResult result) {
+    return result != rrDone && result != rrNoTagHeader;
 }
 
-EInOutError RemovalError(uint8_t result) {
-    switch (result) {
-    case rrCannotOpen:
-        return EInOutError(ioFileNotFound, SystemErrorText(ioFileNotFound));
-    case rrReadOnly:
-        return EInOutError(ioAccessDenied, SystemErrorText(ioAccessDenied));
-    default:
-        return IoErrorFromErrno(EIO);
-    }
+// The error that ends the command, with the text the command line gives for the same outcome.
+// Without an errno the refusal is a hidden name or a short read.
+EInOutError RemovalError(RemoveResult result, int err, const std::string& text) {
+    const int code = err ? SystemCodeFromErrno(err) : result == rrReadOnly ? ioAccessDenied : ioReadBeyondEnd;
+    return EInOutError(code, text, err);
 }
 
 QString TagText(const std::string& text) {
     return QString::fromUtf8(ToUtf8(text));
 }
 
-// The two editor commands act on the shown file's tag only. The shared tag object may hold another
-// file's (when the shown one could not be opened), and then there is nothing to act on.
-bool HoldsShownFilesTag(const TForm1& form) {
-    return !form.CurrentFile.empty() && form.Id3v2Tag.FileName == form.CurrentFile;
-}
-
 } // namespace
 
 // Fills the editor's six text fields with the frames' whole texts; the genre stays. Nothing is saved.
 void TForm1::butCopyTG2Click() {
-    if (!HoldsShownFilesTag(*this)) return;
-    const Id3v2Texts texts = ReadId3v2Texts(Id3v2Tag);
+    if (!Id3v2Tag || CurrentFile.empty()) return;
+    const Id3v2Texts texts = ReadId3v2Texts(*Id3v2Tag);
     edTitleS->setText(TagText(texts.Title));
     edArtistS->setText(TagText(texts.Artist));
     edAlbumS->setText(TagText(texts.Album));
@@ -72,10 +60,12 @@ void TForm1::butCopyTG2Click() {
 
 // "ID3v2 found" and the two editor buttons go only when the tag is gone from the file.
 void TForm1::butDelTG2Click() {
-    if (!HoldsShownFilesTag(*this)) return;
+    if (!Id3v2Tag || CurrentFile.empty()) return;
     RunReportingErrors([this] {
-        const uint8_t result = Id3v2Tag.RemoveTag();
-        if (RemovalFailed(result)) throw RemovalError(result);
+        Tid3v2tag& tag = *Id3v2Tag;
+        const RemoveResult result = tag.RemoveTag();
+        if (RemovalFailed(result))
+            throw RemovalError(result, tag.LastErrno, RemoveResultText(result, tag.LastErrno, tag.RemovePartlyDone));
         ShowId3v2Found(false);
     });
 }
@@ -108,11 +98,12 @@ void TForm1::butRemAllTG2Click() {
             progress->Prog->setValue(static_cast<int>(i));
             progress->Txt->setText(QFile::decodeName(QByteArray::fromStdString(names[i])));
             paintProgress();
-            const Id3v2StripResult result = StripId3v2(JoinPath(folder, names[i]), Id3v2Tag);
-            if (result.LoadResult == loRead && RemovalFailed(result.RemoveResult))
-                throw RemovalError(result.RemoveResult);
+            const Id3v2StripResult result = StripId3v2(JoinPath(folder, names[i]));
+            if (result.LoadResult == loRead && RemovalFailed(result.Removal))
+                throw RemovalError(result.Removal, result.Errno, StripResultText(result));
         }
     });
-    // The command loaded other files' tags; the editor's two buttons must act on the shown file's.
-    if (!CurrentFile.empty()) ShowId3v2Found(Id3v2Tag.LoadFromFile(CurrentFile, 0) == loRead);
+    // The command may have cut the shown file's tag out: the editor's two buttons follow its file.
+    if (Id3v2Tag && !CurrentFile.empty() && Id3v2Tag->LoadFromFile(CurrentFile, 0) != loRead) Id3v2Tag.reset();
+    ShowId3v2Found(Id3v2Tag && !CurrentFile.empty());
 }

@@ -1,9 +1,13 @@
 // brindlex-cli as scripts use it: the real binary over real MP3 files in temporary folders.
 #include "core/tags/id3v1.h"
+#include "support/small_disk.h"
 #include "support/test_files.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -13,11 +17,11 @@ struct CliRun {
     std::string err;
 };
 
-// env: assignments such as "HOME=/x " put before the command.
-CliRun Cli(const std::string& args, const std::string& env = "") {
+// prefix: what stands before the command, such as environment assignments ("HOME=/x ").
+CliRun Cli(const std::string& args, const std::string& prefix = "") {
     TempDir errDir;
     CliRun r;
-    r.status = RunCommand(env + BRINDLEX_CLI_PATH + " " + args + " 2>" + errDir.file("err"), &r.out);
+    r.status = RunCommand(prefix + BRINDLEX_CLI_PATH + " " + args + " 2>" + errDir.file("err"), &r.out);
     const Bytes err = ReadBytes(errDir.file("err"));
     r.err.assign(err.begin(), err.end());
     return r;
@@ -29,6 +33,22 @@ Bytes TaggedMp3(const Bytes& trailer) {
     Bytes b = RealMp3Audio();
     b.insert(b.end(), trailer.begin(), trailer.end());
     return b;
+}
+
+// An ID3v2.3 tag with one title frame in front of real audio, padded to exactly `total` bytes.
+Bytes Id3v2TaggedMp3(size_t total) {
+    const Bytes& audio = RealMp3Audio();
+    const size_t body = total - 10 - audio.size();
+    Bytes b = {'I', 'D', '3', 3, 0, 0, uint8_t(body >> 21 & 0x7F), uint8_t(body >> 14 & 0x7F),
+               uint8_t(body >> 7 & 0x7F), uint8_t(body & 0x7F), 'T', 'I', 'T', '2', 0, 0, 0, 3, 0, 0, 0, 'h', 'i'};
+    b.resize(10 + body, 0);
+    b.insert(b.end(), audio.begin(), audio.end());
+    return b;
+}
+
+// Runs the program as an unprivileged user where we are root, so that permission bits count.
+std::string Unprivileged() {
+    return ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
 }
 
 } // namespace
@@ -194,4 +214,75 @@ TEST(Cli, InfoAndStripV2OverATagWrittenByMutagen) {
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(again.out, dir.file("a.mp3") + ": no ID3v2 tag (result 0x1000)\n");
     EXPECT_EQ(ReadBytes(dir.file("a.mp3")), after);
+}
+
+// What the system said for each file reaches stderr, with what became of the file; "unchanged" only
+// where the file was checked to be.
+TEST(Cli, StripV2SaysTheSystemsReasonAndWhatBecameOfTheFile) {
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    SmallDisk disk, otherDisk;  // each case fills its own
+    const size_t page = 4096;
+    const size_t aligned = (RealMp3Audio().size() + 100 + page - 1) / page * page + page;
+    struct Case {
+        const char* name;
+        std::string path;
+        std::function<void()> prepare;  // makes the file
+        std::string prefix;
+        std::string err;  // the reason on stderr after "path: "
+        Bytes after;      // the file's bytes afterwards; empty: no regular file to compare
+    };
+    const Bytes tagged = Id3v2TaggedMp3(aligned);
+    const Bytes unaligned = Id3v2TaggedMp3(aligned - 300);
+    const Bytes trailer = MakeTrailer("hi", "", "");
+    Bytes withTrailer = unaligned;
+    withTrailer.insert(withTrailer.end(), trailer.begin(), trailer.end());
+    std::vector<Case> cases = {
+        {"unreadable", dir.file("locked.mp3"), [&] { WriteBytes(dir.file("locked.mp3"), tagged); ::chmod(dir.file("locked.mp3").c_str(), 0); },
+         Unprivileged(), "File access denied; the file is unchanged", tagged},
+        {"directory", dir.file("folder.mp3"), [&] { ::mkdir(dir.file("folder.mp3").c_str(), 0755); }, "",
+         "Not a regular file; the file is unchanged", {}},
+        {"fifo", dir.file("fifo.mp3"), [&] { ::mkfifo(dir.file("fifo.mp3").c_str(), 0644); }, "",
+         "Not a regular file; the file is unchanged", {}},
+        {"device", "/dev/zero", [] {}, "", "Not a regular file; the file is unchanged", {}},
+    };
+    if (disk.mounted() && otherDisk.mounted()) {
+        // The trailer still fits into the file's last page; the new file for the removal does not.
+        cases.push_back({"disk full, trailer added", disk.file("a.mp3"), [&] { WriteBytes(disk.file("a.mp3"), unaligned); disk.Fill(); },
+                         "", "Disk full; the ID3v1 tag was added, the ID3v2 tag was kept", withTrailer});
+        // The file ends at a page boundary: not even the trailer fits.
+        cases.push_back({"disk full, nothing fits", otherDisk.file("b.mp3"), [&] { WriteBytes(otherDisk.file("b.mp3"), tagged); otherDisk.Fill(); },
+                         "", "Disk full; the file is unchanged", tagged});
+    }
+    for (const Case& c : cases) {
+        c.prepare();
+        const CliRun r = Cli("strip-v2 " + Q(c.path), c.prefix);
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(r.out, "") << c.name;
+        EXPECT_EQ(r.err, "brindlex-cli: " + c.path + ": " + c.err + "\n") << c.name;
+        if (!c.after.empty()) {
+            EXPECT_TRUE(ReadBytes(c.path) == c.after) << c.name;
+        }
+    }
+    if (!disk.mounted() || !otherDisk.mounted()) GTEST_SKIP() << "the full-disk cases need a tmpfs mount";
+}
+
+TEST(Cli, InfoShowsAnUnreadableFileUntaggedAndSaysWhy) {
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    WriteBytes(dir.file("locked.mp3"), Id3v2TaggedMp3(30000));
+    ASSERT_EQ(::chmod(dir.file("locked.mp3").c_str(), 0), 0);
+    ASSERT_EQ(::mkdir(dir.file("folder.mp3").c_str(), 0755), 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {dir.file("locked.mp3"), "File access denied"},
+        {dir.file("folder.mp3"), "Not a regular file"},
+        {dir.file("none.mp3"), "File not found"},
+    };
+    for (const auto& [path, why] : cases) {
+        const CliRun r = Cli("info " + Q(path), Unprivileged());
+        EXPECT_EQ(r.status, 1) << path;
+        EXPECT_EQ(r.err, "brindlex-cli: " + path + ": " + why + "\n");
+        EXPECT_NE(r.out.find(path + "\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("  ID3v1: none\n  ID3v2: none (result 0x0100)\n"), std::string::npos) << r.out;
+    }
 }

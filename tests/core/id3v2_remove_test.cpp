@@ -1,7 +1,11 @@
 // Removing a loaded tag from its file: results, the bytes that stay, permissions, the in-place
 // fallback, and a write that fails half way.
 #include "core/id3v2/id3v2.h"
+#include "support/small_disk.h"
 #include "support/test_files.h"
+
+#include <algorithm>
+#include <cerrno>
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -150,27 +154,62 @@ TEST(RemoveTag, TakesTheTagLengthFromTheFileAgain) {
     EXPECT_EQ(ReadBytes(path), Audio(200));
 }
 
-TEST(RemoveTag, ReadOnlyHiddenAndMissingFilesStayUntouched) {
+// Each refusal keeps the system's word for it; the file, where one is left, is as it was.
+TEST(RemoveTag, RefusalsSayWhatTheSystemSaid) {
     TempDir dir;
     const Bytes file = Tag() + Audio(1000);
-    for (const char* name : {"ro.mp3", ".hidden.mp3", "gone.mp3"}) {
-        const std::string path = dir.file(name);
+    struct Case {
+        const char* name;
+        void (*change)(const std::string& path);  // after the load
+        RemoveResult expected;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"ro.mp3", [](const std::string& p) { ASSERT_TRUE(MakeReadOnly(p)); }, rrReadOnly,
+         "File access denied; the file is unchanged"},
+        {".hidden.mp3", [](const std::string&) {}, rrReadOnly, "Hidden file; the file is unchanged"},
+        {"gone.mp3", [](const std::string& p) { fs::remove(p); }, rrCannotOpen, "File not found; the file is unchanged"},
+        {"dir.mp3", [](const std::string& p) { fs::remove(p); fs::create_directory(p); }, rrReadOnly,
+         "Not a regular file; the file is unchanged"},
+        // A FIFO is never opened blocking: this would hang otherwise.
+        {"fifo.mp3", [](const std::string& p) { fs::remove(p); ::mkfifo(p.c_str(), 0644); }, rrReadOnly,
+         "Not a regular file; the file is unchanged"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.file(c.name);
         WriteBytes(path, file);
         Loaded l(path);
         ASSERT_EQ(l.result, 0);
-        uint8_t expected = rrReadOnly;
-        if (name[0] == 'r') {
-            ASSERT_TRUE(MakeReadOnly(path));
-        }
-        if (name[0] == 'g') {
-            fs::remove(path);
-            expected = rrCannotOpen;
-        }
-        EXPECT_EQ(l.tag.RemoveTag(), expected) << name;
-        if (name[0] != 'g') {
-            EXPECT_EQ(ReadBytes(path), file) << name;
+        c.change(path);
+        const RemoveResult result = l.tag.RemoveTag();
+        EXPECT_EQ(result, c.expected) << c.name;
+        EXPECT_EQ(RemoveResultText(result, l.tag.LastErrno, l.tag.RemovePartlyDone), c.text) << c.name;
+        if (fs::is_regular_file(path)) {
+            EXPECT_EQ(ReadBytes(path), file) << c.name;
         }
     }
+}
+
+// The new file cannot be written to the end: the original stays, no new file is left behind, and
+// the user is told "Disk full", not a bare errno.
+TEST(RemoveTag, FullDiskLeavesTheOriginalAndSaysSo) {
+    SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+    const std::string path = disk.file("a.mp3");
+    const Bytes file = Tag(5000) + Audio(100000);
+    WriteBytes(path, file);
+    Loaded l(path);
+    ASSERT_EQ(l.result, 0);
+    disk.Fill();
+    const RemoveResult result = l.tag.RemoveTag();
+    EXPECT_EQ(result, rrIoError);
+    EXPECT_EQ(l.tag.LastErrno, ENOSPC);
+    EXPECT_FALSE(l.tag.RemovePartlyDone);
+    EXPECT_EQ(RemoveResultText(result, l.tag.LastErrno, l.tag.RemovePartlyDone), "Disk full; the file is unchanged");
+    EXPECT_TRUE(ReadBytes(path) == file);
+    std::vector<std::string> names = Names(disk.path());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".filler", "a.mp3"}));
 }
 
 TEST(RemoveTag, KeepsPermissionsAndLinks) {

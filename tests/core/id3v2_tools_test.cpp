@@ -139,8 +139,7 @@ protected:
 
     // Strips the tag and checks that exactly the audio (and a new ID3v1 trailer) is left.
     void CheckStrip(const Bytes& audio) {
-        Tid3v2tag tag;
-        const Id3v2StripResult r = StripId3v2(path, tag);
+        const Id3v2StripResult r = StripId3v2(path);
         EXPECT_TRUE(r.Removed());
         EXPECT_TRUE(r.TrailerAdded);
         const Bytes file = ReadBytes(path);

@@ -76,11 +76,10 @@ TEST(Id3v2Transfer, StripGivesAnUntaggedFileATrailerFirst) {
     const std::string path = dir.file("a.mp3");
     const Bytes& audio = RealMp3Audio();
     WriteBytes(path, Tag(kFrames) + audio);
-    Tid3v2tag tag;
-    const Id3v2StripResult r = StripId3v2(path, tag);
+    const Id3v2StripResult r = StripId3v2(path);
     EXPECT_EQ(r.LoadResult, 0);
     EXPECT_TRUE(r.TrailerAdded);
-    EXPECT_EQ(r.RemoveResult, rrDone);
+    EXPECT_EQ(r.Removal, rrDone);
     EXPECT_TRUE(r.Removed());
     Id3v2Texts texts{"A Title", "The Artist", "", "", "2003-05-01", "300"};
     const Id3v1Block trailer = TrailerFromId3v2Texts(texts);
@@ -92,8 +91,7 @@ TEST(Id3v2Transfer, StripKeepsAnExistingTrailer) {
     const std::string path = dir.file("a.mp3");
     const Bytes audio = RealMp3Audio() + MakeTrailer("Old", "Older", "Oldest", "1970", "c", 1, 17);
     WriteBytes(path, Tag(kFrames) + audio);
-    Tid3v2tag tag;
-    const Id3v2StripResult r = StripId3v2(path, tag);
+    const Id3v2StripResult r = StripId3v2(path);
     EXPECT_TRUE(r.Removed());
     EXPECT_FALSE(r.TrailerAdded);
     EXPECT_TRUE(ReadBytes(path) == audio);
@@ -104,8 +102,7 @@ TEST(Id3v2Transfer, FilesWithoutACleanTagArePassedOver) {
     const std::string path = dir.file("a.mp3");
     for (const Bytes& file : {RealMp3Audio(), Tag(kFrames, 1) + RealMp3Audio()}) {
         WriteBytes(path, file);
-        Tid3v2tag tag;
-        const Id3v2StripResult r = StripId3v2(path, tag);
+        const Id3v2StripResult r = StripId3v2(path);
         EXPECT_NE(r.LoadResult, 0);
         EXPECT_FALSE(r.Removed());
         EXPECT_FALSE(r.TrailerAdded);
@@ -123,12 +120,19 @@ TEST(Id3v2Transfer, ReadOnlyFiles) {
     WriteBytes(tagged, taggedBytes);
     ASSERT_TRUE(MakeReadOnly(bare));
     ASSERT_TRUE(MakeReadOnly(tagged));
-    Tid3v2tag tag;
-    EXPECT_THROW(StripId3v2(bare, tag), EInOutError);
+    try {
+        StripId3v2(bare);
+        ADD_FAILURE() << "no EInOutError";
+    } catch (const EInOutError& e) {
+        EXPECT_STREQ(e.what(), "File access denied; the file is unchanged");
+        EXPECT_EQ(e.ErrorCode, ioAccessDenied);
+    }
     EXPECT_TRUE(ReadBytes(bare) == bareBytes);
     // With a trailer: the removal refuses.
-    const Id3v2StripResult r = StripId3v2(tagged, tag);
-    EXPECT_EQ(r.RemoveResult, rrReadOnly);
+    const Id3v2StripResult r = StripId3v2(tagged);
+    EXPECT_EQ(r.Removal, rrReadOnly);
     EXPECT_FALSE(r.Removed());
+    EXPECT_TRUE(r.Failed());
+    EXPECT_EQ(StripResultText(r), "File access denied; the file is unchanged");
     EXPECT_TRUE(ReadBytes(tagged) == taggedBytes);
 }

@@ -6,6 +6,7 @@
 #include "core/tags/genres.h"
 #include "gui/support/mainwindow_support.h"
 #include "gui/support/tag_fixtures.h"
+#include "support/small_disk.h"
 #include "mainwindow/typing_limit_edit.h"
 
 #include <QApplication>
@@ -127,7 +128,7 @@ private slots:
         if (!MakeReadOnly(music.file("a.mp3"))) QSKIP("cannot make a file read-only here");
         const Bytes before = ReadBytes(music.file("a.mp3"));
         QTest::mouseClick(w->butDelTG2, Qt::LeftButton);
-        QCOMPARE(w.boxes.messages, QStringList{QStringLiteral("File access denied")});
+        QCOMPARE(w.boxes.messages, QStringList{QStringLiteral("File access denied; the file is unchanged")});
         QCOMPARE(ReadBytes(music.file("a.mp3")), before);
         QVERIFY(!w->labtg2->isHidden());
         QVERIFY(!w->butDelTG2->isHidden());
@@ -232,6 +233,32 @@ private slots:
         QCOMPARE(progress.fileStates(), (QList<S>{{10, 49, "11.mp3"}, {40, 49, "41.mp3"}}));
     }
 
+    // A full disk is named as such, by both removal commands, with what became of the file.
+    void fullDiskSaysDiskFull_data() {
+        QTest::addColumn<bool>("all"); // "Remove ID3v2 tags" rather than the shown file's button
+        QTest::newRow("Remove ID3v2 tag") << false;
+        QTest::newRow("Remove ID3v2 tags") << true;
+    }
+    void fullDiskSaysDiskFull() {
+        QFETCH(bool, all);
+        SmallDisk disk;
+        if (!disk.mounted()) QSKIP("cannot mount a tmpfs here");
+        WriteMp3WithId3v2(disk.file("a.mp3"), {{"TIT2", "Stays"}}, MakeTrailer("v1", "", ""));
+        const Bytes before = ReadBytes(disk.file("a.mp3"));
+        WindowUnderTest w;
+        w.selectFolder(disk.path());
+        disk.Fill();
+        if (all) {
+            w.setMarks({1});
+            QTest::mouseClick(w->butRemAllTG2, Qt::LeftButton);
+        } else {
+            QTest::mouseClick(w->butDelTG2, Qt::LeftButton);
+        }
+        QCOMPARE(w.boxes.messages, QStringList{QStringLiteral("Disk full; the file is unchanged")});
+        QCOMPARE(ReadBytes(disk.file("a.mp3")), before);
+        QVERIFY(!w->labtg2->isHidden());
+    }
+
     // A file that cannot be written ends the command there, before its ID3v2 tag is touched; files
     // before it are done, files after it untouched; the progress window is gone.
     void readOnlyFileEndsRemoveAll_data() {
@@ -252,7 +279,7 @@ private slots:
         w.selectFolder(music.path());
         if (!MakeReadOnly(music.file("b.mp3"))) QSKIP("cannot make a file read-only here");
         QTest::mouseClick(w->butRemAllTG2, Qt::LeftButton);
-        QCOMPARE(w.boxes.messages, QStringList{QStringLiteral("File access denied")});
+        QCOMPARE(w.boxes.messages, QStringList{QStringLiteral("File access denied; the file is unchanged")});
         QCOMPARE(ReadBytes(music.file("a.mp3")), AudioWith(MakeTrailer("first", "", "", "", "", 0, 255)));
         QCOMPARE(ReadBytes(music.file("b.mp3")), lockedBefore);
         QCOMPARE(ReadBytes(music.file("c.mp3")), laterBefore);

@@ -2,8 +2,9 @@
 
 #include "core/mpeg/mpeg_info_line.h"
 
-FileDetails ReadFileDetails(const std::string& path, Tid3v2tag& tag) {
+FileDetails ReadFileDetails(const std::string& path) {
     FileDetails d;
+    Tid3v2tag& tag = *d.Id3v2;
     d.Id3v1 = ReadId3v1Tag(path);
     d.Id3v2Result = tag.LoadFromFile(path, 0);
     ClearMpegFileInfo(d.Mpeg);

@@ -6,6 +6,7 @@
 #include "core/mpeg/MPEGUtils.h"
 #include "core/tags/id3v1.h"
 
+#include <memory>
 #include <string>
 
 struct FileDetails {
@@ -14,10 +15,13 @@ struct FileDetails {
     int32_t MpegResult = -1;             // ScanMpegFile from TagSize when the load returned 0, else from 0
     MpegFileInfo Mpeg;
     std::string InfoLine;                // "MPEG 1.0, Layer III, ..." or "Nieznany format pliku."
+    // This file's tag as the load left it, for the commands that follow (frame texts, removal).
+    std::unique_ptr<Tid3v2tag> Id3v2 = std::make_unique<Tid3v2tag>();
 
     bool HasId3v2() const { return Id3v2Result == loRead; }
+    // Why the ID3v2 tag could not be read, where the system stopped it (LoadFailureText); else empty.
+    std::string Id3v2FailureText() const { return LoadFailureText(Id3v2Result, Id3v2->LastErrno); }
 };
 
-// Reads the file's details; the ID3v2 tag is loaded into `tag`, which then holds it for the
-// commands that follow (frame texts, removal).
-FileDetails ReadFileDetails(const std::string& path, Tid3v2tag& tag);
+// Reads the file's details, its ID3v2 tag into a tag object of their own.
+FileDetails ReadFileDetails(const std::string& path);

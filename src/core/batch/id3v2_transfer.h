@@ -25,12 +25,22 @@ Id3v1Block TrailerFromId3v2Texts(const Id3v2Texts& texts);
 struct Id3v2StripResult {
     uint16_t LoadResult = 0;     // LoadFromFile's word; anything but 0: the file was passed over
     bool TrailerAdded = false;   // the file had no ID3v1 trailer and got one from the ID3v2 texts
-    uint8_t RemoveResult = 0;    // RemoveTag's RemoveResult; set only when LoadResult is 0
-    bool Removed() const { return LoadResult == 0 && RemoveResult == rrDone; }
+    RemoveResult Removal = rrDone; // RemoveTag's result; set only when LoadResult is 0
+    int Errno = 0;               // the tag's LastErrno after the load, or after the removal
+    bool PartlyDone = false;     // the removal failed while moving data in place
+    bool Removed() const { return LoadResult == 0 && Removal == rrDone; }
+    // The system stopped the load (the file cannot be opened or read), or the removal failed.
+    bool Failed() const;
 };
 
-// "Remove ID3v2 tags" for one file: loads its tag from offset 0 into `tag` (a file whose load does
-// not return 0 is left alone), appends a trailer made from the ID3v2 texts when the file has no
-// ID3v1 trailer, then removes the ID3v2 tag. A trailer that cannot be written raises EInOutError
-// before the ID3v2 tag is touched; a removal that fails after the trailer was added keeps both tags.
-Id3v2StripResult StripId3v2(const std::string& path, Tid3v2tag& tag);
+// "Remove ID3v2 tags" for one file, with a tag object of its own: loads the file's tag from offset
+// 0 (a file whose load does not return 0 is left alone), appends a trailer made from the ID3v2
+// texts when the file has no ID3v1 trailer, then removes the ID3v2 tag. A trailer that cannot be
+// written raises EInOutError before the ID3v2 tag is touched; a removal that fails after the
+// trailer was added keeps both tags.
+Id3v2StripResult StripId3v2(const std::string& path);
+
+// The user's text for a result that Failed(): the system's text ("Disk full", "File access denied",
+// "Not a regular file", ...) and what became of the file ("the file is unchanged", "the ID3v1 tag
+// was added, the ID3v2 tag was kept", ...). Empty for a result that did not fail.
+std::string StripResultText(const Id3v2StripResult& result);

@@ -1,16 +1,17 @@
 // The frame list of one ID3v2 tag: entries addressed 1..Count, each owning its frame's data.
 #pragma once
 
+#include "core/platform/io_error.h"
+
 #include <array>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 // Raised by TFrameIndex for an entry index outside 1..Count or a flag byte index outside 1..2.
-class ERangeError : public std::out_of_range {
+class ERangeError : public ECoreError {
 public:
-    ERangeError() : std::out_of_range("Array range out of bounds.") {}
+    ERangeError() : ECoreError("Array range out of bounds.") {}
 };
 
 // Flag bytes of a frame, always in version-4 layout (version-3 flags are converted when loading).

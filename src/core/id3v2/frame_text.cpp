@@ -8,7 +8,7 @@
 
 namespace {
 
-uint8_t DecodeLatin1(const std::vector<uint8_t>& d, std::string& text) {
+FrameTextResult DecodeLatin1(const std::vector<uint8_t>& d, std::string& text) {
     if (d.size() == 1) return ftNoText;
     size_t end = 1;
     while (end < d.size() && d[end] >= 0x20 && d[end] != 0xFF) ++end;
@@ -17,7 +17,7 @@ uint8_t DecodeLatin1(const std::vector<uint8_t>& d, std::string& text) {
     return ftOk;
 }
 
-uint8_t DecodeUtf16(const std::vector<uint8_t>& d, std::string& text) {
+FrameTextResult DecodeUtf16(const std::vector<uint8_t>& d, std::string& text) {
     if (d.size() <= 4) return ftNoText;
     bool littleEndian;
     if (d[1] == 0xFF && d[2] == 0xFE)
@@ -70,7 +70,7 @@ bool DecompressFrame(FrameEntry& frame) {
     return true;
 }
 
-uint8_t Tid3v2tag::GetFrameText(const std::string& frameId, std::string& text) {
+FrameTextResult Tid3v2tag::GetFrameText(const std::string& frameId, std::string& text) {
     text.clear();
     if (frameId.size() != 4 || frameId[0] != 'T' || frameId == "TXXX") return ftNotTextFrame;
     FrameEntry* frame = nullptr;

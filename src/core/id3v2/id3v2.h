@@ -2,8 +2,9 @@
 // the texts of its text frames, and cutting it out of its file. Tags are never written.
 //
 // One Tid3v2tag is reused for every file; each load overwrites what it holds. Frame texts and
-// removal are meant for the tag of a load that returned 0. Failures are result codes; only the
-// frame index raises (ERangeError, for a bad index).
+// removal are meant for the tag of a load that returned 0. Failures are result codes, with the
+// errno of the failing step kept in LastErrno; only the frame index raises (ERangeError, for a bad
+// index).
 #pragma once
 
 #include "core/id3v2/frame_index.h"
@@ -74,21 +75,21 @@ public:
 
     // Reads the tag that starts at the low 32 bits of startOffset. Returns the result word
     // (LoadOutcome | LoadWarning bits). loCannotOpen and loOffsetBeyondFile leave the object as it
-    // was; from the header parse on, the fields reached are overwritten.
+    // was but for LastErrno; from the header parse on, the fields reached are overwritten.
     uint16_t LoadFromFile(const std::string& fileName, int64_t startOffset = 0);
     // The same over bytes in memory standing for a whole file; FileName becomes empty, so
     // RemoveTag has no file to act on.
     uint16_t LoadFromBytes(const uint8_t* data, size_t size, int64_t startOffset = 0);
 
     // The text of the first frame with this identifier (compared exactly), as 8-bit characters.
-    // Undoes the frame's unsynchronisation and compression once, in place. Returns a FrameTextResult.
-    uint8_t GetFrameText(const std::string& frameId, std::string& text);
+    // Undoes the frame's unsynchronisation and compression once, in place.
+    FrameTextResult GetFrameText(const std::string& frameId, std::string& text);
 
     // Cuts the tag of the last load out of FileName: the bytes behind it are written to a new file
     // in the same folder that then replaces the original (permission bits kept). Only where no file
-    // can be created in that folder are they moved forward in place. Returns a RemoveResult; changes
-    // no field of the object.
-    uint8_t RemoveTag();
+    // can be created in that folder are they moved forward in place. Changes no field of the object
+    // but LastErrno and RemovePartlyDone.
+    RemoveResult RemoveTag();
 
     uint8_t MajorVersion = 3;
     uint8_t Revision = 0;
@@ -104,4 +105,23 @@ public:
     uint32_t TagStart = 0;       // offset of that tag in its file
     bool Loaded = true;          // the last header parse ran a version reader to its end
     TFrameIndex Frames;
+
+    // What the system said when the last LoadFromFile or RemoveTag failed: the errno of the failing
+    // step (kErrNotRegularFile for a directory, FIFO, socket or device); 0 when it succeeded or
+    // failed for a reason of the file's content (a short read included).
+    int LastErrno = 0;
+    // The last RemoveTag failed while moving data forward in place: the file is partly moved.
+    bool RemovePartlyDone = false;
 };
+
+// Why RemoveTag gave `result` (not rrDone), with the tag's LastErrno: the system's text where the
+// system said something ("Disk full", "File access denied", "Not a regular file", ...).
+std::string RemoveFailureReason(RemoveResult result, int err);
+
+// The user's text for a RemoveTag result other than rrDone (empty for rrDone): the reason and what
+// became of the file, from the tag's LastErrno and RemovePartlyDone.
+std::string RemoveResultText(RemoveResult result, int err, bool partlyDone);
+
+// The reason a load found no tag for a system's cause (loCannotOpen, loReadError, loIoError), as the
+// system's text; empty for every other result word.
+std::string LoadFailureText(uint16_t loadResult, int err);

@@ -7,23 +7,11 @@
 #include "core/platform/io_error.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 
 namespace {
 
 constexpr uint32_t kFrameHeaderSize = 10;
 constexpr uint64_t kV3FrameEndLimit = 0x10000000;
-
-// Opens without blocking on a FIFO or device; anything but a regular file counts as missing.
-bool OpenRegularFile(FileHandle& file, const std::string& path) {
-    if (file.open(path, O_RDONLY | O_NONBLOCK) != 0) return false;
-    struct stat st {};
-    if (::fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        file.close();
-        return false;
-    }
-    return true;
-}
 
 // Padding starts at a frame header place that is all zero bytes or begins with "MP3e".
 bool IsPadding(const std::vector<uint8_t>& chunk) {
@@ -245,7 +233,8 @@ uint16_t LoadFromSource(Tid3v2tag& tag, const ByteSource& source, int64_t size, 
         return TagLoader(tag, source, size, start).ReadTag();
     } catch (const EReadError&) {
         return loReadError;
-    } catch (const EInOutError&) {
+    } catch (const EInOutError& e) {
+        tag.LastErrno = e.Errno;
         return loIoError;
     }
 }
@@ -254,10 +243,14 @@ uint16_t LoadFromSource(Tid3v2tag& tag, const ByteSource& source, int64_t size, 
 
 uint16_t Tid3v2tag::LoadFromFile(const std::string& fileName, int64_t startOffset) {
     const uint32_t start = static_cast<uint32_t>(startOffset);
+    LastErrno = 0;
     FileHandle file;
-    if (!OpenRegularFile(file, fileName)) return loCannotOpen;
+    if ((LastErrno = OpenRegularFile(file, fileName, O_RDONLY))) return loCannotOpen;
     const int64_t size = file.size();
-    if (size < 0) return loIoError;
+    if (size < 0) {
+        LastErrno = static_cast<int>(-size);
+        return loIoError;
+    }
     if (size <= static_cast<int64_t>(start)) return loOffsetBeyondFile;
     FileName = fileName;
     return LoadFromSource(*this, FileSource(file), size, start);
@@ -265,6 +258,7 @@ uint16_t Tid3v2tag::LoadFromFile(const std::string& fileName, int64_t startOffse
 
 uint16_t Tid3v2tag::LoadFromBytes(const uint8_t* data, size_t size, int64_t startOffset) {
     const uint32_t start = static_cast<uint32_t>(startOffset);
+    LastErrno = 0;
     if (static_cast<int64_t>(size) <= static_cast<int64_t>(start)) return loOffsetBeyondFile;
     FileName.clear();
     return LoadFromSource(*this, MemorySource(data, size), static_cast<int64_t>(size), start);

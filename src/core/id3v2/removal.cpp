@@ -88,31 +88,59 @@ void CopyRange(const FileHandle& from, int64_t begin, int64_t end, const FileHan
     }
 }
 
+// What a failed removal leaves to tell: the errno of the failing step and whether the file had
+// already been changed.
+struct Failure {
+    int err = 0;
+    bool partlyDone = false;
+};
+
 // The fallback where no new file can be made: every block behind the tag moves forward by the
 // tag's length, first to last, so no byte is overwritten before it has been read; then the file
 // is cut. A failure part way leaves a partly moved file.
-uint8_t MoveInPlace(const std::string& path, int64_t fileSize, uint32_t tagStart, int64_t tagLength) {
+RemoveResult MoveInPlace(const std::string& path, int64_t fileSize, uint32_t tagStart, int64_t tagLength,
+                         Failure& failure) {
     FileHandle f;
-    if (f.open(path, O_RDWR) != 0) return rrCannotOpen;
+    if (const int err = f.open(path, O_RDWR)) {
+        failure.err = err;
+        return rrCannotOpen;
+    }
     std::vector<uint8_t> block(kMoveBlock);
     for (int64_t from = tagStart + tagLength; from < fileSize;) {
         const size_t n = static_cast<size_t>(std::min<int64_t>(fileSize - from, kMoveBlock));
         ReadExact(f, block.data(), n, from);
+        failure.partlyDone = true;  // from the first write on, a failure leaves the file changed
         Check(f.writeAt(block.data(), n, from - tagLength));
         from += static_cast<int64_t>(n);
     }
     Check(f.truncate(fileSize - tagLength));
     Check(f.close());
+    failure.partlyDone = false;
     return rrDone;
 }
 
-uint8_t RemoveTagFromFile(const std::string& path, uint32_t tagStart) {
+RemoveResult RemoveTagFromFile(const std::string& path, uint32_t tagStart, Failure& failure) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return rrCannotOpen;
-    if (!S_ISREG(st.st_mode) || IsHiddenName(path) || ::access(path.c_str(), W_OK) != 0) return rrReadOnly;
+    if (::stat(path.c_str(), &st) != 0) {
+        failure.err = errno;
+        return rrCannotOpen;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        failure.err = kErrNotRegularFile;
+        return rrReadOnly;
+    }
+    if (IsHiddenName(path)) return rrReadOnly;
+    if (::access(path.c_str(), W_OK) != 0) {
+        failure.err = errno;
+        return rrReadOnly;
+    }
 
+    // Checked again once open: the name may have been given to a FIFO meanwhile.
     FileHandle original;
-    if (original.open(path, O_RDONLY) != 0) return rrCannotOpen;
+    if (const int err = OpenRegularFile(original, path, O_RDONLY)) {
+        failure.err = err;
+        return err == kErrNotRegularFile ? rrReadOnly : rrCannotOpen;
+    }
     const int64_t size = original.size();
     if (size < 0) RaiseIoError(static_cast<int>(-size));
     if (size < static_cast<int64_t>(tagStart)) return rrDone;
@@ -124,7 +152,7 @@ uint8_t RemoveTagFromFile(const std::string& path, uint32_t tagStart) {
     if (const int err = temp.Create(FolderOf(target))) {
         if (err != EACCES && err != EPERM && err != EROFS) RaiseIoError(err);
         original.close();
-        return MoveInPlace(target, size, tagStart, tagLength);
+        return MoveInPlace(target, size, tagStart, tagLength, failure);
     }
     std::vector<uint8_t> buf(static_cast<size_t>(std::min<int64_t>(size, kCopyBlock)));
     int64_t written = 0;
@@ -148,12 +176,20 @@ uint8_t RemoveTagFromFile(const std::string& path, uint32_t tagStart) {
 
 } // namespace
 
-uint8_t Tid3v2tag::RemoveTag() {
+RemoveResult Tid3v2tag::RemoveTag() {
+    LastErrno = 0;
+    RemovePartlyDone = false;
     if (LoadResult & kLoadOutcomeMask) return rrLoadFailed;
     if (!Loaded) return rrNotLoaded;
+    Failure failure;
+    RemoveResult result;
     try {
-        return RemoveTagFromFile(FileName, TagStart);
-    } catch (const EInOutError&) {
-        return rrIoError;
+        result = RemoveTagFromFile(FileName, TagStart, failure);
+    } catch (const EInOutError& e) {
+        failure.err = e.Errno;
+        result = rrIoError;
     }
+    LastErrno = failure.err;
+    RemovePartlyDone = failure.partlyDone;
+    return result;
 }

@@ -3,16 +3,16 @@
 #pragma once
 
 #include "core/platform/byte_source.h"
+#include "core/platform/io_error.h"
 
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 // The file ended before the bytes its size promised (it was changed while being read).
-class EReadError : public std::runtime_error {
+class EReadError : public ECoreError {
 public:
-    EReadError() : std::runtime_error("Stream read error") {}
+    EReadError() : ECoreError("Stream read error", ioReadBeyondEnd) {}
 };
 
 class TagBuffer {

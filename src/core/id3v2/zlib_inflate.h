@@ -1,14 +1,16 @@
 // Inflating a whole zlib stream held in memory, as compressed frames store their data.
 #pragma once
 
+#include "core/platform/io_error.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
+#include <string>
 #include <vector>
 
-class EZLibError : public std::runtime_error {
+class EZLibError : public ECoreError {
 public:
-    using std::runtime_error::runtime_error;
+    explicit EZLibError(const std::string& text) : ECoreError(text) {}
 };
 
 // A stream that cannot be inflated; the message is zlib's own text for its error code.

@@ -1,5 +1,7 @@
 #include "core/platform/file_io.h"
 
+#include "core/platform/io_error.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -75,6 +77,14 @@ int FileHandle::truncate(int64_t length) const {
         if (errno != EINTR) return errno;
     }
     return 0;
+}
+
+int OpenRegularFile(FileHandle& file, const std::string& path, int flags) {
+    if (const int err = file.open(path, flags | O_NONBLOCK)) return err;
+    struct stat st {};
+    const int err = ::fstat(file.fd(), &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : kErrNotRegularFile;
+    if (err) file.close();
+    return err;
 }
 
 std::string JoinPath(const std::string& folder, const std::string& name) {

@@ -38,5 +38,10 @@ private:
     int fd_ = -1;
 };
 
+// Opens a regular file with open(2) flags; O_NONBLOCK is added so that a FIFO or device cannot
+// block the open, and anything but a regular file is closed again unread. Returns 0, the errno,
+// or kErrNotRegularFile.
+int OpenRegularFile(FileHandle& file, const std::string& path, int flags);
+
 // Joins a folder and a name with exactly one '/' between them.
 std::string JoinPath(const std::string& folder, const std::string& name);

@@ -12,7 +12,9 @@ int SystemCodeFromErrno(int err) {
     case EACCES:
     case EPERM:
     case EROFS:
-    case ETXTBSY: return ioAccessDenied;
+    case ETXTBSY:
+    case EISDIR:
+    case kErrNotRegularFile: return ioAccessDenied;
     case ENOSPC:
     case EDQUOT: return ioDiskFull;
     default: return err;
@@ -33,6 +35,7 @@ std::string SystemErrorText(int code) {
 }
 
 std::string SystemErrorTextFromErrno(int err) {
+    if (err == kErrNotRegularFile || err == EISDIR) return "Not a regular file";
     const int code = SystemCodeFromErrno(err);
     // An errno outside the table keeps its own number even where it equals one of our codes
     // (EIO is 5): the generic text then names it rather than claiming "File access denied".
@@ -41,7 +44,7 @@ std::string SystemErrorTextFromErrno(int err) {
 }
 
 EInOutError IoErrorFromErrno(int err) {
-    return EInOutError(SystemCodeFromErrno(err), SystemErrorTextFromErrno(err));
+    return EInOutError(SystemCodeFromErrno(err), SystemErrorTextFromErrno(err), err);
 }
 
 void RaiseIoError(int err) { throw IoErrorFromErrno(err); }

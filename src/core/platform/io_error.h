@@ -1,4 +1,5 @@
-// The system's error codes and texts, and the one exception type that file writes raise.
+// The system's error codes and texts, and the exceptions of the core: all derive from ECoreError,
+// so a caller can catch one type and show what() to the user.
 #pragma once
 
 #include <stdexcept>
@@ -15,18 +16,32 @@ enum IoErrorCode : int {
     ioInvalidNumericInput = 106,
 };
 
-// An I/O error that ends the running command; what() is the text shown to the user.
-class EInOutError : public std::runtime_error {
+// Not an errno (those are small positive numbers): a step refused a directory, FIFO, socket or
+// device because it works on regular files only. Its code is ioAccessDenied, its text "Not a
+// regular file".
+constexpr int kErrNotRegularFile = 0x10000;
+
+// The base of every exception the core raises. what() is the text for the user.
+class ECoreError : public std::runtime_error {
 public:
-    EInOutError(int code, const std::string& text) : std::runtime_error(text), ErrorCode(code) {}
-    int ErrorCode;
+    explicit ECoreError(const std::string& text, int code = 0, int err = 0)
+        : std::runtime_error(text), ErrorCode(code), Errno(err) {}
+    int ErrorCode;  // the system's code (IoErrorCode or an errno); 0 when the system reported nothing
+    int Errno;      // the errno behind it (or kErrNotRegularFile); 0 when there was none
+};
+
+// An I/O error that ends the running command; what() is the system's text.
+class EInOutError : public ECoreError {
+public:
+    EInOutError(int code, const std::string& text, int err = 0) : ECoreError(text, code, err) {}
 };
 
 // Maps an errno value to the system's code: ENOENT 2, ENAMETOOLONG/EINVAL 3, EMFILE/ENFILE 4,
-// EACCES/EPERM/EROFS/ETXTBSY 5, ENOSPC/EDQUOT 101, anything else the errno itself.
+// EACCES/EPERM/EROFS/ETXTBSY, EISDIR and kErrNotRegularFile 5, ENOSPC/EDQUOT 101, anything else the errno itself.
 int SystemCodeFromErrno(int err);
 
-// The text for an errno value: "File not found", ..., or "I/O error %d" with the errno.
+// The text for an errno value: "File not found", ..., "Not a regular file", or "I/O error %d"
+// with the errno. The one place where a failure's errno becomes words.
 std::string SystemErrorTextFromErrno(int err);
 
 // The text for one of the system's codes (2, 3, 4, 5, 100, 101, 106), else "I/O error %d".

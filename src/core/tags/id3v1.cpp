@@ -40,7 +40,7 @@ Id3v1Tag DecodeId3v1Block(const Id3v1Block& block) {
 Id3v1Tag ReadId3v1Tag(const std::string& path) {
     Id3v1Block block{};
     FileHandle f;
-    if (f.open(path, O_RDONLY) == 0) {
+    if (OpenRegularFile(f, path, O_RDONLY) == 0) {
         // Seeking from the end finds the trailer without asking for the file's size; a file
         // shorter than the trailer refuses the seek and is read from its first byte.
         const off_t at = ::lseek(f.fd(), -id3v1::kSize, SEEK_END);
@@ -51,7 +51,7 @@ Id3v1Tag ReadId3v1Tag(const std::string& path) {
 
 void WriteId3v1Block(const std::string& path, const Id3v1Block& block) {
     FileHandle f;
-    if (const int err = f.open(path, O_RDWR)) RaiseIoError(err);
+    if (const int err = OpenRegularFile(f, path, O_RDWR)) RaiseIoError(err);
     const int64_t size = f.size();
     if (size < 0) RaiseIoError(static_cast<int>(-size));
     if (size == 0) {

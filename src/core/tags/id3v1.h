@@ -33,13 +33,15 @@ struct Id3v1Tag {
 // lose trailing characters 0..32).
 Id3v1Tag DecodeId3v1Block(const Id3v1Block& block);
 
-// Reads the last 128 bytes of a file. Never fails: a file that cannot be opened or read gives a
-// record whose Header is not "TAG". A file shorter than 128 bytes is read from its first byte.
+// Reads the last 128 bytes of a regular file. Never fails: a file that cannot be opened or read, and
+// anything but a regular file, give a record whose Header is not "TAG". A file shorter than 128
+// bytes is read from its first byte.
 Id3v1Tag ReadId3v1Tag(const std::string& path);
 
 // Replaces the file's trailer with the block, or appends it when the last 128 bytes do not start
 // with "TAG". An empty file shows "???" and stays empty; a file of 1..127 bytes is left alone.
-// Errors of the file system raise EInOutError; nothing is written when open, read or seek fail.
+// Errors of the file system raise EInOutError ("Not a regular file" for a directory, FIFO or
+// device, which is never written); nothing is written when open, read or seek fail.
 void WriteId3v1Block(const std::string& path, const Id3v1Block& block);
 
 // Copies text into block[offset..offset+width), cut to width; the rest of the field is `fill`.
