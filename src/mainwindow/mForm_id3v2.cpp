@@ -50,13 +50,13 @@ QString TagText(const std::string& text) {
     return QString::fromUtf8(ToUtf8(text));
 }
 
+} // namespace
+
 // The two editor commands act on the shown file's tag only. The shared tag object may hold another
 // file's (when the shown one could not be opened), and then there is nothing to act on.
-bool HoldsShownFilesTag(const TForm1& form) {
+bool TForm1::HoldsShownFilesTag(const TForm1& form) {
     return !form.CurrentFile.empty() && form.Id3v2Tag.FileName == form.CurrentFile;
 }
-
-} // namespace
 
 // Fills the editor's six text fields with the frames' whole texts; the genre stays. Nothing is saved.
 void TForm1::butCopyTG2Click() {
