@@ -7,6 +7,8 @@
 #include "core/platform/ini_file.h"
 #include "gui/support/mainwindow_support.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -166,7 +168,12 @@ private slots:
         QCOMPARE(w->cbCurrentDir->itemText(0), QString::fromStdString(music.path()));
         QCOMPARE(w.column(2), QStringList{"DJ X - Song.mp3"});
         QCOMPARE(w->edNoChange->text(), QStringLiteral("Dj"));
-        w.access().rgNamesClick();
+        // A click on the chosen name format recomputes the names.
+        w.form().resize(1100, 600);
+        w->PageControl1->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+        QAbstractButton* chosen = w->rgNamesItems->checkedButton();
+        QTest::mouseClick(chosen, Qt::LeftButton, {}, QPoint(8, chosen->height() / 2));
         QCOMPARE(w.column(2), QStringList{"Dj X - Song.mp3"});
         QCOMPARE(Key(ParseIni(w.closeAndReadSettings()), "LastDir"), music.path());
     }

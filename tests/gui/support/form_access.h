@@ -25,7 +25,6 @@ public:
     // ---- Handlers ---------------------------------------------------------------------------
     void FormResize() { form_.FormResize(); }
     void DirChange() { form_.DirChange(); }
-    void rgNamesClick() { form_.rgNamesClick(); }
     void GridClick() { form_.GridClick(); }
     void RecomputeNames() { form_.RecomputeNames(); }
 
