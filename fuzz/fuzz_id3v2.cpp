@@ -205,8 +205,7 @@ void CheckRemoval(const uint8_t* data, size_t size, const Tid3v2tag& fromMemory)
         texts.LoadFromBytes(data, size, 0);
         // Files under 128 bytes get no trailer.
         const bool hadTrailer = size >= 128 && std::memcmp(data + size - 128, "TAG", 3) == 0;
-        Tid3v2tag stripped;
-        const Id3v2StripResult r = StripId3v2(path, stripped);
+        const Id3v2StripResult r = StripId3v2(path);
         if (!r.Removed() || r.TrailerAdded != (!hadTrailer && size >= 128)) __builtin_trap();
         Bytes want = expected;
         if (r.TrailerAdded) {

@@ -6,8 +6,9 @@
 // -iterations N or -median N).
 #include "controls/FolderTree.h"
 #include "controls/StrGrdEx.h"
+#include "gui/support/form_access.h"
+#include "gui/support/recording_message_boxes.h"
 #include "mainwindow/mForm.h"
-#include "mainwindow/message_boxes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -58,9 +59,11 @@ struct Fixture {
         }
         form = std::make_unique<TForm1>(&boxes);
         form->show();
-        form->DirList->SelectPath(folder);
-        if (form->FileRowCount() != kFileCount) qFatal("the grid holds %d rows", form->FileRowCount());
+        form->controls().DirList->SelectPath(folder);
+        if (rows() != kFileCount) qFatal("the grid holds %d rows", rows());
     }
+
+    int rows() { return TForm1Access(*form).FileRowCount(); }
 };
 
 } // namespace
@@ -73,13 +76,15 @@ private slots:
     void cleanupTestCase() { fixture_.reset(); }
 
     void folderChangeTo10000Files() {
-        QBENCHMARK { fixture_->form->DirChange(); }
-        QCOMPARE(fixture_->form->FileRowCount(), kFileCount);
+        TForm1Access form(*fixture_->form);
+        QBENCHMARK { form.DirChange(); }
+        QCOMPARE(form.FileRowCount(), kFileCount);
     }
 
     void recomputeNamesOf10000Files() {
-        QBENCHMARK { fixture_->form->RecomputeNames(); }
-        QCOMPARE(fixture_->form->Grid->Cells(2, 1), QStringLiteral("The Band feat. DJ - Song Number 0.mp3"));
+        TForm1Access form(*fixture_->form);
+        QBENCHMARK { form.RecomputeNames(); }
+        QCOMPARE(fixture_->form->controls().Grid->Cells(2, 1), QStringLiteral("The Band feat. DJ - Song Number 0.mp3"));
     }
 
 private:

@@ -25,10 +25,12 @@ std::string CodePageText(const QLineEdit* edit) {
     return FromUtf8(edit->text().toStdString());
 }
 
+} // namespace
+
 // Feeds the editor's seven fields to their shared handlers: a key first to the key-down handler
 // (the six edit boxes), then, when it types a character, to the key-press handler; losing the
 // focus to another control of the window to the exit handler.
-class EditorFieldEvents : public QObject {
+class TForm1::EditorFieldEvents : public QObject {
 public:
     explicit EditorFieldEvents(TForm1* form) : QObject(form), form_(form) {}
 
@@ -56,8 +58,6 @@ protected:
 private:
     TForm1* form_;
 };
-
-} // namespace
 
 void TForm1::ConnectEditorHandlers() {
     connect(Grid, &TStringGridEx::SelectCell, this, [this](int col, int row) { GridSelectCell(col, row); });

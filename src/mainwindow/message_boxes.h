@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 class QWidget;
 
@@ -21,18 +20,4 @@ class QtMessageBoxes : public MessageBoxes {
 public:
     void showMessage(QWidget* parent, const QString& text) override;
     bool askYesNo(QWidget* parent, const QString& caption, const QString& text) override;
-};
-
-// Records every text and answers questions with a preset answer.
-class RecordingMessageBoxes : public MessageBoxes {
-public:
-    void showMessage(QWidget*, const QString& text) override { messages.append(text); }
-    bool askYesNo(QWidget*, const QString& caption, const QString& text) override {
-        questions.append(caption + QLatin1Char('|') + text);
-        return answer;
-    }
-
-    QStringList messages;
-    QStringList questions;
-    bool answer = true;
 };

@@ -33,7 +33,7 @@ std::string TrailerText(const Bytes& trailer, int offset, int width) {
 struct EditorWindow {
     explicit EditorWindow(const TempDir& folder) {
         w.selectFolder(folder.path());
-        w->activateWindow();
+        w.form().activateWindow();
         if (!QTest::qWaitForWindowActive(&w.form())) qWarning("the window did not become active");
     }
     void focus(QWidget* field) {
@@ -62,7 +62,7 @@ private slots:
         WindowUnderTest& w = e.w;
 
         // Row 1 is shown after the folder change.
-        QCOMPARE(w->CurrentFile, music.file("1 tagged.mp3"));
+        QCOMPARE(w.access().CurrentFile(), music.file("1 tagged.mp3"));
         QCOMPARE(w->labFileInfo->text(), kAudioLine);
         QVERIFY(w->labtg2->isHidden());
         QVERIFY(w->butCopyTG2->isHidden());
@@ -76,7 +76,7 @@ private slots:
         QCOMPARE(w->edGenreS->currentText(), QStringLiteral("Rock"));
 
         w->Grid->setRow(2); // an untagged file empties the editor
-        QCOMPARE(w->CurrentFile, music.file("2 untagged.mp3"));
+        QCOMPARE(w.access().CurrentFile(), music.file("2 untagged.mp3"));
         QCOMPARE(w->labFileInfo->text(), kAudioLine);
         for (QLineEdit* edit : {static_cast<QLineEdit*>(w->edTitleS), static_cast<QLineEdit*>(w->edArtistS),
                                 static_cast<QLineEdit*>(w->edAlbumS), static_cast<QLineEdit*>(w->edCommentS),
@@ -113,7 +113,7 @@ private slots:
         EditorWindow e(music);
         TStringGridEx* grid = e.w->Grid;
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 1)).center());
-        QCOMPARE(e.w->CurrentFile, music.file("b.mp3"));
+        QCOMPARE(e.w.access().CurrentFile(), music.file("b.mp3"));
         QCOMPARE(e.w->edTitleS->text(), QStringLiteral("Second"));
     }
 
@@ -121,10 +121,10 @@ private slots:
         TempDir music, empty;
         WriteMp3WithId3v2(music.file("a.mp3"), {{"TIT2", "Tagged"}}, MakeTrailer("Song", "", ""));
         EditorWindow e(music);
-        QCOMPARE(e.w->CurrentFile, music.file("a.mp3"));
+        QCOMPARE(e.w.access().CurrentFile(), music.file("a.mp3"));
         QVERIFY(!e.w->labtg2->isHidden());
         e.w.selectFolder(empty.path());
-        QCOMPARE(e.w->CurrentFile, std::string());
+        QCOMPARE(e.w.access().CurrentFile(), std::string());
         QCOMPARE(e.w->edTitleS->text(), QString());
         // Nothing of the previous folder's file stays on the information panel.
         QCOMPARE(e.w->labFileInfo->text(), QString());
@@ -159,7 +159,7 @@ private slots:
         QCOMPARE(ReadBytes(music.file("a.mp3")).size(), RealMp3Audio(1, 32, 22050, true).size() + 128);
 
         QCOMPARE(w->Grid->Row(), 2);
-        QCOMPARE(w->CurrentFile, music.file("b.mp3"));
+        QCOMPARE(w.access().CurrentFile(), music.file("b.mp3"));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->edTitleS));
         QCOMPARE(w->edTitleS->text(), QStringLiteral("Next one"));
         QCOMPARE(w->edTitleS->selectedText(), QStringLiteral("Next one"));
@@ -169,7 +169,7 @@ private slots:
         e.focus(w->edGenreS);
         QTest::keyClick(w->edGenreS, Qt::Key_Return);
         QCOMPARE(w->Grid->Row(), 3);
-        QCOMPARE(w->CurrentFile, music.file("c.mp3"));
+        QCOMPARE(w.access().CurrentFile(), music.file("c.mp3"));
         const Bytes last = TrailerBytes(music.file("c.mp3"));
         QCOMPARE(TrailerText(last, 0, 3), std::string("TAG"));
         QCOMPARE(int(last[127]), 255); // no genre chosen
@@ -192,12 +192,12 @@ private slots:
         QCOMPARE(w->Grid->Row(), 2);
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->edArtistS));
         QCOMPARE(w->edArtistS->selectedText(), QStringLiteral("Artist B"));
-        QCOMPARE(w->LastEditField, static_cast<QWidget*>(w->edArtistS));
+        QCOMPARE(w.access().LastEditField(), static_cast<QWidget*>(w->edArtistS));
 
         // A typed character forgets the field: "Save" then leaves the focus where it is.
         e.focus(w->edArtistS);
         QTest::keyClick(w->edArtistS, Qt::Key_X);
-        QCOMPARE(w->LastEditField, static_cast<QWidget*>(nullptr));
+        QCOMPARE(w.access().LastEditField(), static_cast<QWidget*>(nullptr));
     }
 
     // The arrows are queued for the grid: the grid moves after the field's handler, the focus stays.
@@ -211,7 +211,7 @@ private slots:
         QTest::keyClick(w->edYearS, Qt::Key_Down);
         QCOMPARE(w->Grid->Row(), 1); // not yet: the grid takes the key later
         QTRY_COMPARE(w->Grid->Row(), 2);
-        QCOMPARE(w->CurrentFile, music.file("b.mp3"));
+        QCOMPARE(w.access().CurrentFile(), music.file("b.mp3"));
         QCOMPARE(w->edYearS->text(), QStringLiteral("2001"));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->edYearS));
 

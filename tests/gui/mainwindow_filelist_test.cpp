@@ -85,7 +85,7 @@ private slots:
         WindowUnderTest w;
         PaintRecorder recorder(w->panFiles);
         w.selectFolder(music.path());
-        QCOMPARE(w->FileRowCount(), 25);
+        QCOMPARE(w.access().FileRowCount(), 25);
         QVERIFY(recorder.captions.contains(QStringLiteral("Szukam plików...")));
         QVERIFY(recorder.captions.contains(QStringLiteral("10")));
         QVERIFY(recorder.captions.contains(QStringLiteral("20")));
@@ -197,12 +197,12 @@ private slots:
         WindowUnderTest w;
         w.selectFolder(music.path());
         w->Grid->resize(gridWidth, 100);
-        w->FormResize();
+        w.access().FormResize();
         QCOMPARE(w->Grid->ColWidths(0), 20);
         QCOMPARE(w->Grid->ColWidths(1), nameWidth);
         QCOMPARE(w->Grid->ColWidths(2), nameWidth);
 
-        w->resize(900, 600); // the window's own resize recomputes them
+        w.form().resize(900, 600); // the window's own resize recomputes them
         QTRY_COMPARE(w->Grid->ColWidths(1), qRound((w->Grid->width() - 20) / 2.1));
     }
 

@@ -169,7 +169,7 @@ private slots:
         using S = ProgressRecorder::Shown;
         QCOMPARE(progress.fileStates(), (QList<S>{{0, 4, "1 both.mp3"}, {1, 4, "2 v2 only.mp3"},
                                                    {2, 4, "3 v1 only.mp3"}, {3, 4, "4 none.mp3"}}));
-        QVERIFY(w->findChildren<TfrmProgress*>().isEmpty());
+        QVERIFY(w.form().findChildren<TfrmProgress*>().isEmpty());
     }
 
     void trackFromTrck_data() {
@@ -216,7 +216,7 @@ private slots:
         QTest::mouseClick(w->butRemAllTG2, Qt::LeftButton);
         QCOMPARE(progress.shows, 1);
         QVERIFY(progress.fileStates().isEmpty());
-        QVERIFY(w->findChildren<TfrmProgress*>().isEmpty());
+        QVERIFY(w.form().findChildren<TfrmProgress*>().isEmpty());
         QCOMPARE(ReadBytes(music.file("a.mp3")), before);
     }
 
@@ -283,7 +283,7 @@ private slots:
         QCOMPARE(ReadBytes(music.file("a.mp3")), AudioWith(MakeTrailer("first", "", "", "", "", 0, 255)));
         QCOMPARE(ReadBytes(music.file("b.mp3")), lockedBefore);
         QCOMPARE(ReadBytes(music.file("c.mp3")), laterBefore);
-        QVERIFY(w->findChildren<TfrmProgress*>().isEmpty());
+        QVERIFY(w.form().findChildren<TfrmProgress*>().isEmpty());
 
         // The window goes on working.
         w->Grid->setRow(3);

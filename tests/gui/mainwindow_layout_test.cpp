@@ -67,9 +67,9 @@ private slots:
     // scrolling and the single-file group is not cut off.
     void multiPageFitsTheStartSize() {
         WindowUnderTest w;
-        QCOMPARE(w->size(), QSize(597, 534));
+        QCOMPARE(w.form().size(), QSize(597, 534));
         w->PageControl1->setCurrentWidget(w->PageControl1->widget(1));
-        auto* scroll = w->findChild<QScrollArea*>(QStringLiteral("tsMultiScroll"));
+        auto* scroll = w.form().findChild<QScrollArea*>(QStringLiteral("tsMultiScroll"));
         QVERIFY(scroll);
         QTRY_VERIFY(scroll->isVisible());
         QVERIFY(!scroll->horizontalScrollBar()->isVisible());
@@ -101,7 +101,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, caption);
         WindowUnderTest w;
-        auto* button = w->findChild<QAbstractButton*>(name);
+        auto* button = w.form().findChild<QAbstractButton*>(name);
         QVERIFY(button);
         QCOMPARE(button->text(), caption);
         QVERIFY(!AccessibleName(button).isEmpty());
@@ -161,7 +161,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, limit);
         WindowUnderTest w;
-        auto* edit = w->findChild<TypingLimitEdit*>(name);
+        auto* edit = w.form().findChild<TypingLimitEdit*>(name);
         QVERIFY(edit);
         QCOMPARE(edit->typingLimit(), limit);
         QCOMPARE(edit->maxLength(), 32767); // QLineEdit's own limit would cut setText too
@@ -193,7 +193,7 @@ private slots:
     void everyControlHasAnAccessibleName() {
         WindowUnderTest w;
         QStringList unnamed;
-        for (QWidget* widget : w->findChildren<QWidget*>()) {
+        for (QWidget* widget : w.form().findChildren<QWidget*>()) {
             const bool control = qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget) ||
                                  qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractItemView*>(widget);
             if (!control || widget->objectName().startsWith(QLatin1String("qt_"))) continue;

@@ -23,7 +23,7 @@ struct TwoFiles {
 
 // The page with the controls, wide enough that none of them scrolls out of reach.
 void ShowNamesPage(WindowUnderTest& w) {
-    w->resize(1100, 600);
+    w.form().resize(1100, 600);
     w->PageControl1->setCurrentIndex(0);
     QCoreApplication::processEvents();
 }
@@ -78,7 +78,7 @@ private slots:
         Click(w->rgNamesItems->button(1));
         Click(w->rgNamesItems->button(7)); // the box is empty
         QVERIFY(w->cbNameFormat->isEnabled());
-        QCOMPARE(w->NamePattern, std::string("%2"));
+        QCOMPARE(w.access().NamePattern(), std::string("%2"));
         QCOMPARE(w.column(2), (QStringList{"A Song.mp3", "Y.mp3"}));
 
         w->cbNameFormat->setEditText(QStringLiteral("%3 (%4)"));
@@ -133,9 +133,9 @@ private slots:
         Click(w->CaseButtons[14]); // album nc
         QVERIFY(w->CaseButtons[1]->isChecked() && w->CaseButtons[7]->isChecked() && w->CaseButtons[14]->isChecked());
         QVERIFY(!w->CaseButtons[0]->isChecked() && !w->CaseButtons[5]->isChecked() && !w->CaseButtons[10]->isChecked());
-        QCOMPARE(static_cast<int>(w->ArtistCase), static_cast<int>(CaseMode::AllUpper));
-        QCOMPARE(static_cast<int>(w->TitleCase), static_cast<int>(CaseMode::AllLower));
-        QCOMPARE(static_cast<int>(w->AlbumCase), static_cast<int>(CaseMode::Unchanged));
+        QCOMPARE(static_cast<int>(w.access().CaseModes().Artist), static_cast<int>(CaseMode::AllUpper));
+        QCOMPARE(static_cast<int>(w.access().CaseModes().Title), static_cast<int>(CaseMode::AllLower));
+        QCOMPARE(static_cast<int>(w.access().CaseModes().Album), static_cast<int>(CaseMode::Unchanged));
     }
 
     void enterAdoptsThePatternAndKeepsTenInTheHistory() {
@@ -161,7 +161,7 @@ private slots:
 
         // Enter with an empty box does nothing.
         ConfirmPattern(w->cbNameFormat, QString());
-        QCOMPARE(w->NamePattern, std::string("%2 NO3"));
+        QCOMPARE(w.access().NamePattern(), std::string("%2 NO3"));
     }
 
     // Typing a text that matches a history entry except for letter case adopts the typed text.
@@ -173,16 +173,16 @@ private slots:
         Click(w->rgNamesItems->button(7));
         w->cbNameFormat->lineEdit()->clear();
         QTest::keyClicks(w->cbNameFormat, QStringLiteral("%1 (X"));
-        QCOMPARE(w->NamePattern, std::string("%1 - %2")); // not yet an entry
+        QCOMPARE(w.access().NamePattern(), std::string("%1 - %2")); // not yet an entry
         QTest::keyClicks(w->cbNameFormat, QStringLiteral(")"));
-        QCOMPARE(w->NamePattern, std::string("%1 (X)"));
+        QCOMPARE(w.access().NamePattern(), std::string("%1 (X)"));
         QCOMPARE(w.column(2), (QStringList{"The Band (X).mp3", "X (X).mp3"}));
         QCOMPARE(w->cbNameFormat->count(), 2);
 
         // Choosing an entry from the list applies it at once.
         w->cbNameFormat->setCurrentIndex(0);
         emit w->cbNameFormat->textActivated(w->cbNameFormat->itemText(0));
-        QCOMPARE(w->NamePattern, std::string("%2 - %1"));
+        QCOMPARE(w.access().NamePattern(), std::string("%2 - %1"));
     }
 
     // With "Show Selected Only" down a recompute leaves the unmarked rows hidden.

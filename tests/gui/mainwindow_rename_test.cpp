@@ -96,9 +96,9 @@ private slots:
         WriteMp3(music.file(odd));
         WindowUnderTest w;
         w.selectFolder(music.path());
-        QCOMPARE(w->FileNames, std::vector<std::string>{odd});
+        QCOMPARE(w.access().FileNames(), std::vector<std::string>{odd});
         QTest::mouseClick(w->btRenameFiles, Qt::LeftButton);
-        QCOMPARE(w->FileNames, std::vector<std::string>{odd});
+        QCOMPARE(w.access().FileNames(), std::vector<std::string>{odd});
         QVERIFY(std::filesystem::exists(music.file(odd)));
     }
 

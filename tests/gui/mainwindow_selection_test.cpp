@@ -142,7 +142,7 @@ private slots:
         w.selectFolder(other.path());
         w.selectFolder(files.music.path());
         QVERIFY(w->butShowOnlySel->isChecked());
-        QVERIFY(w->ShowSelectedOnly);
+        QVERIFY(w.access().ShowSelectedOnly());
         QCOMPARE(w.shownRows(), (QList<int>{1, 2, 3, 4, 5}));
     }
 
@@ -154,7 +154,7 @@ private slots:
             QTest::mouseClick(button, Qt::LeftButton);
             QCOMPARE(w->Grid->RowCount(), 1);
         }
-        w->GridClick();
+        w.access().GridClick();
         QCOMPARE(w->Grid->RowCount(), 1);
     }
 };

@@ -7,6 +7,8 @@
 #include "core/platform/ini_file.h"
 #include "gui/support/mainwindow_support.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,7 +39,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!qobject_cast<TfrmReading*>(watched)) return false;
         auto* form = qobject_cast<TForm1*>(static_cast<QWidget*>(watched)->parentWidget());
-        const bool scanned = form && form->Grid && form->FileRowCount() > 0;
+        const bool scanned = form && form->controls().Grid && TForm1Access(*form).FileRowCount() > 0;
         if (event->type() == QEvent::Show) shown << scanned;
         if (event->type() == QEvent::Hide && scanned) ++hiddenAfterScan;
         return false;
@@ -52,22 +54,22 @@ class MainWindowSettingsTest : public QObject {
 private slots:
     void noSettingsFileGivesDefaultsAndIsWrittenAtExit() {
         WindowUnderTest w;
-        QCOMPARE(w->windowTitle(), QStringLiteral("Brindlex 1.01"));
-        QCOMPARE(w->size(), QSize(597, 534));
-        QCOMPARE(w->ActivePage(), 1);
+        QCOMPARE(w.form().windowTitle(), QStringLiteral("Brindlex 1.01"));
+        QCOMPARE(w.form().size(), QSize(597, 534));
+        QCOMPARE(w.access().ActivePage(), 1);
         QCOMPARE(w->PageControl1->tabText(1), QStringLiteral("Multi ID3 Editor"));
         QCOMPARE(w->cbCurrentDir->count(), 0);
         QCOMPARE(w->cbNameFormat->count(), 0);
         QVERIFY(!w->cbNameFormat->isEnabled());
         QCOMPARE(w->edNoChange->text(), QStringLiteral("vs. DJ feat. of"));
-        QCOMPARE(w->NamePattern, std::string("%1 - %2"));
+        QCOMPARE(w.access().NamePattern(), std::string("%1 - %2"));
         QCOMPARE(w->DirList->SelectedPath(), QString());
         QVERIFY(w->Grid->isHidden());
         QCOMPARE(w->panFiles->text(), QStringLiteral("No mp3 files."));
         QCOMPARE(w->labInfoVer->text(), QStringLiteral("1.01"));
         QVERIFY(w.boxes.messages.isEmpty());
 
-        w->move(30, 40);
+        w.form().move(30, 40);
         const IniFile ini = ParseIni(w.closeAndReadSettings());
         QCOMPARE(Key(ini, "Window"), std::string("30,40,597,534"));
         QCOMPARE(Key(ini, "LastDir"), std::string(""));
@@ -98,9 +100,9 @@ private slots:
         QFETCH(QRect, geometry);
         QFETCH(bool, error);
         WindowUnderTest w("[Settings]\nWindow=" + value.toStdString() + "\n", false);
-        if (geometry.x() != -1) QCOMPARE(w->x(), geometry.x());
-        if (geometry.y() != -1) QCOMPARE(w->y(), geometry.y());
-        QCOMPARE(w->size(), geometry.size());
+        if (geometry.x() != -1) QCOMPARE(w.form().x(), geometry.x());
+        if (geometry.y() != -1) QCOMPARE(w.form().y(), geometry.y());
+        QCOMPARE(w.form().size(), geometry.size());
         QCOMPARE(w.boxes.messages,
                  error ? QStringList{QStringLiteral("IniError: Setting window position")} : QStringList{});
     }
@@ -120,7 +122,7 @@ private slots:
         QFETCH(int, page);
         QFETCH(bool, error);
         WindowUnderTest w("[Settings]\nActiveTab=" + value.toStdString() + "\n");
-        QCOMPARE(w->ActivePage(), page);
+        QCOMPARE(w.access().ActivePage(), page);
         if (page < 0) QVERIFY(!w->PageControl1->isTabVisible(w->PageControl1->currentIndex()));
         QCOMPARE(w.boxes.messages, error ? QStringList{QStringLiteral("IniError: Tab control")} : QStringList{});
         QCOMPARE(Key(ParseIni(w.closeAndReadSettings()), "ActiveTab"), std::to_string(page));
@@ -132,7 +134,7 @@ private slots:
         QCOMPARE(Items(w->cbCurrentDir), (QStringList{"/a", "/b", "/c", "/e", "", "/g", "/h", "/i", "/j"}));
         QCOMPARE(Items(w->cbNameFormat), (QStringList{"%2", "%1 - %3"}));
         QCOMPARE(w->cbNameFormat->currentText(), QString()); // the pattern box starts empty
-        QCOMPARE(w->NamePattern, std::string("%1 - %2"));
+        QCOMPARE(w.access().NamePattern(), std::string("%1 - %2"));
 
         // Written back without the gap; D9 was not among the nine written and keeps its value.
         const IniFile ini = ParseIni(w.closeAndReadSettings());
@@ -166,7 +168,12 @@ private slots:
         QCOMPARE(w->cbCurrentDir->itemText(0), QString::fromStdString(music.path()));
         QCOMPARE(w.column(2), QStringList{"DJ X - Song.mp3"});
         QCOMPARE(w->edNoChange->text(), QStringLiteral("Dj"));
-        w->rgNamesClick();
+        // A click on the chosen name format recomputes the names.
+        w.form().resize(1100, 600);
+        w->PageControl1->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+        QAbstractButton* chosen = w->rgNamesItems->checkedButton();
+        QTest::mouseClick(chosen, Qt::LeftButton, {}, QPoint(8, chosen->height() / 2));
         QCOMPARE(w.column(2), QStringList{"Dj X - Song.mp3"});
         QCOMPARE(Key(ParseIni(w.closeAndReadSettings()), "LastDir"), music.path());
     }
@@ -181,7 +188,7 @@ private slots:
         qApp->removeEventFilter(&watch);
         QCOMPARE(watch.shown, QList<bool>{false});
         QCOMPARE(watch.hiddenAfterScan, 1);
-        QVERIFY(w->findChildren<TfrmReading*>().isEmpty());
+        QVERIFY(w.form().findChildren<TfrmReading*>().isEmpty());
     }
 
     // A missing last folder selects its deepest existing ancestor, without a message.
@@ -238,7 +245,7 @@ private slots:
         {
             TForm1 form(&boxes);
             QCOMPARE(CurrentCodePage(), std::string("CP1251"));
-            form.edNoChange->setText(QStringLiteral("mine"));
+            form.controls().edNoChange->setText(QStringLiteral("mine"));
         }
         qputenv("HOME", savedHome);
         qputenv("XDG_CONFIG_HOME", savedConfig);

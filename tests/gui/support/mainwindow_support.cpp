@@ -40,29 +40,32 @@ std::string WindowUnderTest::closeAndReadSettings() {
 }
 
 void WindowUnderTest::selectFolder(const std::string& path) {
-    form_->DirList->SelectPath(QFile::decodeName(path.c_str()));
+    form_->controls().DirList->SelectPath(QFile::decodeName(path.c_str()));
 }
 
 QStringList WindowUnderTest::column(int col) const {
+    const TStringGridEx* grid = form_->controls().Grid;
     QStringList cells;
-    for (int row = 1; row < form_->Grid->RowCount(); ++row) cells << form_->Grid->Cells(col, row);
+    for (int row = 1; row < grid->RowCount(); ++row) cells << grid->Cells(col, row);
     return cells;
 }
 
 QList<int> WindowUnderTest::shownRows() const {
+    const TStringGridEx* grid = form_->controls().Grid;
     QList<int> rows;
-    for (int row = 1; row < form_->Grid->RowCount(); ++row)
-        if (form_->Grid->RowHeights(row) > 0) rows << row;
+    for (int row = 1; row < grid->RowCount(); ++row)
+        if (grid->RowHeights(row) > 0) rows << row;
     return rows;
 }
 
 void WindowUnderTest::setMarks(const QList<int>& markedRows) {
-    for (int row = 1; row < form_->Grid->RowCount(); ++row)
-        form_->Grid->setCell(0, row, markedRows.contains(row) ? QStringLiteral("x") : QString());
+    TStringGridEx* grid = form_->controls().Grid;
+    for (int row = 1; row < grid->RowCount(); ++row)
+        grid->setCell(0, row, markedRows.contains(row) ? QStringLiteral("x") : QString());
 }
 
 void WindowUnderTest::doubleClickRow(int row) {
-    TStringGridEx* grid = form_->Grid;
+    TStringGridEx* grid = form_->controls().Grid;
     const QPoint at = grid->visualRect(grid->model()->index(row - 1, 1)).center();
     // A view acts on a double click only after a click on the same index.
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);

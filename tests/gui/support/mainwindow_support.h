@@ -3,8 +3,9 @@
 // records its message boxes instead of showing them.
 #pragma once
 
+#include "gui/support/form_access.h"
+#include "gui/support/recording_message_boxes.h"
 #include "mainwindow/mForm.h"
-#include "mainwindow/message_boxes.h"
 #include "support/test_files.h"
 
 #include <QStringList>
@@ -31,7 +32,10 @@ public:
     WindowUnderTest& operator=(const WindowUnderTest&) = delete;
 
     TForm1& form() { return *form_; }
-    TForm1* operator->() { return form_.get(); }
+    // The window's controls: w->Grid.
+    const TForm1Controls* operator->() const { return &form_->controls(); }
+    // Its state and the handlers a test calls directly.
+    TForm1Access access() { return TForm1Access(*form_); }
     RecordingMessageBoxes boxes;
 
     std::string settingsPath() const;

@@ -1,0 +1,20 @@
+// Message boxes that show nothing: they record every text and answer questions with a preset
+// answer, so a test can check what the window said without blocking on a modal dialog.
+#pragma once
+
+#include "mainwindow/message_boxes.h"
+
+#include <QStringList>
+
+class RecordingMessageBoxes : public MessageBoxes {
+public:
+    void showMessage(QWidget*, const QString& text) override { messages.append(text); }
+    bool askYesNo(QWidget*, const QString& caption, const QString& text) override {
+        questions.append(caption + QLatin1Char('|') + text);
+        return answer;
+    }
+
+    QStringList messages;
+    QStringList questions; // "caption|text"
+    bool answer = true;
+};
