@@ -10,13 +10,13 @@ mkdir -p "$OUT"
 OUT=$(realpath "$OUT")
 
 if [[ -z ${BRINDLEX_E2E_INSIDE:-} ]]; then
-    for tool in xvfb-run openbox xdotool xwd xwininfo xprop sox lame ffmpeg; do
+    for tool in xvfb-run openbox xdotool xwd xwininfo xprop xdpyinfo sox lame ffmpeg; do
         command -v "$tool" >/dev/null || { echo "missing $tool: run ./scripts/setup" >&2; exit 1; }
     done
     # A private X server; the search for a free display starts at a random number, so test runs
     # that start at the same moment do not race for one.
-    exec env BRINDLEX_E2E_INSIDE=1 xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 1024x768x24" \
-        bash "$0" "$BRINDLEX" "$OUT"
+    exec env BRINDLEX_E2E_INSIDE=1 xvfb-run -a -n $((200 + RANDOM % 600)) -e "$OUT/xvfb.log" \
+        -s "-screen 0 1024x768x24" bash "$0" "$BRINDLEX" "$OUT"
 fi
 
 WORK=$(mktemp -d "$OUT/work.XXXXXX")
@@ -64,14 +64,19 @@ add_trailer() {
 # stays, so it cannot be missed).
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
-# start_brindlex: starts the window manager, waits until it manages windows (a window mapped
-# before that may be left unmanaged, and cannot be activated), then starts the program and sets
-# WINDOW to its window. The program writes its window's id to BRINDLEX_READY_FILE once the window
+# start_brindlex: waits until the X server answers, starts the window manager and waits until it
+# manages windows (a window mapped before that may be left unmanaged, and cannot be activated),
+# then starts the program and sets WINDOW to its window. The program writes its window's id to BRINDLEX_READY_FILE once the window
 # is painted and the first folder is listed; then the window is activated and checked to be mapped.
 start_brindlex() {
+    local deadline=$((SECONDS + 120))
+    until xdpyinfo >/dev/null 2>&1; do
+        ((SECONDS < deadline)) || fail "the X server $DISPLAY does not answer: $(cat "$OUT/xvfb.log" 2>/dev/null)"
+        sleep 0.05
+    done
     openbox >"$WORK/openbox.log" 2>&1 &
     WM_PID=$!
-    local deadline=$((SECONDS + 120))
+    deadline=$((SECONDS + 120))
     until wm_ready; do
         kill -0 "$WM_PID" 2>/dev/null || fail "openbox ended before it managed the screen: $(cat "$WORK/openbox.log")"
         ((SECONDS < deadline)) || fail "openbox did not announce itself within 120 s"
