@@ -13,6 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace brindlex;
+
 namespace {
 
 // A version-3 tag holding one picture frame and 1 KiB of padding.

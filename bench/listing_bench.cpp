@@ -13,6 +13,8 @@
 #include <fstream>
 #include <unistd.h>
 
+using namespace brindlex;
+
 namespace {
 
 constexpr int kFiles = 10000;

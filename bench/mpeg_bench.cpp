@@ -13,6 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace brindlex;
+
 namespace {
 
 constexpr int64_t kFileSize = int64_t{100} << 20;

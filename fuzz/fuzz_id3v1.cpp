@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+using namespace brindlex;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool codePage = SetCodePage("CP1250");
     (void)codePage;

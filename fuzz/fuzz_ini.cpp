@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+using namespace brindlex;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     IniFile ini;
     ini.parse(std::string(reinterpret_cast<const char*>(data), size));

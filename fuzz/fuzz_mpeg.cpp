@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+using namespace brindlex;
+
 namespace {
 
 uint32_t WordAt(const uint8_t* p) {

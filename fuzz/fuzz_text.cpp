@@ -25,6 +25,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace brindlex;
+
 namespace {
 
 const char* const kCodePages[] = {"CP1250", "CP1251", "CP1252", "ISO-8859-2"};

@@ -18,6 +18,8 @@
 
 #include <memory>
 
+using namespace brindlex;
+
 namespace {
 
 constexpr int kFileCount = 10000;

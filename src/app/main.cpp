@@ -3,6 +3,8 @@
 #include "mainwindow/application.h"
 #include "mainwindow/mForm.h"
 
+using namespace brindlex;
+
 int main(int argc, char** argv) {
     TApplication app(argc, argv);
     TForm1 form(&app.messageBoxes());

@@ -8,6 +8,8 @@
 
 #include <cstdio>
 
+using namespace brindlex;
+
 namespace {
 
 const char* kInfoHelp =

@@ -13,6 +13,8 @@
 #include <set>
 #include <sys/stat.h>
 
+using namespace brindlex;
+
 namespace {
 
 const char* kNamesHelp =

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+using namespace brindlex;
+
 namespace {
 
 const char* kStripHelp =

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <exception>
 
+using namespace brindlex;
+
 namespace {
 
 const char* kUsage =

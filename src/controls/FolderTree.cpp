@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+using namespace brindlex;
+
 namespace {
 
 // The wait cursor for the lifetime of the object.

@@ -2,6 +2,8 @@
 
 #include "core/platform/text_compare.h"
 
+using namespace brindlex;
+
 namespace {
 
 // Computer, trash and network come before the folders.

@@ -25,6 +25,8 @@
 
 #include <cmath>
 
+using namespace brindlex;
+
 namespace {
 
 constexpr int kStartWidth = 597;

@@ -31,7 +31,7 @@
 #include <vector>
 
 class MessageBoxes;
-class IniFile;
+namespace brindlex { class IniFile; }
 
 // The window owns its controls (TForm1Controls), its state and its handlers; none of them is
 // public. Tests and benchmarks read the controls through controls() and reach the state and
@@ -110,7 +110,7 @@ private:
     static constexpr int kHistoryCount = 10;
     static constexpr int kRowHeight = 20;
     static constexpr int kCheckColumnWidth = 20;
-    static constexpr const char* kVersion = kBrindlexVersion;
+    static constexpr const char* kVersion = brindlex::kBrindlexVersion;
 
     // ---- State owned by the window -----------------------------------------------------------
     std::vector<std::string> FileNames; // the current folder's MP3 names (bytes as on disk)
@@ -119,11 +119,11 @@ private:
     QWidget* LastEditField = nullptr;
     // The shown file's ID3v2 tag when it has a readable one, else null. "Copy from ID3v2" and
     // "Remove ID3v2 tag" act on it; batch commands use tag objects of their own.
-    std::unique_ptr<Tid3v2tag> Id3v2Tag;
-    std::string NamePattern = kDefaultNamePattern; // code page
-    CaseMode ArtistCase = CaseMode::EachWordCapital;
-    CaseMode TitleCase = CaseMode::EachWordCapital;
-    CaseMode AlbumCase = CaseMode::EachWordCapital;
+    std::unique_ptr<brindlex::Tid3v2tag> Id3v2Tag;
+    std::string NamePattern = brindlex::kDefaultNamePattern; // code page
+    brindlex::CaseMode ArtistCase = brindlex::CaseMode::EachWordCapital;
+    brindlex::CaseMode TitleCase = brindlex::CaseMode::EachWordCapital;
+    brindlex::CaseMode AlbumCase = brindlex::CaseMode::EachWordCapital;
 
     MessageBoxes& messageBoxes() const { return *messageBoxes_; }
     const std::string& settingsPath() const { return settingsPath_; }
@@ -146,14 +146,14 @@ private:
     void ConnectEditorHandlers(); // the single-file and multi-file editors, the ID3v2 commands
 
     // ---- Settings (mForm_settings.cpp) -------------------------------------------------------
-    void ApplyCodePage(const IniFile& ini);
-    void ReadSettings(const IniFile& ini);
-    void WriteSettings(IniFile& ini) const;
+    void ApplyCodePage(const brindlex::IniFile& ini);
+    void ReadSettings(const brindlex::IniFile& ini);
+    void WriteSettings(brindlex::IniFile& ini) const;
 
     // ---- Histories (mForm_history.cpp) -------------------------------------------------------
-    void LoadHistory(QComboBox* box, const IniFile& ini, const std::string& section, const std::string& prefix,
+    void LoadHistory(QComboBox* box, const brindlex::IniFile& ini, const std::string& section, const std::string& prefix,
                      int count);
-    void SaveHistory(const QComboBox* box, IniFile& ini, const std::string& section, const std::string& prefix,
+    void SaveHistory(const QComboBox* box, brindlex::IniFile& ini, const std::string& section, const std::string& prefix,
                      int count) const;
     void RecordFolderHistory(const QString& path);
 
@@ -167,7 +167,7 @@ private:
     void ShowDetailsAfterFolderChange();
 
     // ---- Name format (mForm_nameformat.cpp) --------------------------------------------------
-    NameCaseModes CaseModes() const { return {ArtistCase, TitleCase, AlbumCase}; }
+    brindlex::NameCaseModes CaseModes() const { return {ArtistCase, TitleCase, AlbumCase}; }
     void RecomputeNames();
 
     // ---- File details (mForm_details.cpp) ----------------------------------------------------
@@ -183,7 +183,7 @@ private:
 
     std::unique_ptr<MessageBoxes> ownMessageBoxes_; // the real dialogs, when none were given
     MessageBoxes* messageBoxes_;
-    MessageHandler previousMessageHandler_;
+    brindlex::MessageHandler previousMessageHandler_;
     std::string settingsPath_;
     bool treeRefreshing_ = false; // F5 refreshes the tree; its selection changes are not folder changes
     bool filling_ = false;    // FillGrid is running (it lets the event loop breathe)

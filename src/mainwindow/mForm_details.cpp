@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QToolButton>
 
+using namespace brindlex;
+
 namespace {
 
 QString TagText(const std::string& text) {

@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+using namespace brindlex;
+
 namespace {
 
 std::string CodePageText(const QLineEdit* edit) {

@@ -7,6 +7,8 @@
 
 #include <exception>
 
+using namespace brindlex;
+
 bool TForm1::RunReportingErrors(const std::function<void()>& command) {
     try {
         command();

@@ -18,6 +18,8 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+using namespace brindlex;
+
 namespace {
 
 const QString kMark = QStringLiteral("x");

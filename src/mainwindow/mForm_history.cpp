@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTreeView>
 
+using namespace brindlex;
+
 namespace {
 
 bool HasItemNoCase(const QComboBox* box, const QString& text) {

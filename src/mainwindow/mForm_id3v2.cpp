@@ -19,6 +19,8 @@
 #include <memory>
 #include <vector>
 
+using namespace brindlex;
+
 namespace {
 
 const QString kRemoveAllCaption = QStringLiteral("Removing ID3v2 tags.");

@@ -26,6 +26,8 @@
 
 #include <algorithm>
 
+using namespace brindlex;
+
 namespace {
 
 constexpr int kPageControlHeight = 193;

@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 
+using namespace brindlex;
+
 // The edit of a box is the control named like it with "ed" for "cb": cbTitle -> edTitle.
 void TForm1::checkChange(QCheckBox* box) {
     const QString editName = QStringLiteral("ed") + box->objectName().mid(2);

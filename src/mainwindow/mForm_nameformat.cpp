@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QRadioButton>
 
+using namespace brindlex;
+
 namespace {
 
 // The patterns of the choice's items; "Other" (the last item) takes the pattern box's text.

@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+using namespace brindlex;
+
 // Renames the marked files in list order, each to its proposed name or, when that name is
 // taken, to the first free numbered one; then reads the folder again. A file that cannot be
 // renamed keeps its name; nothing is reported.

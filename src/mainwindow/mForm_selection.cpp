@@ -7,6 +7,8 @@
 
 #include <QPushButton>
 
+using namespace brindlex;
+
 namespace {
 const QString kMark = QStringLiteral("x");
 }

@@ -15,6 +15,8 @@
 #include <charconv>
 #include <exception>
 
+using namespace brindlex;
+
 namespace {
 
 const std::string kNotSet = "-";

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+using namespace brindlex;
+
 namespace fs = std::filesystem;
 
 namespace {

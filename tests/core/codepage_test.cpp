@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace brindlex;
+
 TEST(CodePage, LocaleChoosesTheCodePage) {
     const std::pair<const char*, const char*> cases[] = {
         {"pl_PL.UTF-8", "CP1250"}, {"cs_CZ", "CP1250"}, {"ro", "CP1250"},    {"ru_RU.UTF-8", "CP1251"},

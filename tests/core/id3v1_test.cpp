@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+using namespace brindlex;
+
 namespace {
 
 Id3v1Block Block(const Bytes& b) {

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <random>
 
+using namespace brindlex;
+
 namespace {
 
 Bytes operator+(Bytes a, const Bytes& b) {

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+using namespace brindlex;
+
 namespace {
 
 Bytes operator+(Bytes a, const Bytes& b) {

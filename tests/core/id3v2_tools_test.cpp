@@ -10,6 +10,8 @@
 #include <map>
 #include <sstream>
 
+using namespace brindlex;
+
 namespace {
 
 // Writes a tag with mutagen: FILE VERSION ENCODING ID=TEXT...; APIC=N adds a picture of N KiB.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace brindlex;
+
 namespace {
 
 Bytes operator+(Bytes a, const Bytes& b) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace brindlex;
+
 TEST(IniFile, KeepsOrderUnknownKeysAndVerbatimValues) {
     TempDir dir;
     const std::string path = dir.file("sub/dir/brindlex.ini");

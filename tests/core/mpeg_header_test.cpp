@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace brindlex;
+
 namespace {
 
 // A record as the scan leaves it before decoding: file properties filled in.

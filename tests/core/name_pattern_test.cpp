@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace brindlex;
+
 namespace {
 
 constexpr const char* kDefaults = "vs. DJ feat. of";

@@ -10,6 +10,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+using namespace brindlex;
+
 namespace {
 
 std::string PasswdHome() {

@@ -8,6 +8,8 @@
 
 #include <string>
 
+using namespace brindlex;
+
 namespace {
 
 std::string Field(const Id3v1Block& b, int offset, int width) {

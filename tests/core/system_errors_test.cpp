@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+using namespace brindlex;
+
 TEST(SystemErrors, ErrnoToCodeAndText) {
     struct Case {
         int err, code;

@@ -14,9 +14,11 @@ if [[ -z ${BRINDLEX_E2E_INSIDE:-} ]]; then
         command -v "$tool" >/dev/null || { echo "missing $tool: run ./scripts/setup" >&2; exit 1; }
     done
     # A private X server; the search for a free display starts at a random number, so test runs
-    # that start at the same moment do not race for one.
+    # that start at the same moment do not race for one. -noreset: by default the server resets
+    # whenever its last client disconnects, and a client that connects during that reset (the
+    # window manager right after a readiness probe, say) is refused.
     exec env BRINDLEX_E2E_INSIDE=1 xvfb-run -a -n $((200 + RANDOM % 600)) -e "$OUT/xvfb.log" \
-        -s "-screen 0 1024x768x24" bash "$0" "$BRINDLEX" "$OUT"
+        -s "-screen 0 1024x768x24 -noreset" bash "$0" "$BRINDLEX" "$OUT"
 fi
 
 WORK=$(mktemp -d "$OUT/work.XXXXXX")

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+using namespace brindlex;
+
 namespace {
 
 // A button whose click handler raises what the test gives it.

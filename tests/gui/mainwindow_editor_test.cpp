@@ -15,6 +15,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+using namespace brindlex;
+
 namespace {
 
 // The audio WriteMp3 writes: lame, one second, 32 kbps, 22050 Hz, mono.

@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+using namespace brindlex;
+
 namespace {
 
 QString Text(const std::string& s) {

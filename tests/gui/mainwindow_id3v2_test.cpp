@@ -18,6 +18,8 @@
 
 #include <cstdio>
 
+using namespace brindlex;
+
 namespace {
 
 const QString kQuestion = QStringLiteral(

@@ -22,6 +22,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+using namespace brindlex;
+
 namespace {
 
 QString AccessibleName(QObject* object) {

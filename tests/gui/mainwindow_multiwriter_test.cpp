@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+using namespace brindlex;
+
 namespace {
 
 enum Field { Title = 1, Artist = 2, Album = 4, Comment = 8, Year = 16, Genre = 32, Track = 64 };

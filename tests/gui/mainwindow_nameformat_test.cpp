@@ -10,6 +10,8 @@
 #include <QRadioButton>
 #include <QtTest>
 
+using namespace brindlex;
+
 namespace {
 
 // Row 1: a file whose names show every rule; row 2: a file the tests leave unmarked.

@@ -12,6 +12,8 @@
 
 #include <filesystem>
 
+using namespace brindlex;
+
 namespace {
 
 QStringList FilesIn(const TempDir& dir) {

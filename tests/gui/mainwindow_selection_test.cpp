@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <QtTest>
 
+using namespace brindlex;
+
 namespace {
 
 struct FiveFiles {

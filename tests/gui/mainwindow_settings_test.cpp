@@ -17,6 +17,8 @@
 
 #include <filesystem>
 
+using namespace brindlex;
+
 namespace {
 
 IniFile ParseIni(const std::string& text) {

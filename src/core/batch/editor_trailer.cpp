@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace brindlex {
+
 Id3v1Block BuildEditorTrailer(const EditorFields& f) {
     using namespace id3v1;
     Id3v1Block b{};
@@ -17,3 +19,5 @@ Id3v1Block BuildEditorTrailer(const EditorFields& f) {
     b[kGenre] = f.Genre;
     return b;
 }
+
+} // namespace brindlex

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace brindlex {
+
 // Texts are 8-bit code-page text of any length.
 struct EditorFields {
     std::string Title, Artist, Album, Comment, Year;
@@ -15,3 +17,5 @@ struct EditorFields {
 // "TAG", title, artist and album cut to 30, comment to 29 and year to 4 characters, each followed
 // by zero bytes to the end of its field; the track as TrackFromText reads it; the genre.
 Id3v1Block BuildEditorTrailer(const EditorFields& fields);
+
+} // namespace brindlex

@@ -2,6 +2,8 @@
 
 #include "core/mpeg/mpeg_info_line.h"
 
+namespace brindlex {
+
 FileDetails ReadFileDetails(const std::string& path) {
     FileDetails d;
     Tid3v2tag& tag = *d.Id3v2;
@@ -12,3 +14,5 @@ FileDetails ReadFileDetails(const std::string& path) {
     d.InfoLine = MpegInfoLine(d.MpegResult, d.Mpeg);
     return d;
 }
+
+} // namespace brindlex

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+namespace brindlex {
+
 struct FileDetails {
     Id3v1Tag Id3v1;
     uint16_t Id3v2Result = loCannotOpen; // LoadFromFile(path, 0); 0: the file has a readable ID3v2 tag
@@ -25,3 +27,5 @@ struct FileDetails {
 
 // Reads the file's details, its ID3v2 tag into a tag object of their own.
 FileDetails ReadFileDetails(const std::string& path);
+
+} // namespace brindlex

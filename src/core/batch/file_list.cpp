@@ -6,6 +6,8 @@
 #include <dirent.h>
 #include <strings.h>
 
+namespace brindlex {
+
 std::vector<std::string> ListFiles(const std::string& folder, const std::string& extension) {
     std::vector<std::string> names;
     if (folder.empty()) return names;
@@ -26,3 +28,5 @@ std::vector<std::string> ListFiles(const std::string& folder, const std::string&
     for (size_t i = 0; i < keyed.size(); ++i) names[i] = std::move(keyed[i].second);
     return names;
 }
+
+} // namespace brindlex

@@ -4,7 +4,11 @@
 #include <string>
 #include <vector>
 
+namespace brindlex {
+
 // Names only, sorted without regard to letter case (then by bytes, so two names that differ only
 // in case are both kept). The extension matches in any letter case; entries of every kind match.
 // An empty or unreadable folder gives an empty list.
 std::vector<std::string> ListFiles(const std::string& folder, const std::string& extension);
+
+} // namespace brindlex

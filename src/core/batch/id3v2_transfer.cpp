@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+namespace brindlex {
+
 namespace {
 
 int64_t FileSize(const std::string& path) {
@@ -76,3 +78,5 @@ std::string StripResultText(const Id3v2StripResult& r) {
     if (r.PartlyDone) return reason + "; the ID3v1 tag was added and the file is damaged: its audio data was partly moved";
     return reason + "; the ID3v1 tag was added, the ID3v2 tag was kept";
 }
+
+} // namespace brindlex

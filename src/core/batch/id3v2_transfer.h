@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+namespace brindlex {
+
 // The texts of TIT2, TPE1, TALB, COMM, TYER and TRCK, whole, as GetFrameText gives them: empty for
 // a missing frame or one that cannot be read. COMM is no text frame, so Comment is always empty
 // (the editor's comment is emptied by "Copy from ID3v2").
@@ -44,3 +46,5 @@ Id3v2StripResult StripId3v2(const std::string& path);
 // "Not a regular file", ...) and what became of the file ("the file is unchanged", "the ID3v1 tag
 // was added, the ID3v2 tag was kept", ...). Empty for a result that did not fail.
 std::string StripResultText(const Id3v2StripResult& result);
+
+} // namespace brindlex

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstring>
 
+namespace brindlex {
+
 uint8_t TrackFromText(const std::string& text) {
     long long value = 0;
     const char* begin = text.data();
@@ -40,3 +42,5 @@ Id3v1Block BuildMultiTrailer(const Id3v1Tag& fileTag, const MultiTagFields& f) {
 void WriteMultiTag(const std::string& path, const MultiTagFields& fields) {
     WriteId3v1Block(path, BuildMultiTrailer(ReadId3v1Tag(path), fields));
 }
+
+} // namespace brindlex

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+namespace brindlex {
+
 // A field that is set (std::nullopt: its box is unchecked) replaces the file's value.
 struct MultiTagFields {
     std::optional<std::string> Title, Artist, Album, Comment, Year;
@@ -21,3 +23,5 @@ Id3v1Block BuildMultiTrailer(const Id3v1Tag& fileTag, const MultiTagFields& fiel
 
 // Reads the file's tag, builds the image and writes it (raises EInOutError on a write error).
 void WriteMultiTag(const std::string& path, const MultiTagFields& fields);
+
+} // namespace brindlex

@@ -4,8 +4,12 @@
 #include "core/platform/file_io.h"
 #include "core/tags/id3v1.h"
 
+namespace brindlex {
+
 std::string ProposedName(const std::string& folder, const std::string& name, const NameRules& rules) {
     const Id3v1Tag tag = ReadId3v1Tag(JoinPath(folder, name));
     if (!tag.isTagged()) return name;
     return ToUtf8(BuildFileName(tag, rules.Pattern, rules.ProtectedWords, rules.Modes));
 }
+
+} // namespace brindlex

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace brindlex {
+
 // Pattern and protected words are 8-bit code-page text, like the tag texts.
 struct NameRules {
     std::string Pattern = kDefaultNamePattern;
@@ -15,3 +17,5 @@ struct NameRules {
 // The proposed name as a file name (UTF-8 bytes, as names are on disk): BuildFileName over the
 // file's ID3v1 tag converted from the code page, or the present name for a file without a tag.
 std::string ProposedName(const std::string& folder, const std::string& name, const NameRules& rules);
+
+} // namespace brindlex

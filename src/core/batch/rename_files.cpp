@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <utility>
 
+namespace brindlex {
+
 namespace {
 
 constexpr int kLastSuffix = 999;
@@ -121,3 +123,5 @@ RenameResult RenameToProposedName(const std::string& folder, const std::string& 
     if (err) return {currentName, err};
     return {target, 0};
 }
+
+} // namespace brindlex

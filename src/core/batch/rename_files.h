@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace brindlex {
+
 // One marked file: its name and the name its row proposes (file names as bytes on disk).
 struct RenameRequest {
     std::string CurrentName;
@@ -40,3 +42,5 @@ std::vector<RenameResult> CarryOutRenames(const std::string& folder, const std::
 // Renames one file to its proposed name or the first free numbered one, trying them on disk.
 RenameResult RenameToProposedName(const std::string& folder, const std::string& currentName,
                                   const std::string& proposedName);
+
+} // namespace brindlex

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+namespace brindlex {
+
 std::string RemoveFailureReason(RemoveResult result, int err) {
     switch (result) {
     case rrDone: break;
@@ -34,3 +36,5 @@ std::string LoadFailureText(uint16_t loadResult, int err) {
     default: return {};
     }
 }
+
+} // namespace brindlex

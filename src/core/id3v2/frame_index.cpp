@@ -1,5 +1,7 @@
 #include "core/id3v2/frame_index.h"
 
+namespace brindlex {
+
 namespace {
 
 uint32_t FlagByte(uint32_t k) {
@@ -39,3 +41,5 @@ void TFrameIndex::SetFrameFlag(uint32_t i, uint32_t k, uint8_t value) { Entry(i)
 uint8_t TFrameIndex::StoredFlag(uint32_t i, uint32_t k) const { return Entry(i).StoredFlags[FlagByte(k)]; }
 
 void TFrameIndex::SetStoredFlag(uint32_t i, uint32_t k, uint8_t value) { Entry(i).StoredFlags[FlagByte(k)] = value; }
+
+} // namespace brindlex

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace brindlex {
+
 // Raised by TFrameIndex for an entry index outside 1..Count or a flag byte index outside 1..2.
 class ERangeError : public ECoreError {
 public:
@@ -64,3 +66,5 @@ public:
 private:
     std::vector<FrameEntry> Items;
 };
+
+} // namespace brindlex

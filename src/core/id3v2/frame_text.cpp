@@ -6,6 +6,8 @@
 
 #include <new>
 
+namespace brindlex {
+
 namespace {
 
 FrameTextResult DecodeLatin1(const std::vector<uint8_t>& d, std::string& text) {
@@ -89,3 +91,5 @@ FrameTextResult Tid3v2tag::GetFrameText(const std::string& frameId, std::string&
     default: return ftUnknownEncoding;
     }
 }
+
+} // namespace brindlex

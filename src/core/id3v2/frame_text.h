@@ -3,6 +3,8 @@
 
 #include "core/id3v2/frame_index.h"
 
+namespace brindlex {
+
 // Drops every 0x00 that follows 0xFF and is followed by 0x00, by a byte of 0xE0 or more, or by
 // nothing (the end of the data), when the frame's current format flags still have
 // ffUnsynchronisation; then clears that flag.
@@ -12,3 +14,5 @@ void ResyncFrame(FrameEntry& frame);
 // ffUnsynchronisation, then clears ffCompression. A stream that fails to inflate (or would exceed
 // kInflateLimit) leaves the frame as stored. Returns true when the data was inflated.
 bool DecompressFrame(FrameEntry& frame);
+
+} // namespace brindlex

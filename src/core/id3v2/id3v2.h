@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+namespace brindlex {
+
 // LoadFromFile's result word: the outcome in the high byte, warning bits in the low byte. Only 0 is
 // a tag read without any remark. Warnings can come with loRead and with the outcomes from
 // loTagBeyondFile on.
@@ -125,3 +127,5 @@ std::string RemoveResultText(RemoveResult result, int err, bool partlyDone);
 // The reason a load found no tag for a system's cause (loCannotOpen, loReadError, loIoError), as the
 // system's text; empty for every other result word.
 std::string LoadFailureText(uint16_t loadResult, int err);
+
+} // namespace brindlex

@@ -8,6 +8,8 @@
 
 #include <fcntl.h>
 
+namespace brindlex {
+
 namespace {
 
 constexpr uint32_t kFrameHeaderSize = 10;
@@ -263,3 +265,5 @@ uint16_t Tid3v2tag::LoadFromBytes(const uint8_t* data, size_t size, int64_t star
     FileName.clear();
     return LoadFromSource(*this, MemorySource(data, size), static_cast<int64_t>(size), start);
 }
+
+} // namespace brindlex

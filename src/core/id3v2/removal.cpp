@@ -13,6 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace brindlex {
+
 namespace {
 
 constexpr size_t kCopyBlock = size_t{1} << 20;  // copying into the new file
@@ -193,3 +195,5 @@ RemoveResult Tid3v2tag::RemoveTag() {
     RemovePartlyDone = failure.partlyDone;
     return result;
 }
+
+} // namespace brindlex

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace brindlex {
+
 TagBuffer::TagBuffer(const ByteSource& source, int64_t bodyStart, uint32_t bodySize, bool resynchronise)
     : source_(source), fileNext_(bodyStart), fileEnd_(bodyStart + bodySize), resync_(resynchronise),
       buf_(new uint8_t[kSize]) {
@@ -92,3 +94,5 @@ size_t TagBuffer::ReadTagBytes(size_t count, std::vector<uint8_t>& dest) {
     dest.resize(start + taken);
     return taken;
 }
+
+} // namespace brindlex

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+namespace brindlex {
+
 // The file ended before the bytes its size promised (it was changed while being read).
 class EReadError : public ECoreError {
 public:
@@ -52,3 +54,5 @@ private:
     bool held_ = false;
     bool lastWasFF_ = false;  // the last stored byte examined was 0xFF
 };
+
+} // namespace brindlex

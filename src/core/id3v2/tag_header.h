@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace brindlex {
+
 constexpr uint32_t kTagHeaderSize = 10;
 
 // Four bytes of 7 bits each, most significant first. The high bits are added in as found, so
@@ -21,3 +23,5 @@ inline bool IsTagHeader(const uint8_t* h) {
     return std::memcmp(h, "ID3", 3) == 0 && h[3] < 0xFF && h[4] < 0xFF && h[6] < 0x80 && h[7] < 0x80 &&
            h[8] < 0x80 && h[9] < 0x80;
 }
+
+} // namespace brindlex

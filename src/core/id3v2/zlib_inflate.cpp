@@ -4,6 +4,8 @@
 #include <climits>
 #include <zlib.h>
 
+namespace brindlex {
+
 namespace {
 
 // Ends the inflate stream on every path.
@@ -47,3 +49,5 @@ std::vector<uint8_t> InflateBuffer(const uint8_t* input, size_t length, size_t e
     out.resize(s.z.total_out);
     return out;
 }
+
+} // namespace brindlex

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace brindlex {
+
 class EZLibError : public ECoreError {
 public:
     explicit EZLibError(const std::string& text) : ECoreError(text) {}
@@ -28,3 +30,5 @@ constexpr size_t kInflateLimit = size_t{16} << 20;
 // dictionary, or output beyond `limit`.
 std::vector<uint8_t> InflateBuffer(const uint8_t* input, size_t length, size_t estimate = 0,
                                    size_t limit = kInflateLimit);
+
+} // namespace brindlex

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace brindlex {
+
 // The stream and file properties of one audio file as the scan leaves them.
 // The first seven fields only ever hold placeholders (and the not-found message in Title): the
 // record keeps the layout its readers expect, but the tag texts come from the ID3v1 reader, never
@@ -79,3 +81,5 @@ int32_t ScanMpegFile(const std::string& fileName, MpegFileInfo& info, int64_t st
 // fields and FileSize filled in. FileName, FileAge and FileAttr describe the file and are kept as
 // the caller set them; FileAge must not be 0 for a header to count as valid (IsMpegInfoValid).
 int32_t ScanMpegBytes(const uint8_t* data, size_t size, MpegFileInfo& info, int64_t startOffset);
+
+} // namespace brindlex

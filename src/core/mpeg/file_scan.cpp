@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+namespace brindlex {
+
 namespace {
 
 constexpr size_t kTitleWidth = 30;
@@ -168,3 +170,5 @@ int32_t ScanMpegBytes(const uint8_t* data, size_t size, MpegFileInfo& info, int6
     info = found;
     return 0;
 }
+
+} // namespace brindlex

@@ -1,6 +1,8 @@
 // Decoding of one four-byte MPEG audio frame header and the tables it reads.
 #include "core/mpeg/MPEGUtils.h"
 
+namespace brindlex {
+
 const uint16_t BitRateTable[4][4][16] = {
     {},  // reserved version
     {
@@ -90,3 +92,5 @@ bool IsMpegInfoValid(const MpegFileInfo& info) {
     return info.FileSize > 5 && info.Version != 0 && info.Layer != 0 && info.FileAge != 0 && info.BitRate != 0 &&
            info.SampleRate > 0;
 }
+
+} // namespace brindlex

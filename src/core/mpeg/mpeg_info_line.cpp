@@ -3,6 +3,8 @@
 #include <cinttypes>
 #include <cstdio>
 
+namespace brindlex {
+
 namespace {
 
 const char* NameOf(const char* const (&names)[4], uint8_t code) { return code < 4 ? names[code] : "Unknown"; }
@@ -19,3 +21,5 @@ std::string MpegInfoLine(int32_t scanResult, const MpegFileInfo& info) {
                   info.Duration % 60);
     return line;
 }
+
+} // namespace brindlex

@@ -5,6 +5,10 @@
 
 #include <string>
 
+namespace brindlex {
+
 // "Nieznany format pliku." when scanResult (of ScanMpegFile) is not 0, else the stream line,
 // e.g. "MPEG 1.0, Layer III, Joint-Stereo, 128kbps, 44100Hz, Czas: 3:05".
 std::string MpegInfoLine(int32_t scanResult, const MpegFileInfo& info);
+
+} // namespace brindlex

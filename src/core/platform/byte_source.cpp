@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace brindlex {
+
 int64_t MemorySource::readAt(void* buf, size_t n, int64_t offset) const {
     if (offset < 0) return -EINVAL;
     if (static_cast<uint64_t>(offset) >= size_) return 0;
@@ -11,3 +13,5 @@ int64_t MemorySource::readAt(void* buf, size_t n, int64_t offset) const {
     if (count > 0) std::memcpy(buf, data_ + offset, count);
     return static_cast<int64_t>(count);
 }
+
+} // namespace brindlex

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace brindlex {
+
 class ByteSource {
 public:
     virtual ~ByteSource() = default;
@@ -38,3 +40,5 @@ private:
     const uint8_t* data_;
     size_t size_;
 };
+
+} // namespace brindlex

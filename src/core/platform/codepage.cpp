@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+namespace brindlex {
+
 namespace {
 
 constexpr char32_t kNoMapping = 0xFFFFFFFF;
@@ -198,3 +200,5 @@ std::string LowerCase(std::string_view text) {
     for (char& c : out) c = static_cast<char>(t.lower[static_cast<unsigned char>(c)]);
     return out;
 }
+
+} // namespace brindlex

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace brindlex {
+
 // Chooses the code page by its iconv name ("CP1250", "ISO-8859-2", ...). Returns false, and keeps
 // the current one, when iconv does not know the name or it is not a single-byte code page.
 bool SetCodePage(const std::string& iconvName);
@@ -26,3 +28,5 @@ char UpperChar(char c);
 char LowerChar(char c);
 std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);
+
+} // namespace brindlex

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace brindlex {
+
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
     if (this != &other) {
         close();
@@ -92,3 +94,5 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
     if (folder.back() == '/') return folder + name;
     return folder + "/" + name;
 }
+
+} // namespace brindlex

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace brindlex {
+
 class FileHandle {
 public:
     FileHandle() = default;
@@ -45,3 +47,5 @@ int OpenRegularFile(FileHandle& file, const std::string& path, int flags);
 
 // Joins a folder and a name with exactly one '/' between them.
 std::string JoinPath(const std::string& folder, const std::string& name);
+
+} // namespace brindlex

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <strings.h>
 
+namespace brindlex {
+
 namespace {
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
@@ -135,3 +137,5 @@ void IniFile::deleteKey(std::string_view section, std::string_view key) {
     if (Section* s = findSection(section))
         std::erase_if(s->entries, [&](const Entry& e) { return !e.key.empty() && EqualNoCase(e.key, key); });
 }
+
+} // namespace brindlex

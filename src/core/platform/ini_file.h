@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace brindlex {
+
 class IniFile {
 public:
     IniFile() = default;
@@ -43,3 +45,5 @@ private:
     std::string path_;
     std::vector<Section> sections_;
 };
+
+} // namespace brindlex

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+namespace brindlex {
+
 int SystemCodeFromErrno(int err) {
     switch (err) {
     case ENOENT: return ioFileNotFound;
@@ -50,3 +52,5 @@ EInOutError IoErrorFromErrno(int err) {
 void RaiseIoError(int err) { throw IoErrorFromErrno(err); }
 
 void RaiseShortRead() { throw EInOutError(ioReadBeyondEnd, SystemErrorText(ioReadBeyondEnd)); }
+
+} // namespace brindlex

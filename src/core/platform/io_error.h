@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace brindlex {
+
 // Codes as the user sees them; errno values map onto these (see SystemCodeFromErrno).
 enum IoErrorCode : int {
     ioFileNotFound = 2,
@@ -52,3 +54,5 @@ EInOutError IoErrorFromErrno(int err);
 
 [[noreturn]] void RaiseIoError(int err);
 [[noreturn]] void RaiseShortRead();
+
+} // namespace brindlex

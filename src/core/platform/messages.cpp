@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+namespace brindlex {
+
 namespace {
 MessageHandler& CurrentHandler() {
     static MessageHandler handler = [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); };
@@ -17,3 +19,5 @@ MessageHandler SetMessageHandler(MessageHandler handler) {
 void ShowMessage(const std::string& text) {
     if (CurrentHandler()) CurrentHandler()(text);
 }
+
+} // namespace brindlex

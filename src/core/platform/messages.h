@@ -5,8 +5,12 @@
 #include <functional>
 #include <string>
 
+namespace brindlex {
+
 using MessageHandler = std::function<void(const std::string& text)>;
 
 // Installs the handler and returns the previous one.
 MessageHandler SetMessageHandler(MessageHandler handler);
 void ShowMessage(const std::string& text);
+
+} // namespace brindlex

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace brindlex {
+
 namespace {
 
 int RenameAt(const std::string& from, const std::string& to) {
@@ -57,3 +59,5 @@ int RenameNoReplace(const std::string& folder, const std::string& from, const st
     }
     return EEXIST;
 }
+
+} // namespace brindlex

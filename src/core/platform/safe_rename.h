@@ -3,7 +3,11 @@
 
 #include <string>
 
+namespace brindlex {
+
 // Renames folder/from to folder/to. Fails with EEXIST, touching neither file, when another file
 // named `to` exists. Renaming a file onto itself succeeds. A change of letter case alone works
 // also on case-insensitive file systems (through a temporary name). Returns 0 or the errno.
 int RenameNoReplace(const std::string& folder, const std::string& from, const std::string& to);
+
+} // namespace brindlex

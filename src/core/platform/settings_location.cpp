@@ -9,6 +9,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace brindlex {
+
 namespace {
 
 bool IsAbsolute(const char* path) {
@@ -45,3 +47,5 @@ std::string ApplyCodePageSetting(const IniFile& settings) {
     SetCodePage(DefaultCodePage());
     return set ? name : "";
 }
+
+} // namespace brindlex

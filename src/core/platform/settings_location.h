@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace brindlex {
+
 class IniFile;
 
 // The section that holds every key of the settings file.
@@ -23,3 +25,5 @@ std::string SettingsFilePath();
 // single-byte code page, else the one the locale suggests. A value that is empty or "-" counts as
 // not set. Returns the key's value when it was set but cannot be used (the caller says so), else "".
 std::string ApplyCodePageSetting(const IniFile& settings);
+
+} // namespace brindlex

@@ -5,6 +5,8 @@
 #include <cwctype>
 #include <locale.h>
 
+namespace brindlex {
+
 namespace {
 
 locale_t Utf8Locale() {
@@ -53,3 +55,5 @@ bool FileNameLess(std::string_view a, std::string_view b) {
     if (c != 0) return c < 0;
     return a < b;
 }
+
+} // namespace brindlex

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace brindlex {
+
 // <0, 0, >0 like strcmp; letters compare by their lower-case forms (Unicode case mapping).
 int CompareTextNoCase(std::string_view a, std::string_view b);
 
@@ -15,3 +17,5 @@ std::u32string FoldedKey(std::string_view text);
 // Case-insensitive order first, then the raw bytes, so two names that differ only in letter
 // case still have a fixed order and both are kept.
 bool FileNameLess(std::string_view a, std::string_view b);
+
+} // namespace brindlex

@@ -1,5 +1,7 @@
 #include "core/platform/utf8.h"
 
+namespace brindlex {
+
 char32_t DecodeUtf8(std::string_view s, size_t& i) {
     const auto c = static_cast<unsigned char>(s[i]);
     const size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
@@ -37,3 +39,5 @@ void AppendUtf8(std::string& out, char32_t cp) {
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
 }
+
+} // namespace brindlex

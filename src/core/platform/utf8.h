@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace brindlex {
+
 // Returned by DecodeUtf8 for a byte that does not start a complete sequence.
 constexpr char32_t kInvalidUtf8 = 0xFFFFFFFF;
 
@@ -15,3 +17,5 @@ constexpr char32_t kInvalidUtf8 = 0xFFFFFFFF;
 char32_t DecodeUtf8(std::string_view s, size_t& i);
 
 void AppendUtf8(std::string& out, char32_t cp);
+
+} // namespace brindlex

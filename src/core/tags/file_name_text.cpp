@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+namespace brindlex {
+
 namespace {
 
 bool IsNumberingChar(char c) {
@@ -27,3 +29,5 @@ std::string FileNameToText(const std::string& name) {
     while (end > begin && IsBlank(text[end - 1])) --end;
     return text.substr(begin, end - begin);
 }
+
+} // namespace brindlex

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <charconv>
 
+namespace brindlex {
+
 const std::array<const char*, kGenreCount> GenreNames = {
     "Blues", "Classic Rock", "Country", "Dance", "Disco", "Funk", "Grunge", "Hip-Hop", "Jazz", "Metal",
     "New Age", "Oldies", "Other", "Pop", "R&B", "Rap", "Reggae", "Rock", "Techno", "Industrial",
@@ -73,3 +75,5 @@ int ParseGenre(const std::string& text) {
         if (CompareTextNoCase(text, GenreNames[g]) == 0) return g;
     return -1;
 }
+
+} // namespace brindlex

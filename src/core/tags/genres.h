@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace brindlex {
+
 constexpr int kGenreCount = 148;
 
 extern const std::array<const char*, kGenreCount> GenreNames;
@@ -26,3 +28,5 @@ uint8_t ListIndexToGenre(int index);
 
 // A genre given by name (any letter case) or by number 0..255; -1 when it is neither.
 int ParseGenre(const std::string& text);
+
+} // namespace brindlex

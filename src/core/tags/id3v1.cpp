@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace brindlex {
+
 namespace {
 
 std::string Field(const Id3v1Block& b, int offset, int width) {
@@ -77,3 +79,5 @@ void PutField(Id3v1Block& block, int offset, int width, const std::string& text,
     std::memcpy(block.data() + offset, text.data(), n);
     std::memset(block.data() + offset + n, fill, static_cast<size_t>(width) - n);
 }
+
+} // namespace brindlex

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace brindlex {
+
 // Offsets and widths of the trailer's fields.
 namespace id3v1 {
 constexpr int kSize = 128;
@@ -46,3 +48,5 @@ void WriteId3v1Block(const std::string& path, const Id3v1Block& block);
 
 // Copies text into block[offset..offset+width), cut to width; the rest of the field is `fill`.
 void PutField(Id3v1Block& block, int offset, int width, const std::string& text, uint8_t fill = 0);
+
+} // namespace brindlex

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+namespace brindlex {
+
 namespace {
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
@@ -105,3 +107,5 @@ std::string BuildFileName(const Id3v1Tag& tag, const std::string& pattern, const
     StripFileNameChars(name);
     return name + ".mp3";
 }
+
+} // namespace brindlex

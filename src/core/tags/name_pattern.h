@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace brindlex {
+
 enum class CaseMode : int {
     Unchanged = 0,
     AllUpper = 1,
@@ -36,3 +38,5 @@ void StripFileNameChars(std::string& name);
 // Pattern codes: %1 artist, %2 title, %3 album, %4 track ("%2.2d"), %% a percent sign.
 std::string BuildFileName(const Id3v1Tag& tag, const std::string& pattern, const std::string& protectedWords,
                           const NameCaseModes& modes);
+
+} // namespace brindlex

@@ -18,7 +18,7 @@ public:
     const std::string& CurrentFile() const { return form_.CurrentFile; }
     QWidget* LastEditField() const { return form_.LastEditField; }
     const std::string& NamePattern() const { return form_.NamePattern; }
-    NameCaseModes CaseModes() const { return form_.CaseModes(); }
+    brindlex::NameCaseModes CaseModes() const { return form_.CaseModes(); }
     int FileRowCount() const { return form_.FileRowCount(); }
     int ActivePage() const { return form_.ActivePage(); }
 

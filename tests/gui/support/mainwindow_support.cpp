@@ -9,6 +9,8 @@
 
 #include <filesystem>
 
+using namespace brindlex;
+
 void WriteMp3(const std::string& path, const Bytes& trailer) {
     Bytes bytes = RealMp3Audio(1, 32, 22050, true);
     bytes.insert(bytes.end(), trailer.begin(), trailer.end());
