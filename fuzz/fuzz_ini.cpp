@@ -8,13 +8,13 @@ using namespace brindlex;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     IniFile ini;
-    ini.parse(std::string(reinterpret_cast<const char*>(data), size));
-    ini.readString("Settings", "Window", "-");
-    ini.writeString("Settings", "LastDir", "/x,y");
-    const std::string once = ini.text();
+    ini.Parse(std::string(reinterpret_cast<const char*>(data), size));
+    ini.ReadString("Settings", "Window", "-");
+    ini.WriteString("Settings", "LastDir", "/x,y");
+    const std::string once = ini.Text();
     IniFile again;
-    again.parse(once);
-    if (again.text() != once) __builtin_trap();
-    if (again.readString("Settings", "LastDir", "") != "/x,y") __builtin_trap();
+    again.Parse(once);
+    if (again.Text() != once) __builtin_trap();
+    if (again.ReadString("Settings", "LastDir", "") != "/x,y") __builtin_trap();
     return 0;
 }

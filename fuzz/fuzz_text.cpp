@@ -215,7 +215,7 @@ void CheckMultiTrailer(std::string_view in) {
     if (mask & 32) f.TrackText = parts[5];
     if (mask & 64) f.Genre = static_cast<uint8_t>(in[1]);
     const Id3v1Tag out = DecodeId3v1Block(BuildMultiTrailer(fileTag, f));
-    if (!out.isTagged()) __builtin_trap();
+    if (!out.IsTagged()) __builtin_trap();
 
     // What the decoder makes of a text written into a field of `width` bytes.
     auto stored = [](const std::string& s, size_t width) {
@@ -223,7 +223,7 @@ void CheckMultiTrailer(std::string_view in) {
         while (!t.empty() && static_cast<unsigned char>(t.back()) <= 32) t.pop_back();
         return t;
     };
-    const bool tagged = fileTag.isTagged();
+    const bool tagged = fileTag.IsTagged();
     auto expect = [&](const std::optional<std::string>& set, const std::string& own, const std::string& got, size_t width) {
         const std::string want = set ? stored(*set, width) : tagged ? own : std::string();
         if (got != want) __builtin_trap();

@@ -18,14 +18,14 @@ const char* kInfoHelp =
 
 std::string Id3v1Json(const Id3v1Tag& t) {
     auto s = [](const std::string& text) { return JsonString(ToUtf8(text)); };
-    return std::string("{\"tagged\": ") + (t.isTagged() ? "true" : "false") + ", \"title\": " + s(t.Title) +
+    return std::string("{\"tagged\": ") + (t.IsTagged() ? "true" : "false") + ", \"title\": " + s(t.Title) +
            ", \"artist\": " + s(t.Artist) + ", \"album\": " + s(t.Album) + ", \"year\": " + s(t.Year) +
            ", \"comment\": " + s(t.Comment) + ", \"track\": " + std::to_string(t.Track) +
            ", \"genre\": " + std::to_string(t.Genre) + ", \"genre_name\": " + JsonString(GenreName(t.Genre)) + "}";
 }
 
 void PrintId3v1Text(const Id3v1Tag& t) {
-    if (!t.isTagged()) {
+    if (!t.IsTagged()) {
         std::puts("  ID3v1: none");
         return;
     }

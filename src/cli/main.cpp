@@ -35,7 +35,7 @@ bool ChooseCodePage(const std::string& fromOption) {
     if (!fromOption.empty()) return SetCodePage(fromOption);
     const std::string path = SettingsFilePath();
     IniFile settings(path);
-    if (!path.empty()) settings.load(); // a missing or unreadable file: no key set
+    if (!path.empty()) settings.Load(); // a missing or unreadable file: no key set
     const std::string rejected = ApplyCodePageSetting(settings);
     if (!rejected.empty())
         std::fprintf(stderr, "brindlex-cli: unknown single-byte code page '%s' in %s; using %s\n", rejected.c_str(),

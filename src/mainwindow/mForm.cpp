@@ -126,7 +126,7 @@ void TForm1::FormCreate() {
 
     settingsPath_ = SettingsFilePath();
     IniFile ini(settingsPath_);
-    if (!settingsPath_.empty()) ini.load(); // a missing or unreadable file reads as empty: defaults stay
+    if (!settingsPath_.empty()) ini.Load(); // a missing or unreadable file reads as empty: defaults stay
     ApplyCodePage(ini);
     ReadSettings(ini);
 
@@ -137,9 +137,9 @@ void TForm1::FormDestroy() {
     // Without any home folder there is no settings file to write.
     if (!settingsPath_.empty()) {
         IniFile ini(settingsPath_);
-        ini.load(); // keys and sections of others stay
+        ini.Load(); // keys and sections of others stay
         WriteSettings(ini);
-        if (ini.save() != 0)
+        if (ini.Save() != 0)
             messageBoxes().showMessage(
                 this, QStringLiteral("Unable to write to %1").arg(QFile::decodeName(settingsPath_.c_str())));
     }

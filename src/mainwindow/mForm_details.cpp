@@ -33,7 +33,7 @@ void TForm1::GridSelectCell(int, int row) {
 
     // Texts read from the file are shown whole, also where they are longer than what may be typed.
     const Id3v1Tag& tag = details.Id3v1;
-    const bool tagged = tag.isTagged();
+    const bool tagged = tag.IsTagged();
     edTitleS->setText(tagged ? TagText(tag.Title) : QString());
     edArtistS->setText(tagged ? TagText(tag.Artist) : QString());
     edAlbumS->setText(tagged ? TagText(tag.Album) : QString());

@@ -29,7 +29,7 @@ void TForm1::LoadHistory(QComboBox* box, const IniFile& ini, const std::string& 
     box->clear();
     box->setEditText(QString());
     for (int k = 0; k < count; ++k) {
-        const std::string value = ini.readString(section, prefix + std::to_string(k), "-");
+        const std::string value = ini.ReadString(section, prefix + std::to_string(k), "-");
         if (value == "-") continue;
         box->addItem(paths ? QFile::decodeName(value.c_str()) : QString::fromUtf8(value));
     }
@@ -43,7 +43,7 @@ void TForm1::SaveHistory(const QComboBox* box, IniFile& ini, const std::string& 
     const bool paths = box == cbCurrentDir;
     for (int k = 0; k < std::min(count, box->count()); ++k) {
         const QString item = box->itemText(k);
-        ini.writeString(section, prefix + std::to_string(k),
+        ini.WriteString(section, prefix + std::to_string(k),
                         paths ? QFile::encodeName(item).toStdString() : item.toStdString());
     }
 }

@@ -32,7 +32,7 @@ void TForm1::butInvSelClick() {
 // Marks exactly the files without an ID3v1 tag; a file that cannot be read counts as untagged.
 void TForm1::butSelNoTagClick() {
     for (int row = 1; row < Grid->RowCount(); ++row)
-        Grid->setCell(0, row, ReadId3v1Tag(FilePath(row)).isTagged() ? QString() : kMark);
+        Grid->setCell(0, row, ReadId3v1Tag(FilePath(row)).IsTagged() ? QString() : kMark);
     ApplyRowFilter();
 }
 

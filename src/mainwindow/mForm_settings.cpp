@@ -46,11 +46,11 @@ std::vector<std::string_view> SplitAtCommas(std::string_view text) {
 void TForm1::ApplyCodePage(const IniFile& ini) {
     const std::string rejected = ApplyCodePageSetting(ini);
     if (!rejected.empty())
-        qWarning("brindlex: unknown or multi-byte code page \"%s\" in %s", rejected.c_str(), ini.path().c_str());
+        qWarning("brindlex: unknown or multi-byte code page \"%s\" in %s", rejected.c_str(), ini.Path().c_str());
 }
 
 void TForm1::ReadSettings(const IniFile& ini) {
-    const std::string window = ini.readString(kSettingsSection, "Window", kNotSet);
+    const std::string window = ini.ReadString(kSettingsSection, "Window", kNotSet);
     if (window != kNotSet) {
         // Left, top, then width and height together; what was set before a bad piece stays.
         const std::vector<std::string_view> pieces = SplitAtCommas(window);
@@ -67,7 +67,7 @@ void TForm1::ReadSettings(const IniFile& ini) {
     LoadHistory(cbNameFormat, ini, kSettingsSection, "F", kHistoryCount);
 
     // Restoring the last folder scans it, with the protected words the box holds by default.
-    const std::string lastDir = ini.readString(kSettingsSection, "LastDir", kNotSet);
+    const std::string lastDir = ini.ReadString(kSettingsSection, "LastDir", kNotSet);
     if (lastDir != kNotSet) {
         try {
             DirList->SelectPath(QFile::decodeName(lastDir.c_str()));
@@ -76,10 +76,10 @@ void TForm1::ReadSettings(const IniFile& ini) {
         }
     }
 
-    const std::string noChange = ini.readString(kSettingsSection, "NoChange", kNotSet);
+    const std::string noChange = ini.ReadString(kSettingsSection, "NoChange", kNotSet);
     if (noChange != kNotSet) edNoChange->setText(QString::fromUtf8(noChange));
 
-    const std::string activeTab = ini.readString(kSettingsSection, "ActiveTab", kNotSet);
+    const std::string activeTab = ini.ReadString(kSettingsSection, "ActiveTab", kNotSet);
     if (activeTab != kNotSet) {
         int index = 0;
         if (!ParseInteger(activeTab, index))
@@ -90,11 +90,11 @@ void TForm1::ReadSettings(const IniFile& ini) {
 }
 
 void TForm1::WriteSettings(IniFile& ini) const {
-    ini.writeString(kSettingsSection, "Window",
+    ini.WriteString(kSettingsSection, "Window",
                     QStringLiteral("%1,%2,%3,%4").arg(x()).arg(y()).arg(width()).arg(height()).toStdString());
-    ini.writeString(kSettingsSection, "LastDir", QFile::encodeName(DirList->SelectedPath()).toStdString());
-    ini.writeString(kSettingsSection, "NoChange", edNoChange->text().toStdString());
-    ini.writeString(kSettingsSection, "ActiveTab", std::to_string(ActivePage()));
+    ini.WriteString(kSettingsSection, "LastDir", QFile::encodeName(DirList->SelectedPath()).toStdString());
+    ini.WriteString(kSettingsSection, "NoChange", edNoChange->text().toStdString());
+    ini.WriteString(kSettingsSection, "ActiveTab", std::to_string(ActivePage()));
     SaveHistory(cbCurrentDir, ini, kSettingsSection, "D", kHistoryCount);
     SaveHistory(cbNameFormat, ini, kSettingsSection, "F", kHistoryCount);
 }

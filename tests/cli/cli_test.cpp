@@ -148,7 +148,7 @@ TEST(Cli, WriteStopsAtTheFileThatFails) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("2.mp3: File access denied"), std::string::npos) << r.err;
     EXPECT_EQ(ReadId3v1Tag(dir.file("1.mp3")).Artist, "X");
-    EXPECT_FALSE(ReadId3v1Tag(dir.file("3.mp3")).isTagged());
+    EXPECT_FALSE(ReadId3v1Tag(dir.file("3.mp3")).IsTagged());
 }
 
 TEST(Cli, UsageErrorsAndMissingFiles) {

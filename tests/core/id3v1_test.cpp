@@ -33,7 +33,7 @@ TEST(Id3v1Read, DecodesFieldsAsStored) {
     Bytes b = MakeTrailer("Song   ", "  Lead", "Album", "1999", "nice", 7, 17);
     Id3v1Tag t = DecodeId3v1Block(Block(b));
     EXPECT_EQ(t.Header, "TAG");
-    EXPECT_TRUE(t.isTagged());
+    EXPECT_TRUE(t.IsTagged());
     EXPECT_EQ(t.Title, "Song");     // trailing blanks removed
     EXPECT_EQ(t.Artist, "  Lead");  // leading blanks kept
     EXPECT_EQ(t.Album, "Album");
@@ -62,7 +62,7 @@ TEST(Id3v1Read, HeaderIsCaseSensitive) {
     b[0] = 't'; b[1] = 'a'; b[2] = 'g';
     Id3v1Tag t = DecodeId3v1Block(Block(b));
     EXPECT_EQ(t.Header, "tag");
-    EXPECT_FALSE(t.isTagged());
+    EXPECT_FALSE(t.IsTagged());
 }
 
 TEST(Id3v1Read, FilesOfEverySize) {
@@ -73,7 +73,7 @@ TEST(Id3v1Read, FilesOfEverySize) {
     small.resize(100);  // a 100-byte file that starts with "TAG" reads as tagged
     WriteBytes(dir.file("small.mp3"), small);
     Id3v1Tag t = ReadId3v1Tag(dir.file("small.mp3"));
-    EXPECT_TRUE(t.isTagged());
+    EXPECT_TRUE(t.IsTagged());
     EXPECT_EQ(t.Title, "Short");
     EXPECT_EQ(t.Genre, 0);  // beyond the file: zeros
 

@@ -399,7 +399,7 @@ TEST_F(TagBufferTest, RequestBeyondTheBodyIsCut) {
     const Bytes body = {1, 2, 3, 4, 5};
     WriteBytes(path, body + body);
     FileHandle file;
-    ASSERT_EQ(file.open(path, O_RDONLY), 0);
+    ASSERT_EQ(file.Open(path, O_RDONLY), 0);
     const FileSource source(file);
     TagBuffer buffer(source, 0, 5, false);
     Bytes out;

@@ -61,7 +61,7 @@ TEST(Id3v2Transfer, TrailerFromTexts) {
         const Id3v1Block b = TrailerFromId3v2Texts(t);
         EXPECT_EQ(b[126], c.byte) << c.track;
         const Id3v1Tag decoded = DecodeId3v1Block(b);
-        EXPECT_TRUE(decoded.isTagged());
+        EXPECT_TRUE(decoded.IsTagged());
         EXPECT_EQ(decoded.Title, std::string(30, 'T'));
         EXPECT_EQ(decoded.Artist, "Who");
         EXPECT_EQ(decoded.Album, "");

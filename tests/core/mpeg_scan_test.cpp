@@ -355,9 +355,9 @@ TEST_F(MpegScan, HugeFiles) {
         SCOPED_TRACE(c.size);
         {
             FileHandle f;
-            ASSERT_EQ(f.open(path, O_RDWR | O_CREAT | O_TRUNC), 0);
-            ASSERT_EQ(f.writeAt(audio.data(), audio.size(), c.framesAt), 0);
-            ASSERT_EQ(f.truncate(c.size), 0);
+            ASSERT_EQ(f.Open(path, O_RDWR | O_CREAT | O_TRUNC), 0);
+            ASSERT_EQ(f.WriteAt(audio.data(), audio.size(), c.framesAt), 0);
+            ASSERT_EQ(f.Truncate(c.size), 0);
         }
         ASSERT_EQ(ScanMpegFile(path, info, c.start), 0);
         EXPECT_EQ(info.FileSize, c.size);

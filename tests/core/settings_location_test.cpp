@@ -103,7 +103,7 @@ TEST(ApplyCodePageSetting, KeyWhenUsableElseTheLocale) {
     for (const Case& c : cases) {
         ASSERT_TRUE(SetCodePage("CP1254")); // neither the key's nor the locale's
         IniFile ini;
-        ini.parse(c.settings);
+        ini.Parse(c.settings);
         EXPECT_EQ(ApplyCodePageSetting(ini), c.rejected) << c.settings;
         EXPECT_EQ(CurrentCodePage(), c.codePage) << c.settings;
     }

@@ -82,7 +82,7 @@ TEST(BuildEditorTrailer, WrittenTrailerReadsBackAsTheEditorShowedIt) {
     WriteId3v1Block(path, BuildEditorTrailer(f));
 
     const Id3v1Tag tag = ReadId3v1Tag(path);
-    EXPECT_TRUE(tag.isTagged());
+    EXPECT_TRUE(tag.IsTagged());
     EXPECT_EQ(tag.Title, f.Title);
     EXPECT_EQ(tag.Artist, "Artist");
     EXPECT_EQ(tag.Comment, f.Comment);

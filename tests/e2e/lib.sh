@@ -96,7 +96,7 @@ start_brindlex() {
             fail "brindlex ended with status $status before its window appeared"
         fi
         ((SECONDS < deadline)) ||
-            fail "the window did not report ready within 120 s; windows: $(xwininfo -root -tree | grep -o '"[^"]*"' | sort -u | tr '\n' ' ')"
+            fail "the window did not report ready within 120 s; windows: $(xwininfo -root -tree | grep '"Brindlex' | tr '\n' ' '); $(for w in $(xdotool search --name '^Brindlex'); do xwininfo -id "$w" | grep -E 'Map State|geometry'; done | tr '\n' ' ')"
         sleep 0.05
     done
     WINDOW=$(<"$ready")

@@ -23,12 +23,12 @@ namespace {
 
 IniFile ParseIni(const std::string& text) {
     IniFile ini;
-    ini.parse(text);
+    ini.Parse(text);
     return ini;
 }
 
 std::string Key(const IniFile& ini, const char* key) {
-    return ini.readString("Settings", key, "<missing>");
+    return ini.ReadString("Settings", key, "<missing>");
 }
 
 // Records, for every start-up window shown, whether the grid had been filled by then.
@@ -77,8 +77,8 @@ private slots:
         QCOMPARE(Key(ini, "LastDir"), std::string(""));
         QCOMPARE(Key(ini, "NoChange"), std::string("vs. DJ feat. of"));
         QCOMPARE(Key(ini, "ActiveTab"), std::string("1"));
-        QVERIFY(!ini.hasKey("Settings", "D0"));
-        QVERIFY(!ini.hasKey("Settings", "F0"));
+        QVERIFY(!ini.HasKey("Settings", "D0"));
+        QVERIFY(!ini.HasKey("Settings", "F0"));
     }
 
     void windowValue_data() {
@@ -154,7 +154,7 @@ private slots:
         QCOMPARE(w->edNoChange->text(), QStringLiteral("of The"));
         const std::string text = w.closeAndReadSettings();
         const IniFile ini = ParseIni(text);
-        QCOMPARE(ini.readString("Other", "A", ""), std::string("1,2"));
+        QCOMPARE(ini.ReadString("Other", "A", ""), std::string("1,2"));
         QCOMPARE(Key(ini, "CodePage"), std::string("CP1252"));
         QCOMPARE(Key(ini, "NoChange"), std::string("of The"));
         QVERIFY(text.find("# mine") != std::string::npos);
@@ -254,7 +254,7 @@ private slots:
         SetCodePage("CP1252");
         QVERIFY(boxes.messages.isEmpty());
         IniFile written(home.file(".config/brindlex/brindlex.ini"));
-        QCOMPARE(written.load(), 0);
+        QCOMPARE(written.Load(), 0);
         QCOMPARE(Key(written, "NoChange"), std::string("mine"));
         QCOMPARE(Key(written, "CodePage"), std::string("CP1251"));
     }

@@ -58,10 +58,10 @@ Id3v2StripResult StripId3v2(const std::string& path) {
     r.LoadResult = tag.LoadFromFile(path, 0);
     r.Errno = tag.LastErrno;
     if (r.LoadResult != 0) return r;
-    if (!ReadId3v1Tag(path).isTagged()) {
+    if (!ReadId3v1Tag(path).IsTagged()) {
         WriteTrailerOrSayWhatBecameOfTheFile(path, TrailerFromId3v2Texts(ReadId3v2Texts(tag)));
         // Files under 128 bytes are left without one by the trailer writer.
-        r.TrailerAdded = ReadId3v1Tag(path).isTagged();
+        r.TrailerAdded = ReadId3v1Tag(path).IsTagged();
     }
     r.Removal = tag.RemoveTag();
     r.Errno = tag.LastErrno;

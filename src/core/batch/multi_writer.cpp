@@ -19,7 +19,7 @@ uint8_t TrackFromText(const std::string& text) {
 
 Id3v1Block BuildMultiTrailer(const Id3v1Tag& fileTag, const MultiTagFields& f) {
     using namespace id3v1;
-    const bool tagged = fileTag.isTagged();
+    const bool tagged = fileTag.IsTagged();
     auto settle = [&](const std::optional<std::string>& field, const std::string& own, const std::string& untagged,
                       size_t cut) { return field ? field->substr(0, cut) : tagged ? own : untagged; };
 

@@ -8,7 +8,7 @@ namespace brindlex {
 
 std::string ProposedName(const std::string& folder, const std::string& name, const NameRules& rules) {
     const Id3v1Tag tag = ReadId3v1Tag(JoinPath(folder, name));
-    if (!tag.isTagged()) return name;
+    if (!tag.IsTagged()) return name;
     return ToUtf8(BuildFileName(tag, rules.Pattern, rules.ProtectedWords, rules.Modes));
 }
 

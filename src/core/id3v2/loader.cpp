@@ -64,7 +64,7 @@ uint16_t TagLoader::ReadTag() {
     tag_.Loaded = false;
     if (fileSize_ - start_ < static_cast<int64_t>(kTagHeaderSize)) return loNoTag;
     uint8_t header[kTagHeaderSize];
-    const int64_t got = source_.readAt(header, sizeof header, start_);
+    const int64_t got = source_.ReadAt(header, sizeof header, start_);
     if (got < 0) RaiseIoError(static_cast<int>(-got));
     if (got != static_cast<int64_t>(sizeof header)) throw EReadError();
     if (!IsTagHeader(header)) return loNoTag;
@@ -248,7 +248,7 @@ uint16_t Tid3v2tag::LoadFromFile(const std::string& fileName, int64_t startOffse
     LastErrno = 0;
     FileHandle file;
     if ((LastErrno = OpenRegularFile(file, fileName, O_RDONLY))) return loCannotOpen;
-    const int64_t size = file.size();
+    const int64_t size = file.Size();
     if (size < 0) {
         LastErrno = static_cast<int>(-size);
         return loIoError;

@@ -25,7 +25,7 @@ void Check(int err) {
 }
 
 void ReadExact(const FileHandle& f, uint8_t* buf, size_t n, int64_t offset) {
-    const int64_t got = f.readAt(buf, n, offset);
+    const int64_t got = f.ReadAt(buf, n, offset);
     if (got < 0) RaiseIoError(static_cast<int>(-got));
     if (got != static_cast<int64_t>(n)) RaiseShortRead();
 }
@@ -61,7 +61,7 @@ std::string ResolvedPath(const std::string& path) {
 class TempFile {
 public:
     ~TempFile() {
-        handle.close();
+        handle.Close();
         if (!path.empty()) ::unlink(path.c_str());
     }
     // Returns 0 or the errno of creating it.
@@ -84,7 +84,7 @@ void CopyRange(const FileHandle& from, int64_t begin, int64_t end, const FileHan
     for (int64_t pos = begin; pos < end;) {
         const size_t n = static_cast<size_t>(std::min<int64_t>(end - pos, static_cast<int64_t>(buf.size())));
         ReadExact(from, buf.data(), n, pos);
-        Check(to.writeAt(buf.data(), n, written));
+        Check(to.WriteAt(buf.data(), n, written));
         pos += static_cast<int64_t>(n);
         written += static_cast<int64_t>(n);
     }
@@ -103,7 +103,7 @@ struct Failure {
 RemoveResult MoveInPlace(const std::string& path, int64_t fileSize, uint32_t tagStart, int64_t tagLength,
                          Failure& failure) {
     FileHandle f;
-    if (const int err = f.open(path, O_RDWR)) {
+    if (const int err = f.Open(path, O_RDWR)) {
         failure.err = err;
         return rrCannotOpen;
     }
@@ -112,11 +112,11 @@ RemoveResult MoveInPlace(const std::string& path, int64_t fileSize, uint32_t tag
         const size_t n = static_cast<size_t>(std::min<int64_t>(fileSize - from, kMoveBlock));
         ReadExact(f, block.data(), n, from);
         failure.partlyDone = true;  // from the first write on, a failure leaves the file changed
-        Check(f.writeAt(block.data(), n, from - tagLength));
+        Check(f.WriteAt(block.data(), n, from - tagLength));
         from += static_cast<int64_t>(n);
     }
-    Check(f.truncate(fileSize - tagLength));
-    Check(f.close());
+    Check(f.Truncate(fileSize - tagLength));
+    Check(f.Close());
     failure.partlyDone = false;
     return rrDone;
 }
@@ -143,7 +143,7 @@ RemoveResult RemoveTagFromFile(const std::string& path, uint32_t tagStart, Failu
         failure.err = err;
         return err == kErrNotRegularFile ? rrReadOnly : rrCannotOpen;
     }
-    const int64_t size = original.size();
+    const int64_t size = original.Size();
     if (size < 0) RaiseIoError(static_cast<int>(-size));
     if (size < static_cast<int64_t>(tagStart)) return rrDone;
     const int64_t tagLength = TagLengthAt(original, size, tagStart);
@@ -153,26 +153,26 @@ RemoveResult RemoveTagFromFile(const std::string& path, uint32_t tagStart, Failu
     TempFile temp;
     if (const int err = temp.Create(FolderOf(target))) {
         if (err != EACCES && err != EPERM && err != EROFS) RaiseIoError(err);
-        original.close();
+        original.Close();
         return MoveInPlace(target, size, tagStart, tagLength, failure);
     }
     std::vector<uint8_t> buf(static_cast<size_t>(std::min<int64_t>(size, kCopyBlock)));
     int64_t written = 0;
     CopyRange(original, 0, tagStart, temp.handle, written, buf);
     CopyRange(original, tagStart + tagLength, size, temp.handle, written, buf);
-    Check(::fchmod(temp.handle.fd(), st.st_mode & 07777) == 0 ? 0 : errno);
-    if (::fchown(temp.handle.fd(), st.st_uid, st.st_gid) != 0) {
+    Check(::fchmod(temp.handle.Fd(), st.st_mode & 07777) == 0 ? 0 : errno);
+    if (::fchown(temp.handle.Fd(), st.st_uid, st.st_gid) != 0) {
         // Not permitted for another user's file: the new file keeps our ownership.
     }
-    Check(::fsync(temp.handle.fd()) == 0 ? 0 : errno);
-    Check(temp.handle.close());
-    original.close();
+    Check(::fsync(temp.handle.Fd()) == 0 ? 0 : errno);
+    Check(temp.handle.Close());
+    original.Close();
     Check(::rename(temp.path.c_str(), target.c_str()) == 0 ? 0 : errno);
     temp.Keep();
 
     // Make the rename itself durable; the data already is, so a failure here changes nothing.
     FileHandle folder;
-    if (folder.open(FolderOf(target), O_RDONLY | O_DIRECTORY) == 0) ::fsync(folder.fd());
+    if (folder.Open(FolderOf(target), O_RDONLY | O_DIRECTORY) == 0) ::fsync(folder.Fd());
     return rrDone;
 }
 

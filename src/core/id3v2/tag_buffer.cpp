@@ -14,7 +14,7 @@ TagBuffer::TagBuffer(const ByteSource& source, int64_t bodyStart, uint32_t bodyS
 }
 
 void TagBuffer::ReadSource(uint8_t* dest, uint32_t count) {
-    const int64_t got = source_.readAt(dest, count, fileNext_);
+    const int64_t got = source_.ReadAt(dest, count, fileNext_);
     if (got < 0) RaiseIoError(static_cast<int>(-got));
     if (got != count) throw EReadError();
     fileNext_ += count;

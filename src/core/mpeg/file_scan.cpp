@@ -89,7 +89,7 @@ int OpenForScan(const std::string& fileName, FileHandle& file) {
     for (int attempt = 1;; ++attempt) {
         if (!FileExists(fileName)) return -1;
         // O_NONBLOCK so that a FIFO cannot block the open; it is refused below.
-        const int err = file.open(fileName, O_RDONLY | O_NONBLOCK);
+        const int err = file.Open(fileName, O_RDONLY | O_NONBLOCK);
         if (err == 0) return 0;
         const int code = SystemCodeFromErrno(err);
         if (code != ioTooManyOpenFiles || attempt == kOpenAttempts) return code;
@@ -104,7 +104,7 @@ int OpenForScan(const std::string& fileName, FileHandle& file) {
 int SearchConfirmedFrame(const ByteSource& source, int64_t start, MpegFileInfo& found) {
     std::vector<uint8_t> buf(static_cast<size_t>(std::clamp<int64_t>(found.FileSize - start, 4, kChunkSize)));
     for (int64_t bufStart = start;;) {
-        const int64_t got = source.readAt(buf.data(), buf.size(), bufStart);
+        const int64_t got = source.ReadAt(buf.data(), buf.size(), bufStart);
         if (got < 4) return -1;
         const uint8_t* const first = buf.data();
         const uint8_t* const last = first + got - 4;  // the last window that fits
@@ -117,7 +117,7 @@ int SearchConfirmedFrame(const ByteSource& source, int64_t start, MpegFileInfo& 
             if (next + 4 <= bufStart + got) {
                 std::memcpy(nextBytes, first + (next - bufStart), 4);
             } else {
-                const int64_t n = source.readAt(nextBytes, 4, next);
+                const int64_t n = source.ReadAt(nextBytes, 4, next);
                 if (n < 0) return -1;
                 if (n < 4) continue;
             }
@@ -142,7 +142,7 @@ int32_t ScanMpegFile(const std::string& fileName, MpegFileInfo& info, int64_t st
         return rc;
     }
     struct stat st {};
-    if (::fstat(file.fd(), &st) != 0) return -1;
+    if (::fstat(file.Fd(), &st) != 0) return -1;
     // Folders, devices and FIFOs hold no audio file: refused as "File access denied".
     if (!S_ISREG(st.st_mode)) return ioAccessDenied;
     if (st.st_size <= 5) return 0;

@@ -13,17 +13,17 @@ class ByteSource {
 public:
     virtual ~ByteSource() = default;
     // Total bytes, or -errno.
-    virtual int64_t size() const = 0;
+    virtual int64_t Size() const = 0;
     // Reads up to n bytes at offset; fewer only at the end. Returns the bytes read, or -errno.
-    virtual int64_t readAt(void* buf, size_t n, int64_t offset) const = 0;
+    virtual int64_t ReadAt(void* buf, size_t n, int64_t offset) const = 0;
 };
 
 // An open file; the handle must outlive the source.
 class FileSource final : public ByteSource {
 public:
     explicit FileSource(const FileHandle& file) : file_(file) {}
-    int64_t size() const override { return file_.size(); }
-    int64_t readAt(void* buf, size_t n, int64_t offset) const override { return file_.readAt(buf, n, offset); }
+    int64_t Size() const override { return file_.Size(); }
+    int64_t ReadAt(void* buf, size_t n, int64_t offset) const override { return file_.ReadAt(buf, n, offset); }
 
 private:
     const FileHandle& file_;
@@ -33,8 +33,8 @@ private:
 class MemorySource final : public ByteSource {
 public:
     MemorySource(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    int64_t size() const override { return static_cast<int64_t>(size_); }
-    int64_t readAt(void* buf, size_t n, int64_t offset) const override;
+    int64_t Size() const override { return static_cast<int64_t>(size_); }
+    int64_t ReadAt(void* buf, size_t n, int64_t offset) const override;
 
 private:
     const uint8_t* data_;

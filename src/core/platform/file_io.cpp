@@ -11,40 +11,40 @@ namespace brindlex {
 
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
     if (this != &other) {
-        close();
-        fd_ = other.release();
+        Close();
+        fd_ = other.Release();
     }
     return *this;
 }
 
-int FileHandle::open(const std::string& path, int flags, unsigned mode) {
-    close();
+int FileHandle::Open(const std::string& path, int flags, unsigned mode) {
+    Close();
     do {
         fd_ = ::open(path.c_str(), flags | O_CLOEXEC, mode);
     } while (fd_ < 0 && errno == EINTR);
     return fd_ < 0 ? errno : 0;
 }
 
-int FileHandle::close() {
+int FileHandle::Close() {
     if (fd_ < 0) return 0;
     const int rc = ::close(fd_);
     fd_ = -1;
     return rc == 0 ? 0 : errno;
 }
 
-int FileHandle::release() {
+int FileHandle::Release() {
     const int fd = fd_;
     fd_ = -1;
     return fd;
 }
 
-int64_t FileHandle::size() const {
+int64_t FileHandle::Size() const {
     struct stat st {};
     if (::fstat(fd_, &st) != 0) return -errno;
     return st.st_size;
 }
 
-int64_t FileHandle::readAt(void* buf, size_t n, int64_t offset) const {
+int64_t FileHandle::ReadAt(void* buf, size_t n, int64_t offset) const {
     size_t done = 0;
     auto* p = static_cast<char*>(buf);
     while (done < n) {
@@ -59,7 +59,7 @@ int64_t FileHandle::readAt(void* buf, size_t n, int64_t offset) const {
     return static_cast<int64_t>(done);
 }
 
-int FileHandle::writeAt(const void* buf, size_t n, int64_t offset) const {
+int FileHandle::WriteAt(const void* buf, size_t n, int64_t offset) const {
     size_t done = 0;
     const auto* p = static_cast<const char*>(buf);
     while (done < n) {
@@ -74,7 +74,7 @@ int FileHandle::writeAt(const void* buf, size_t n, int64_t offset) const {
     return 0;
 }
 
-int FileHandle::truncate(int64_t length) const {
+int FileHandle::Truncate(int64_t length) const {
     while (::ftruncate(fd_, length) != 0) {
         if (errno != EINTR) return errno;
     }
@@ -82,10 +82,10 @@ int FileHandle::truncate(int64_t length) const {
 }
 
 int OpenRegularFile(FileHandle& file, const std::string& path, int flags) {
-    if (const int err = file.open(path, flags | O_NONBLOCK)) return err;
+    if (const int err = file.Open(path, flags | O_NONBLOCK)) return err;
     struct stat st {};
-    const int err = ::fstat(file.fd(), &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : kErrNotRegularFile;
-    if (err) file.close();
+    const int err = ::fstat(file.Fd(), &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : kErrNotRegularFile;
+    if (err) file.Close();
     return err;
 }
 

@@ -13,34 +13,34 @@ public:
     explicit FileHandle(int fd) : fd_(fd) {}
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
-    FileHandle(FileHandle&& other) noexcept : fd_(other.release()) {}
+    FileHandle(FileHandle&& other) noexcept : fd_(other.Release()) {}
     FileHandle& operator=(FileHandle&& other) noexcept;
-    ~FileHandle() { close(); }
+    ~FileHandle() { Close(); }
 
-    // Opens with open(2) flags (O_CLOEXEC is added); returns 0 or the errno.
-    int open(const std::string& path, int flags, unsigned mode = 0644);
-    // Closes; returns 0 or the errno of close(2).
-    int close();
-    int release();
+    // Opens with Open(2) flags (O_CLOEXEC is added); returns 0 or the errno.
+    int Open(const std::string& path, int flags, unsigned mode = 0644);
+    // Closes; returns 0 or the errno of Close(2).
+    int Close();
+    int Release();
 
-    bool isOpen() const { return fd_ >= 0; }
-    int fd() const { return fd_; }
+    bool IsOpen() const { return fd_ >= 0; }
+    int Fd() const { return fd_; }
 
     // Size of the open file, or -errno.
-    int64_t size() const;
+    int64_t Size() const;
     // Reads up to n bytes at offset, retrying on EINTR and short reads until n or end of file.
     // Returns the bytes read, or -errno.
-    int64_t readAt(void* buf, size_t n, int64_t offset) const;
+    int64_t ReadAt(void* buf, size_t n, int64_t offset) const;
     // Writes all n bytes at offset; returns 0 or the errno.
-    int writeAt(const void* buf, size_t n, int64_t offset) const;
+    int WriteAt(const void* buf, size_t n, int64_t offset) const;
     // ftruncate(2); returns 0 or the errno.
-    int truncate(int64_t length) const;
+    int Truncate(int64_t length) const;
 
 private:
     int fd_ = -1;
 };
 
-// Opens a regular file with open(2) flags; O_NONBLOCK is added so that a FIFO or device cannot
+// Opens a regular file with Open(2) flags; O_NONBLOCK is added so that a FIFO or device cannot
 // block the open, and anything but a regular file is closed again unread. Returns 0, the errno,
 // or kErrNotRegularFile.
 int OpenRegularFile(FileHandle& file, const std::string& path, int flags);

@@ -24,24 +24,24 @@ std::string_view Trim(std::string_view s) {
 
 } // namespace
 
-int IniFile::load() {
+int IniFile::Load() {
     sections_.clear();
     FileHandle f;
-    if (const int err = f.open(path_, O_RDONLY)) return err == ENOENT ? 0 : err;
+    if (const int err = f.Open(path_, O_RDONLY)) return err == ENOENT ? 0 : err;
     std::string text;
     char buf[8192];
     for (int64_t off = 0;;) {
-        const int64_t got = f.readAt(buf, sizeof buf, off);
+        const int64_t got = f.ReadAt(buf, sizeof buf, off);
         if (got < 0) return static_cast<int>(-got);
         if (got == 0) break;
         text.append(buf, static_cast<size_t>(got));
         off += got;
     }
-    parse(text);
+    Parse(text);
     return 0;
 }
 
-void IniFile::parse(std::string_view text) {
+void IniFile::Parse(std::string_view text) {
     sections_.clear();
     while (!text.empty()) {
         const size_t eol = text.find('\n');
@@ -66,7 +66,7 @@ void IniFile::parse(std::string_view text) {
     }
 }
 
-std::string IniFile::text() const {
+std::string IniFile::Text() const {
     std::string out;
     for (const auto& s : sections_) {
         if (s.hasHeader) {
@@ -78,48 +78,48 @@ std::string IniFile::text() const {
     return out;
 }
 
-int IniFile::save() const {
+int IniFile::Save() const {
     std::error_code ec;
     const auto folder = std::filesystem::path(path_).parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
     // Written beside the old file and renamed over it, so a failed write never loses the settings.
     const std::string tmp = path_ + ".tmp";
     FileHandle f;
-    if (const int err = f.open(tmp, O_WRONLY | O_CREAT | O_TRUNC, 0644)) return err;
-    const std::string body = text();
-    int err = f.writeAt(body.data(), body.size(), 0);
-    if (const int closeErr = f.close(); !err) err = closeErr;
+    if (const int err = f.Open(tmp, O_WRONLY | O_CREAT | O_TRUNC, 0644)) return err;
+    const std::string body = Text();
+    int err = f.WriteAt(body.data(), body.size(), 0);
+    if (const int closeErr = f.Close(); !err) err = closeErr;
     if (!err && std::rename(tmp.c_str(), path_.c_str()) != 0) err = errno;
     if (err) std::remove(tmp.c_str());
     return err;
 }
 
-IniFile::Section* IniFile::findSection(std::string_view name) {
+IniFile::Section* IniFile::FindSection(std::string_view name) {
     for (auto& s : sections_)
         if (s.hasHeader && EqualNoCase(s.name, name)) return &s;
     return nullptr;
 }
 
-const IniFile::Section* IniFile::findSection(std::string_view name) const {
-    return const_cast<IniFile*>(this)->findSection(name);
+const IniFile::Section* IniFile::FindSection(std::string_view name) const {
+    return const_cast<IniFile*>(this)->FindSection(name);
 }
 
-bool IniFile::hasKey(std::string_view section, std::string_view key) const {
-    if (const Section* s = findSection(section))
+bool IniFile::HasKey(std::string_view section, std::string_view key) const {
+    if (const Section* s = FindSection(section))
         for (const auto& e : s->entries)
             if (!e.key.empty() && EqualNoCase(e.key, key)) return true;
     return false;
 }
 
-std::string IniFile::readString(std::string_view section, std::string_view key, const std::string& fallback) const {
-    if (const Section* s = findSection(section))
+std::string IniFile::ReadString(std::string_view section, std::string_view key, const std::string& fallback) const {
+    if (const Section* s = FindSection(section))
         for (const auto& e : s->entries)
             if (!e.key.empty() && EqualNoCase(e.key, key)) return e.value;
     return fallback;
 }
 
-void IniFile::writeString(std::string_view section, std::string_view key, const std::string& value) {
-    Section* s = findSection(section);
+void IniFile::WriteString(std::string_view section, std::string_view key, const std::string& value) {
+    Section* s = FindSection(section);
     if (!s) {
         sections_.push_back({std::string(section), {}, true});
         s = &sections_.back();
@@ -133,8 +133,8 @@ void IniFile::writeString(std::string_view section, std::string_view key, const 
     s->entries.push_back({std::string(key), value});
 }
 
-void IniFile::deleteKey(std::string_view section, std::string_view key) {
-    if (Section* s = findSection(section))
+void IniFile::DeleteKey(std::string_view section, std::string_view key) {
+    if (Section* s = FindSection(section))
         std::erase_if(s->entries, [&](const Entry& e) { return !e.key.empty() && EqualNoCase(e.key, key); });
 }
 

@@ -15,19 +15,19 @@ public:
     explicit IniFile(std::string path) : path_(std::move(path)) {}
 
     // Reads the file; a missing file gives an empty INI. Returns 0 or the errno.
-    int load();
-    // Parses INI text (also what load() uses).
-    void parse(std::string_view text);
-    std::string text() const;
+    int Load();
+    // Parses INI text (also what Load() uses).
+    void Parse(std::string_view text);
+    std::string Text() const;
     // Writes the file, creating its folder when missing. Returns 0 or the errno.
-    int save() const;
+    int Save() const;
 
-    bool hasKey(std::string_view section, std::string_view key) const;
-    std::string readString(std::string_view section, std::string_view key, const std::string& fallback) const;
-    void writeString(std::string_view section, std::string_view key, const std::string& value);
-    void deleteKey(std::string_view section, std::string_view key);
+    bool HasKey(std::string_view section, std::string_view key) const;
+    std::string ReadString(std::string_view section, std::string_view key, const std::string& fallback) const;
+    void WriteString(std::string_view section, std::string_view key, const std::string& value);
+    void DeleteKey(std::string_view section, std::string_view key);
 
-    const std::string& path() const { return path_; }
+    const std::string& Path() const { return path_; }
 
 private:
     struct Entry {
@@ -39,8 +39,8 @@ private:
         std::vector<Entry> entries;
         bool hasHeader = true; // false for the lines before the first header
     };
-    Section* findSection(std::string_view name);
-    const Section* findSection(std::string_view name) const;
+    Section* FindSection(std::string_view name);
+    const Section* FindSection(std::string_view name) const;
 
     std::string path_;
     std::vector<Section> sections_;

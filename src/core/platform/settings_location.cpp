@@ -41,7 +41,7 @@ std::string SettingsFilePath() {
 }
 
 std::string ApplyCodePageSetting(const IniFile& settings) {
-    const std::string name = settings.readString(kSettingsSection, "CodePage", "");
+    const std::string name = settings.ReadString(kSettingsSection, "CodePage", "");
     const bool set = !name.empty() && name != "-";
     if (set && SetCodePage(name)) return "";
     SetCodePage(DefaultCodePage());

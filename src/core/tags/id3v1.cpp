@@ -45,8 +45,8 @@ Id3v1Tag ReadId3v1Tag(const std::string& path) {
     if (OpenRegularFile(f, path, O_RDONLY) == 0) {
         // Seeking from the end finds the trailer without asking for the file's size; a file
         // shorter than the trailer refuses the seek and is read from its first byte.
-        const off_t at = ::lseek(f.fd(), -id3v1::kSize, SEEK_END);
-        f.readAt(block.data(), block.size(), at < 0 ? 0 : at);
+        const off_t at = ::lseek(f.Fd(), -id3v1::kSize, SEEK_END);
+        f.ReadAt(block.data(), block.size(), at < 0 ? 0 : at);
     }
     return DecodeId3v1Block(block);
 }
@@ -54,7 +54,7 @@ Id3v1Tag ReadId3v1Tag(const std::string& path) {
 void WriteId3v1Block(const std::string& path, const Id3v1Block& block) {
     FileHandle f;
     if (const int err = OpenRegularFile(f, path, O_RDWR)) RaiseIoError(err);
-    const int64_t size = f.size();
+    const int64_t size = f.Size();
     if (size < 0) RaiseIoError(static_cast<int>(-size));
     if (size == 0) {
         ShowMessage("???");
@@ -62,16 +62,16 @@ void WriteId3v1Block(const std::string& path, const Id3v1Block& block) {
     }
     if (size < id3v1::kSize) return;
     uint8_t old[3];
-    const int64_t got = f.readAt(old, sizeof old, size - id3v1::kSize);
+    const int64_t got = f.ReadAt(old, sizeof old, size - id3v1::kSize);
     if (got < 0) RaiseIoError(static_cast<int>(-got));
     if (got != sizeof old) RaiseShortRead();
     const bool tagged = std::memcmp(old, "TAG", 3) == 0;
-    if (const int err = f.writeAt(block.data(), block.size(), tagged ? size - id3v1::kSize : size)) {
+    if (const int err = f.WriteAt(block.data(), block.size(), tagged ? size - id3v1::kSize : size)) {
         // An append that failed part way is cut back, so the file keeps its old length.
-        if (!tagged) f.truncate(size);
+        if (!tagged) f.Truncate(size);
         RaiseIoError(err);
     }
-    if (const int err = f.close()) RaiseIoError(err);
+    if (const int err = f.Close()) RaiseIoError(err);
 }
 
 void PutField(Id3v1Block& block, int offset, int width, const std::string& text, uint8_t fill) {

@@ -28,7 +28,7 @@ struct Id3v1Tag {
     uint8_t Track = 0;   // 0: none
     uint8_t Genre = id3v1::kNoGenre;
 
-    bool isTagged() const { return Header == "TAG"; }
+    bool IsTagged() const { return Header == "TAG"; }
 };
 
 // Decodes a trailer block (a track byte of 32 reads as 0; texts end at the first zero byte and

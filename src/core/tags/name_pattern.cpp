@@ -77,7 +77,7 @@ void StripFileNameChars(std::string& name) {
 
 std::string BuildFileName(const Id3v1Tag& tag, const std::string& pattern, const std::string& protectedWords,
                           const NameCaseModes& modes) {
-    if (!tag.isTagged()) return {};
+    if (!tag.IsTagged()) return {};
     std::string artist = tag.Artist, title = tag.Title, album = tag.Album;
     ChangeCase(artist, modes.Artist, protectedWords);
     ChangeCase(title, modes.Title, protectedWords);
