@@ -15,17 +15,6 @@ using namespace brindlex;
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::vector<std::string> Names(const TempDir& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-} // namespace
-
 TEST(ListFiles, MatchesExtensionInAnyCaseAndSortsWithoutCase) {
     TempDir dir;
     for (const char* n : {"b.mp3", "A.MP3", "c.txt", "a.mp3", "mp3", ".mp3", "d.Mp3", "e.mp3.bak"})
@@ -45,7 +34,7 @@ TEST(RenameNoReplace, NeverReplacesAnotherFile) {
     EXPECT_EQ(ReadBytes(dir.file("b.mp3")), ToBytes("B"));
     EXPECT_EQ(RenameNoReplace(dir.path(), "a.mp3", "a.mp3"), 0);  // onto itself
     EXPECT_EQ(RenameNoReplace(dir.path(), "a.mp3", "A.mp3"), 0);  // case only
-    EXPECT_EQ(Names(dir), (std::vector<std::string>{"A.mp3", "b.mp3"}));
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"A.mp3", "b.mp3"}));
     EXPECT_EQ(RenameNoReplace(dir.path(), "gone.mp3", "c.mp3"), ENOENT);
     EXPECT_EQ(RenameNoReplace(dir.path(), "A.mp3", "sub/c.mp3"), EINVAL);  // never leaves the folder
 }

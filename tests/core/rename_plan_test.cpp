@@ -13,13 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> Names(const TempDir& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::vector<std::string> NewNames(const std::vector<PlannedRename>& plan) {
     std::vector<std::string> names;
     for (const PlannedRename& p : plan) names.push_back(p.NewName);
@@ -61,7 +54,7 @@ TEST(PlanRenames, RenamesDoWhatThePlanSays) {
         EXPECT_EQ(ReadBytes(dir.file(plan[i].NewName)), ToBytes(plan[i].CurrentName)) << plan[i].NewName;
     }
     EXPECT_EQ(ReadBytes(dir.file("Name.mp3")), ToBytes("Name.mp3"));
-    EXPECT_EQ(Names(dir).size(), 11u); // no file lost
+    EXPECT_EQ(dir.Names().size(), 11u); // no file lost
 }
 
 TEST(PlanRenames, FilesThatCannotBeRenamedKeepTheirNames) {

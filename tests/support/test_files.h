@@ -16,6 +16,8 @@ public:
     TempDir& operator=(const TempDir&) = delete;
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
+    // The names of the folder's entries, sorted by their bytes.
+    std::vector<std::string> Names() const;
 
 private:
     std::string path_;
