@@ -64,12 +64,7 @@ TEST(RenameToProposedName, NumberedSuffixesOnClashes) {
 TEST(RenameToProposedName, AllSuffixesTakenKeepsTheName) {
     TempDir dir;
     WriteText(dir.file("src.mp3"), "s");
-    WriteText(dir.file("N.mp3"), "");
-    for (int n = 1; n <= 999; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "N_%03d.mp3", n);
-        WriteText(dir.file(name), "");
-    }
+    TakeEveryNumberedName(dir, "N");
     RenameResult r = RenameToProposedName(dir.path(), "src.mp3", "N.mp3");
     EXPECT_EQ(r.NewName, "src.mp3");
     EXPECT_EQ(r.Error, EEXIST);

@@ -60,12 +60,7 @@ TEST(PlanRenames, RenamesDoWhatThePlanSays) {
 TEST(PlanRenames, FilesThatCannotBeRenamedKeepTheirNames) {
     TempDir dir;
     WriteText(dir.file("src.mp3"), "s");
-    WriteText(dir.file("N.mp3"), "");
-    for (int n = 1; n <= 999; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "N_%03d.mp3", n);
-        WriteText(dir.file(name), "");
-    }
+    TakeEveryNumberedName(dir, "N");
     WriteText(dir.file("ok.mp3"), "o");
     const std::vector<PlannedRename> plan = PlanRenames(
         dir.path(), {{"src.mp3", "N.mp3"}, {"gone.mp3", "G.mp3"}, {"ok.mp3", "a/b.mp3"}, {"ok.mp3", "fine.mp3"}});

@@ -32,6 +32,15 @@ std::vector<std::string> TempDir::Names() const {
     return names;
 }
 
+void TakeEveryNumberedName(const TempDir& dir, const std::string& base) {
+    WriteText(dir.file(base + ".mp3"), "");
+    for (int n = 1; n <= 999; ++n) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "_%03d.mp3", n);
+        WriteText(dir.file(base + suffix), "");
+    }
+}
+
 TempDir::~TempDir() {
     std::error_code ec;
     MakeWritable(path_);

@@ -24,6 +24,9 @@ private:
 };
 
 void WriteBytes(const std::string& path, const Bytes& bytes);
+// Fills the folder with base.mp3 and base_001.mp3 ... base_999.mp3: every name a rename to
+// base.mp3 could take is taken.
+void TakeEveryNumberedName(const TempDir& dir, const std::string& base);
 void WriteText(const std::string& path, const std::string& text);
 Bytes ReadBytes(const std::string& path);
 Bytes ToBytes(const std::string& s);
