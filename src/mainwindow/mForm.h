@@ -149,6 +149,10 @@ public:
     MessageBoxes& messageBoxes() const { return *messageBoxes_; }
     const std::string& settingsPath() const { return settingsPath_; }
 
+    // A folder or file named on the command line: that folder becomes the current one (and joins
+    // the folder history); a file's row becomes the current row. False when it cannot be opened.
+    bool OpenPath(const QString& path);
+
     // ---- Creation, destruction, frame (mForm.cpp) --------------------------------------------
     static constexpr const char* kVersion = kBrindlexVersion;
     void FormCreate();
