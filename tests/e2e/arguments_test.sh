@@ -17,7 +17,9 @@ D0=$OLD
 EOT
 value() { sed -n "s/^$1=//p" "$SETTINGS"; }
 
-# A usage error ends the program before any window shows.
+# A usage error ends the program before any window shows. The window manager connects first: it
+# stays connected, so the X server does not reset when this short-lived client leaves.
+start_window_manager
 status=0
 "$BRINDLEX" --bogus >/dev/null 2>"$WORK/usage.err" || status=$?
 [[ $status -eq 2 ]] || fail "--bogus ended with status $status"
