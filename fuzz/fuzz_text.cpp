@@ -1,8 +1,8 @@
 // The text helpers over arbitrary bytes; the first byte chooses which. Where a second answer
 // exists it is asked: iconv for the code page conversion, a JSON string reader for the JSON
 // writer, a plain decimal reading for the track number, the trailer decoder for the multi-file
-// writer. The rest is checked for the properties callers rely on (orderings, option parsing,
-// the folder listing).
+// writer, a model of getopt_long for the option parser. The rest is checked for the properties
+// callers rely on (orderings, the folder listing).
 #include "cli/cli_args.h"
 #include "cli/json_writer.h"
 #include "core/batch/file_list.h"
@@ -238,27 +238,56 @@ void CheckMultiTrailer(std::string_view in) {
     if (out.Genre != (f.Genre ? *f.Genre : tagged ? fileTag.Genre : id3v1::kNoGenre)) __builtin_trap();
 }
 
-// Options: "--x" takes a value, "--f" none; anything else is an operand or an error.
+// getopt_long's rules over "--x" (takes a value), "--f" and "--help" (-h) (take none): long
+// options by a unique prefix, "=value" or the next argument as the value, clusters of short
+// options, "--" ending the options; anything else starting with '-' is an error.
 void CheckCliArgs(std::string_view in) {
     std::vector<std::string> args;
     std::string rest(in);
     for (size_t at; (at = rest.find('\n')) != std::string::npos; rest.erase(0, at + 1)) args.push_back(rest.substr(0, at));
     args.push_back(rest);
-    const CliArgs parsed(args, {"--x"}, {"--f"});
+    for (std::string& a : args) a = a.substr(0, a.find('\0'));  // as a real argv holds them
+    const CliArgs parsed(args, {"--x"}, {"--f", "--help"});
     std::vector<std::string> operands;
     std::optional<std::string> x;
-    bool flag = false, ok = true, only = false;
+    bool flag = false, help = false, ok = true, only = false;
     for (size_t i = 0; i < args.size() && ok; ++i) {
         const std::string& a = args[i];
-        if (only || !a.starts_with("--") || a.size() < 2) operands.push_back(a);
-        else if (a == "--") only = true;
-        else if (a == "--x" && i + 1 < args.size()) x = args[++i];
-        else if (a == "--f") flag = true;
-        else ok = false;
+        if (only) {
+            operands.push_back(a);
+        } else if (a == "--") {
+            only = true;
+        } else if (a.starts_with("--")) {
+            const std::string body = a.substr(2);
+            const size_t eq = body.find('=');
+            const std::string name = body.substr(0, eq);
+            std::vector<std::string> matches;
+            for (const char* n : {"x", "f", "help"})
+                if (std::string_view(n).starts_with(name)) matches.push_back(n);
+            const bool exact = std::find(matches.begin(), matches.end(), name) != matches.end();
+            if (!exact && matches.size() != 1) {
+                ok = false;
+            } else if ((exact ? name : matches[0]) == "x") {
+                if (eq != std::string::npos) x = body.substr(eq + 1);
+                else if (i + 1 < args.size()) x = args[++i];
+                else ok = false;
+            } else if (eq != std::string::npos) {
+                ok = false;
+            } else {
+                ((exact ? name : matches[0]) == "f" ? flag : help) = true;
+            }
+        } else if (a.size() >= 2 && a[0] == '-') {
+            ok = a.find_first_not_of('h', 1) == std::string::npos;
+            help = help || ok;
+        } else {
+            operands.push_back(a);
+        }
     }
     if (parsed.ok() != ok) __builtin_trap();
     if (!ok) return;
-    if (parsed.operands() != operands || parsed.value("--x") != x || parsed.has("--f") != flag) __builtin_trap();
+    if (parsed.operands() != operands || parsed.value("--x") != x || parsed.has("--f") != flag ||
+        parsed.has("--help") != help)
+        __builtin_trap();
 }
 
 // The folder listing over names from the input: exactly the entries ending in ".mp3" (any case),

@@ -1,25 +1,84 @@
 #include "cli/cli_args.h"
 
+#include "core/platform/io_error.h"
+
+#include <cerrno>
 #include <cstdio>
+#include <getopt.h>
+
+namespace {
+
+// Short forms and the long options they stand for.
+const std::pair<char, const char*> kShortForms[] = {{'h', "--help"}, {'0', "--null"}};
+
+// Long options get ids above every character so that getopt's answers tell them from short ones.
+constexpr int kLongBase = 256;
+
+std::string OptionText(const char* arg) {
+    const std::string text(arg);
+    return text.substr(0, text.find('='));
+}
+
+} // namespace
 
 CliArgs::CliArgs(const std::vector<std::string>& args, const std::set<std::string>& valued,
-                 const std::set<std::string>& flags) {
-    bool operandsOnly = false;
-    for (size_t i = 0; i < args.size() && error_.empty(); ++i) {
-        const std::string& a = args[i];
-        if (operandsOnly || a.size() < 2 || a.compare(0, 2, "--") != 0) {
-            operands_.push_back(a);
-        } else if (a == "--") {
-            operandsOnly = true;
-        } else if (valued.count(a)) {
-            if (i + 1 >= args.size()) error_ = "option " + a + " needs a value";
-            else values_[a] = args[++i];
-        } else if (flags.count(a)) {
-            values_[a] = "";
+                 const std::set<std::string>& flags, Order order) {
+    std::vector<std::string> names;  // without "--", index = id - kLongBase
+    std::vector<option> longOptions;
+    for (const std::string& n : valued) names.push_back(n.substr(2));
+    for (const std::string& n : flags) names.push_back(n.substr(2));
+    for (size_t i = 0; i < names.size(); ++i)
+        longOptions.push_back({names[i].c_str(), i < valued.size() ? required_argument : no_argument, nullptr,
+                               kLongBase + static_cast<int>(i)});
+    longOptions.push_back({nullptr, 0, nullptr, 0});
+    // '-': operands come back in order (1) whatever POSIXLY_CORRECT says; '+': stop at the first one.
+    // ':': a missing value is told apart from an unknown option.
+    std::string shortOptions = order == Order::Mixed ? "-:" : "+:";
+    for (const auto& [c, name] : kShortForms)
+        if (flags.count(name)) shortOptions += c;
+
+    // getopt wants a mutable argv with the program name first.
+    std::vector<std::string> storage;
+    storage.reserve(args.size() + 1);
+    storage.push_back("brindlex-cli");
+    storage.insert(storage.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& s : storage) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(storage.size());
+
+    optind = 0;  // glibc: start afresh, also after an earlier parse stopped in the middle
+    opterr = 0;
+    for (;;) {
+        const int c = getopt_long(argc, argv.data(), shortOptions.c_str(), longOptions.data(), nullptr);
+        if (c == -1) break;
+        if (c == 1) {
+            operands_.push_back(optarg);
+        } else if (c >= kLongBase) {
+            values_["--" + names[c - kLongBase]] = optarg ? optarg : "";
+        } else if (c == ':') {
+            const std::string name = optopt >= kLongBase ? "--" + names[optopt - kLongBase] : OptionText(argv[optind - 1]);
+            error_ = "option '" + name + "' requires an argument";
+            break;
+        } else if (c == '?') {
+            if (optopt >= kLongBase) {
+                error_ = "option '--" + names[optopt - kLongBase] + "' doesn't allow an argument";
+            } else if (optopt != 0) {
+                error_ = std::string("unknown option '-") + static_cast<char>(optopt) + "'";
+            } else {
+                const std::string text = OptionText(argv[optind - 1]);
+                size_t matches = 0;
+                for (const std::string& n : names) matches += ("--" + n).rfind(text, 0) == 0;
+                error_ = matches > 1 ? "option '" + text + "' is ambiguous" : "unknown option '" + text + "'";
+            }
+            break;
         } else {
-            error_ = "unknown option " + a;
+            for (const auto& [shortForm, name] : kShortForms)
+                if (c == shortForm) values_[name] = "";
         }
     }
+    if (error_.empty())
+        for (int i = optind; i < argc; ++i) operands_.push_back(argv[i]);
 }
 
 std::optional<std::string> CliArgs::value(const std::string& name) const {
@@ -45,4 +104,43 @@ int UsageOrHelp(const CliArgs& args, const std::string& command, const char* hel
         return cliDone;
     }
     return -1;
+}
+
+namespace {
+
+// Appends the names of a list file; false with errno set when it cannot be read.
+bool ReadNameList(const std::string& path, bool nul, std::vector<std::string>& files) {
+    FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+    if (!in) return false;
+    const char end = nul ? '\0' : '\n';
+    std::string name;
+    for (int c; (c = std::getc(in)) != EOF;) {
+        if (c != end) {
+            name += static_cast<char>(c);
+            continue;
+        }
+        if (!name.empty()) files.push_back(name);
+        name.clear();
+    }
+    if (!name.empty()) files.push_back(name);
+    const bool failed = std::ferror(in) != 0;
+    const int err = errno;
+    if (in != stdin) std::fclose(in);
+    errno = err;
+    return !failed;
+}
+
+} // namespace
+
+std::string ExpandFileOperands(const CliArgs& args, std::vector<std::string>& files) {
+    const bool nul = args.has("--null");
+    std::vector<std::string> lists;
+    if (auto from = args.value("--files-from")) lists.push_back(*from);
+    for (const std::string& operand : args.operands()) {
+        if (operand == "-") lists.push_back(operand);
+        else files.push_back(operand);
+    }
+    for (const std::string& list : lists)
+        if (!ReadNameList(list, nul, files)) return (list == "-" ? "standard input" : list) + ": " + SystemErrorTextFromErrno(errno);
+    return "";
 }

@@ -1,4 +1,6 @@
-// A small parser of "--option value" and "--flag" arguments for the command-line front end.
+// The option parser of the command-line front end: getopt_long's rules ("--opt value",
+// "--opt=value", unique abbreviations, "--" ends the options), with the short forms -h (--help)
+// and -0 (--null) wherever the long form is known.
 #pragma once
 
 #include <map>
@@ -9,9 +11,15 @@
 
 class CliArgs {
 public:
-    // `valued` options take the next argument as their value; `flags` take none. Anything else
-    // starting with "--" is an error; the rest are operands.
-    CliArgs(const std::vector<std::string>& args, const std::set<std::string>& valued, const std::set<std::string>& flags);
+    enum class Order {
+        Mixed,          // options and operands in any order
+        StopAtOperand,  // the first operand and everything after it are operands (a command line)
+    };
+
+    // `valued` options take a value ("--x v" or "--x=v"); `flags` take none. Names are given with
+    // their leading "--". Any other option is an error; the rest are operands.
+    CliArgs(const std::vector<std::string>& args, const std::set<std::string>& valued, const std::set<std::string>& flags,
+            Order order = Order::Mixed);
 
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
@@ -35,3 +43,8 @@ int UsageOrHelp(const CliArgs& args, const std::string& command, const char* hel
 
 // Prints "brindlex-cli: <message>" and the hint to stderr; returns cliUsage.
 int UsageError(const std::string& command, const std::string& message);
+
+// The file operands with the lists they name: "-" and --files-from FILE ("-": standard input)
+// stand for the names read from there, one per line, or NUL-terminated with --null (as
+// `find -print0` writes them). Returns an error text, empty when every list could be read.
+std::string ExpandFileOperands(const CliArgs& args, std::vector<std::string>& files);

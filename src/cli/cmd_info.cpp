@@ -13,8 +13,9 @@ using namespace brindlex;
 namespace {
 
 const char* kInfoHelp =
-    "usage: brindlex-cli info [--json] FILE...\n"
-    "Prints each file's ID3v1 tag, its ID3v2 tag and the MPEG stream's properties.\n";
+    "usage: brindlex-cli info [--json] [-0] [--files-from LIST] FILE...\n"
+    "Prints each file's ID3v1 tag, its ID3v2 tag and the MPEG stream's properties.\n"
+    "A FILE of \"-\" or --files-from LIST reads the names from there, one per line (NUL-terminated with -0).\n";
 
 std::string Id3v1Json(const Id3v1Tag& t) {
     auto s = [](const std::string& text) { return JsonString(ToUtf8(text)); };
@@ -83,14 +84,19 @@ void PrintId3v2Text(const FileDetails& d, Tid3v2tag& tag) {
 } // namespace
 
 int RunInfo(const Args& args) {
-    CliArgs a(args, {}, {"--json", "--help"});
+    CliArgs a(args, {"--files-from"}, {"--json", "--null", "--help"});
     if (const int status = UsageOrHelp(a, "info", kInfoHelp); status >= 0) return status;
-    if (a.operands().empty()) return UsageError("info", "no file given");
+    std::vector<std::string> files;
+    if (const std::string err = ExpandFileOperands(a, files); !err.empty()) {
+        std::fprintf(stderr, "brindlex-cli: %s\n", err.c_str());
+        return cliFileFailed;
+    }
+    if (a.operands().empty() && !a.has("--files-from")) return UsageError("info", "no file given");
     const bool json = a.has("--json");
     if (json) std::fputs("[", stdout);
     bool first = true;
     int status = cliDone;
-    for (const std::string& file : a.operands()) {
+    for (const std::string& file : files) {
         const FileDetails d = ReadFileDetails(file);
         Tid3v2tag& tag = *d.Id3v2;
         // The details stay as a file without tags shows them; what the system said goes beside them.

@@ -8,6 +8,7 @@
 #include "core/platform/codepage.h"
 #include "core/platform/io_error.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <set>
@@ -19,17 +20,23 @@ namespace {
 
 const char* kNamesHelp =
     "usage: brindlex-cli names [--pattern P] [--artist-case M] [--title-case M] [--album-case M]\n"
-    "                          [--protect WORDS] [--json] DIR\n"
-    "Lists the MP3 files of DIR, each with the name built from its ID3v1 tag (its present name when\n"
-    "it has none). P: %1 artist, %2 title, %3 album, %4 track, %% a percent sign (default \"%1 - %2\").\n"
-    "M: nc|upper|lower|first|each (default each). WORDS keep their spelling (default \"vs. DJ feat. of\").\n";
+    "                          [--protect WORDS] [--json] [-0] [--files-from LIST] DIR|FILE...\n"
+    "Lists the MP3 files of DIR (or the FILEs given), each with the name built from its ID3v1 tag (its\n"
+    "present name when it has none). P: %1 artist, %2 title, %3 album, %4 track, %% a percent sign\n"
+    "(default \"%1 - %2\"). M: nc|upper|lower|first|each (default each). WORDS keep their spelling\n"
+    "(default \"vs. DJ feat. of\"). Each line is \"x<TAB>name<TAB>proposed name\"; with -0 (--null) each\n"
+    "file gives two NUL-terminated fields, its name and the proposed name. A FILE is shown as given.\n"
+    "A FILE of \"-\" or --files-from LIST reads the names from there, one per line (NUL-terminated with -0).\n";
 
 const char* kRenameHelp =
-    "usage: brindlex-cli rename [names options] [--dry-run] DIR\n"
-    "Renames every MP3 file of DIR to its proposed name; a taken name gets _001 ... _999 before .mp3.\n"
-    "Prints \"old -> new\" for each file; --dry-run renames nothing and prints what a real run would.\n";
+    "usage: brindlex-cli rename [names options] [--dry-run] [-0] [--files-from LIST] DIR|FILE...\n"
+    "Renames every MP3 file of DIR (or the FILEs given) to its proposed name in its own folder; a taken\n"
+    "name gets _001 ... _999 before .mp3. Prints \"old -> new\" for each file; with -0 (--null) two\n"
+    "NUL-terminated fields instead, the old and the new name. --dry-run renames nothing and prints\n"
+    "what a real run would.\n";
 
-const std::set<std::string> kValued = {"--pattern", "--artist-case", "--title-case", "--album-case", "--protect"};
+const std::set<std::string> kValued = {"--pattern", "--artist-case", "--title-case", "--album-case", "--protect",
+                                       "--files-from"};
 
 bool ParseCaseMode(const std::string& text, CaseMode& mode) {
     static const std::pair<const char*, CaseMode> modes[] = {{"nc", CaseMode::Unchanged},
@@ -60,73 +67,121 @@ std::string ReadRules(const CliArgs& a, NameRules& rules) {
     return "";
 }
 
-// Parses the arguments shared by names and rename; returns -1 when the command may go on.
-int Prepare(const char* command, const char* help, const CliArgs& a, NameRules& rules) {
-    if (const int status = UsageOrHelp(a, command, help); status >= 0) return status;
-    if (a.operands().size() != 1) return UsageError(command, "give exactly one folder");
+// The files one folder contributes: their names on disk and the texts that stand for them.
+struct FolderFiles {
+    std::string Folder;
+    std::vector<std::string> Names;
+    std::vector<std::string> Shown;
+    bool WholeFolder = false;
+};
+
+// A folder operand gives its MP3 files, shown by name; file operands give themselves, shown as
+// given, the files of one folder in one group (one rename plan), in the order of their first file. Prints why an operand cannot be used; returns
+// cliFileFailed then, else cliDone.
+int CollectFiles(const std::vector<std::string>& operands, std::vector<FolderFiles>& groups) {
+    int status = cliDone;
+    for (const std::string& operand : operands) {
+        struct stat st {};
+        if (::stat(operand.c_str(), &st) != 0) {
+            std::fprintf(stderr, "brindlex-cli: %s: %s\n", operand.c_str(), SystemErrorTextFromErrno(errno).c_str());
+            status = cliFileFailed;
+            continue;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            const std::vector<std::string> names = ListFiles(operand, "mp3");
+            groups.push_back({operand, names, names, true});
+            continue;
+        }
+        const size_t slash = operand.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : operand.substr(0, slash);
+        const std::string name = slash == std::string::npos ? operand : operand.substr(slash + 1);
+        auto group = std::find_if(groups.begin(), groups.end(),
+                                  [&](const FolderFiles& g) { return !g.WholeFolder && g.Folder == folder; });
+        if (group == groups.end()) group = groups.insert(groups.end(), {folder, {}, {}, false});
+        group->Names.push_back(name);
+        group->Shown.push_back(operand);
+    }
+    return status;
+}
+
+// Parses the arguments shared by names and rename and finds the files; returns -1 when the command
+// may go on with `status` as its result so far.
+int Prepare(const char* command, const char* help, const CliArgs& a, NameRules& rules, std::vector<FolderFiles>& groups,
+            int& status) {
+    if (const int usage = UsageOrHelp(a, command, help); usage >= 0) return usage;
+    std::vector<std::string> operands;
+    if (const std::string err = ExpandFileOperands(a, operands); !err.empty()) {
+        std::fprintf(stderr, "brindlex-cli: %s\n", err.c_str());
+        return cliFileFailed;
+    }
+    if (a.operands().empty() && !a.has("--files-from")) return UsageError(command, "give a folder or files");
     if (const std::string err = ReadRules(a, rules); !err.empty()) return UsageError(command, err);
-    struct stat st {};
-    const char* folder = a.operands()[0].c_str();
-    if (::stat(folder, &st) != 0) {
-        std::fprintf(stderr, "brindlex-cli: %s: %s\n", folder, SystemErrorTextFromErrno(errno).c_str());
-        return cliFileFailed;
-    }
-    if (!S_ISDIR(st.st_mode)) {
-        std::fprintf(stderr, "brindlex-cli: %s: not a folder\n", folder);
-        return cliFileFailed;
-    }
+    status = CollectFiles(operands, groups);
     return -1;
+}
+
+// One record of the plain output: "x<TAB>a<TAB>b" / "a -> b" lines, or two NUL-terminated fields.
+void PrintPair(bool nul, const char* lineFormat, const std::string& a, const std::string& b) {
+    if (nul) {
+        std::fwrite(a.c_str(), 1, a.size() + 1, stdout);
+        std::fwrite(b.c_str(), 1, b.size() + 1, stdout);
+    } else {
+        std::printf(lineFormat, a.c_str(), b.c_str());
+    }
 }
 
 } // namespace
 
 int RunNames(const Args& args) {
-    CliArgs a(args, kValued, {"--json", "--help"});
+    CliArgs a(args, kValued, {"--json", "--null", "--help"});
     NameRules rules;
-    if (const int status = Prepare("names", kNamesHelp, a, rules); status >= 0) return status;
-    const std::string& folder = a.operands()[0];
+    std::vector<FolderFiles> groups;
+    int status = cliDone;
+    if (const int done = Prepare("names", kNamesHelp, a, rules, groups, status); done >= 0) return done;
     const bool json = a.has("--json");
     if (json) std::fputs("[", stdout);
     bool first = true;
-    for (const std::string& name : ListFiles(folder, "mp3")) {
-        const std::string proposed = ProposedName(folder, name, rules);
-        if (json) {
-            std::printf("%s\n  {\"file\": %s, \"marked\": true, \"proposed\": %s}", first ? "" : ",",
-                        JsonString(name).c_str(), JsonString(proposed).c_str());
-        } else {
-            std::printf("x\t%s\t%s\n", name.c_str(), proposed.c_str());
+    for (const FolderFiles& g : groups) {
+        for (size_t i = 0; i < g.Names.size(); ++i) {
+            const std::string proposed = ProposedName(g.Folder, g.Names[i], rules);
+            if (json) {
+                std::printf("%s\n  {\"file\": %s, \"marked\": true, \"proposed\": %s}", first ? "" : ",",
+                            JsonString(g.Shown[i]).c_str(), JsonString(proposed).c_str());
+            } else {
+                PrintPair(a.has("--null"), "x\t%s\t%s\n", g.Shown[i], proposed);
+            }
+            first = false;
         }
-        first = false;
     }
     if (json) std::fputs(first ? "]\n" : "\n]\n", stdout);
-    return cliDone;
+    return status;
 }
 
 int RunRename(const Args& args) {
-    CliArgs a(args, kValued, {"--dry-run", "--help"});
+    CliArgs a(args, kValued, {"--dry-run", "--null", "--help"});
     NameRules rules;
-    if (const int status = Prepare("rename", kRenameHelp, a, rules); status >= 0) return status;
-    const std::string& folder = a.operands()[0];
-    // The names are all computed first, as the window shows them before "Rename files" runs; the
-    // dry run prints the plan that the real run carries out.
-    std::vector<RenameRequest> requests;
-    for (const std::string& name : ListFiles(folder, "mp3"))
-        requests.push_back({name, ProposedName(folder, name, rules)});
-    const std::vector<PlannedRename> plan = PlanRenames(folder, requests);
-    std::vector<RenameResult> results;
-    if (a.has("--dry-run")) {
-        for (const PlannedRename& entry : plan) results.push_back({entry.NewName, entry.Error});
-    } else {
-        results = CarryOutRenames(folder, plan);
-    }
+    std::vector<FolderFiles> groups;
     int status = cliDone;
-    for (size_t i = 0; i < plan.size(); ++i) {
-        const std::string& name = plan[i].CurrentName;
-        if (const int err = results[i].Error) {
-            std::fprintf(stderr, "brindlex-cli: %s: %s\n", name.c_str(), SystemErrorTextFromErrno(err).c_str());
-            status = cliFileFailed;
+    if (const int done = Prepare("rename", kRenameHelp, a, rules, groups, status); done >= 0) return done;
+    for (const FolderFiles& g : groups) {
+        // The names are all computed first, as the window shows them before "Rename files" runs; the
+        // dry run prints the plan that the real run carries out.
+        std::vector<RenameRequest> requests;
+        for (const std::string& name : g.Names) requests.push_back({name, ProposedName(g.Folder, name, rules)});
+        const std::vector<PlannedRename> plan = PlanRenames(g.Folder, requests);
+        std::vector<RenameResult> results;
+        if (a.has("--dry-run")) {
+            for (const PlannedRename& entry : plan) results.push_back({entry.NewName, entry.Error});
+        } else {
+            results = CarryOutRenames(g.Folder, plan);
         }
-        std::printf("%s -> %s\n", name.c_str(), results[i].NewName.c_str());
+        for (size_t i = 0; i < plan.size(); ++i) {
+            if (const int err = results[i].Error) {
+                std::fprintf(stderr, "brindlex-cli: %s: %s\n", g.Shown[i].c_str(), SystemErrorTextFromErrno(err).c_str());
+                status = cliFileFailed;
+            }
+            PrintPair(a.has("--null"), "%s -> %s\n", g.Shown[i], results[i].NewName);
+        }
     }
     return status;
 }

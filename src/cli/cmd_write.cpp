@@ -1,12 +1,15 @@
 // `write`: the multi-file writer; each field option given is a checked field.
 #include "cli/cli_args.h"
 #include "cli/commands.h"
+#include "core/batch/file_list.h"
 #include "core/batch/multi_writer.h"
 #include "core/platform/codepage.h"
+#include "core/platform/file_io.h"
 #include "core/platform/io_error.h"
 #include "core/tags/genres.h"
 
 #include <cstdio>
+#include <sys/stat.h>
 
 using namespace brindlex;
 
@@ -14,18 +17,25 @@ namespace {
 
 const char* kWriteHelp =
     "usage: brindlex-cli write [--title T] [--artist A] [--album B] [--comment C] [--year Y]\n"
-    "                          [--genre NAME|NUMBER] [--track N] FILE...\n"
-    "Writes the given ID3v1 fields to every FILE; the others keep the file's values (a file without\n"
+    "                          [--genre NAME|NUMBER] [--track N] [-0] [--files-from LIST] DIR|FILE...\n"
+    "Writes the given ID3v1 fields to every FILE (every MP3 file of a DIR); the others keep the file's values (a file without\n"
     "an ID3v1 tag gets empty ones). Texts are cut to 30 (title, artist, album), 29 (comment) and 4\n"
     "(year) characters; the track is stored as its low 8 bits (0 when not a number); genre 255 is none.\n"
-    "Stops at the first file that cannot be written; the files before it keep their new tags.\n";
+    "Stops at the first file that cannot be written; the files before it keep their new tags.\n"
+    "A FILE of \"-\" or --files-from LIST reads the names from there, one per line (NUL-terminated with -0).\n";
 
 } // namespace
 
 int RunWrite(const Args& args) {
-    CliArgs a(args, {"--title", "--artist", "--album", "--comment", "--year", "--genre", "--track"}, {"--help"});
+    CliArgs a(args, {"--title", "--artist", "--album", "--comment", "--year", "--genre", "--track", "--files-from"},
+              {"--null", "--help"});
     if (const int status = UsageOrHelp(a, "write", kWriteHelp); status >= 0) return status;
-    if (a.operands().empty()) return UsageError("write", "no file given");
+    std::vector<std::string> operands;
+    if (const std::string err = ExpandFileOperands(a, operands); !err.empty()) {
+        std::fprintf(stderr, "brindlex-cli: %s\n", err.c_str());
+        return cliFileFailed;
+    }
+    if (a.operands().empty() && !a.has("--files-from")) return UsageError("write", "no file given");
 
     MultiTagFields fields;
     auto text = [&](const char* option) -> std::optional<std::string> {
@@ -44,7 +54,16 @@ int RunWrite(const Args& args) {
         fields.Genre = static_cast<uint8_t>(g);
     }
 
-    for (const std::string& file : a.operands()) {
+    std::vector<std::string> files;  // a folder stands for its MP3 files
+    for (const std::string& operand : operands) {
+        struct stat st {};
+        if (::stat(operand.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            for (const std::string& name : ListFiles(operand, "mp3")) files.push_back(JoinPath(operand, name));
+        } else {
+            files.push_back(operand);
+        }
+    }
+    for (const std::string& file : files) {
         try {
             WriteMultiTag(file, fields);
         } catch (const ECoreError& e) {

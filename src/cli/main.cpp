@@ -5,6 +5,7 @@
 #include "core/platform/ini_file.h"
 #include "core/platform/messages.h"
 #include "core/platform/settings_location.h"
+#include "core/version.h"
 
 #include <cstdio>
 #include <cstring>
@@ -16,19 +17,24 @@ namespace {
 
 const char* kUsage =
     "usage: brindlex-cli [--codepage NAME] COMMAND [OPTIONS] ...\n"
+    "       brindlex-cli --help | --version\n"
     "\n"
     "Commands:\n"
     "  info [--json] FILE...      ID3v1, ID3v2 and MPEG details of each file\n"
-    "  names [options] DIR        every MP3 file of DIR with its proposed name\n"
-    "  rename [options] [--dry-run] DIR\n"
-    "                             rename every MP3 file of DIR to its proposed name\n"
-    "  write [fields] FILE...     write the given ID3v1 fields to every FILE\n"
+    "  names [options] DIR|FILE...\n"
+    "                             the MP3 files with the names their tags propose\n"
+    "  rename [options] [--dry-run] DIR|FILE...\n"
+    "                             rename the MP3 files to their proposed names\n"
+    "  write [fields] DIR|FILE... write the given ID3v1 fields to every file\n"
     "  strip-v2 FILE...           remove ID3v2 tags (ID3v1 made from them first when missing)\n"
     "\n"
-    "--codepage NAME  the single-byte code page of tag texts (an iconv name, e.g. CP1250);\n"
-    "                 default: the settings key CodePage, else one chosen by the locale\n"
-    "Exit status: 0 done, 1 some file failed (the system's error text on stderr), 2 usage.\n"
-    "'brindlex-cli COMMAND --help' tells a command's options.\n";
+    "Options:\n"
+    "  --codepage NAME  the single-byte code page of tag texts (an iconv name, e.g. CP1250);\n"
+    "                   default: the settings key CodePage, else one chosen by the locale\n"
+    "  -h, --help       this text; 'brindlex-cli COMMAND --help' tells a command's options\n"
+    "  --version        the program's version\n"
+    "A FILE of \"-\" reads the names from standard input, one per line (NUL-terminated with -0).\n"
+    "Exit status: 0 done, 1 some file failed (the system's error text on stderr), 2 usage.\n";
 
 // The code page: --codepage, else the window's settings key CodePage, else the locale's.
 bool ChooseCodePage(const std::string& fromOption) {
@@ -46,20 +52,20 @@ bool ChooseCodePage(const std::string& fromOption) {
 } // namespace
 
 int main(int argc, char** argv) {
-    Args args(argv + 1, argv + argc);
-    std::string codePage;
-    while (!args.empty() && args.front().rfind("--", 0) == 0) {
-        if (args.front() == "--help" || args.front() == "-h") {
-            std::fputs(kUsage, stdout);
-            return cliDone;
-        }
-        if (args.front() == "--codepage" && args.size() >= 2) {
-            codePage = args[1];
-            args.erase(args.begin(), args.begin() + 2);
-            continue;
-        }
-        return UsageError("", "unknown option " + args.front());
+    const CliArgs global(Args(argv + 1, argv + argc), {"--codepage"}, {"--help", "--version"},
+                         CliArgs::Order::StopAtOperand);
+    if (!global.ok()) return UsageError("", global.error());
+    if (global.has("--help")) {
+        std::fputs(kUsage, stdout);
+        return cliDone;
     }
+    if (global.has("--version")) {
+        std::printf("brindlex %s\n", kBrindlexVersion);
+        return cliDone;
+    }
+    Args args = global.operands();
+    const std::string codePage = global.value("--codepage", "");
+    if (global.has("--codepage") && codePage.empty()) return UsageError("", "the code page name must not be empty");
     if (args.empty()) return UsageError("", "no command given");
     if (!ChooseCodePage(codePage)) return UsageError("", "unknown single-byte code page '" + codePage + "'");
     SetMessageHandler([](const std::string& text) { std::fprintf(stderr, "brindlex-cli: %s\n", text.c_str()); });

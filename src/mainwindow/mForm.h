@@ -47,6 +47,10 @@ public:
 
     const TForm1Controls& controls() const { return *this; }
 
+    // A folder or file named on the command line: that folder becomes the current one (and joins
+    // the folder history); a file's row becomes the current row. False when it cannot be opened.
+    bool OpenPath(const QString& path);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

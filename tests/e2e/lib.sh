@@ -66,11 +66,10 @@ add_trailer() {
 # stays, so it cannot be missed).
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
-# start_brindlex: waits until the X server answers, starts the window manager and waits until it
-# manages windows (a window mapped before that may be left unmanaged, and cannot be activated),
-# then starts the program and sets WINDOW to its window. The program writes its window's id to BRINDLEX_READY_FILE once the window
-# is painted and the first folder is listed; then the window is activated and checked to be mapped.
-start_brindlex() {
+# start_window_manager: waits until the X server answers, starts openbox once and waits until it
+# manages windows (a window mapped before that may be left unmanaged, and cannot be activated).
+start_window_manager() {
+    [[ -n $WM_PID ]] && return
     local deadline=$((SECONDS + 120))
     until xdpyinfo >/dev/null 2>&1; do
         ((SECONDS < deadline)) || fail "the X server $DISPLAY does not answer: $(cat "$OUT/xvfb.log" 2>/dev/null)"
@@ -84,10 +83,19 @@ start_brindlex() {
         ((SECONDS < deadline)) || fail "openbox did not announce itself within 120 s"
         sleep 0.05
     done
+}
+
+# start_brindlex [ARG...]: starts the window manager, then the program with the arguments, and
+# sets WINDOW to its window. The program writes its window's id to BRINDLEX_READY_FILE once the
+# window is painted and the first folder is listed; then the window is activated and checked to
+# be mapped.
+start_brindlex() {
+    start_window_manager
     local ready=$WORK/ready
-    BRINDLEX_READY_FILE=$ready "$BRINDLEX" >"$WORK/app.log" 2>&1 &
+    rm -f "$ready"
+    BRINDLEX_READY_FILE=$ready "$BRINDLEX" "$@" >"$WORK/app.log" 2>&1 &
     APP_PID=$!
-    deadline=$((SECONDS + 120))
+    local deadline=$((SECONDS + 120))
     until [[ -s $ready ]]; do
         if ! kill -0 "$APP_PID" 2>/dev/null; then
             local status=0
