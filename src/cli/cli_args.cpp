@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <getopt.h>
 
+using namespace brindlex;
+
 namespace {
 
 // Short forms and the long options they stand for.

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <algorithm>
 
+using namespace brindlex;
+
 bool TForm1::OpenPath(const QString& path) {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists()) return false;

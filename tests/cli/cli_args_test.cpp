@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+using namespace brindlex;
+
 namespace {
 
 struct CliRun {
