@@ -1,13 +1,18 @@
 // The MPEG frame decoder over every four-byte window of the input, and the scan over the input in
 // memory, from the start and from an offset that the first two bytes choose. The scan reads in
 // chunks; its answer must be that of a plain walk over the whole input, which knows no chunks.
+// Inputs whose last byte is odd are also written to a file and scanned there: the file scan
+// must give the memory scan's answer.
 #include "core/mpeg/MPEGUtils.h"
 #include "core/mpeg/mpeg_info_line.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 
 using namespace brindlex;
 
@@ -48,6 +53,39 @@ void CheckScan(const uint8_t* data, size_t size, int64_t start) {
     if (found && plain.FrameLength != info.FrameLength) __builtin_trap();
 }
 
+// One scratch file for the process, in the temporary folder.
+const std::string& ScratchFile() {
+    static const std::string path = [] {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/brindlex-fuzz-mpeg-XXXXXX";
+        const int fd = ::mkstemp(name.data());
+        if (fd < 0) __builtin_trap();
+        ::close(fd);
+        return name;
+    }();
+    return path;
+}
+
+void CheckFileScan(const uint8_t* data, size_t size) {
+    const std::string& path = ScratchFile();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) __builtin_trap();
+    for (size_t done = 0; done < size;) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n <= 0) __builtin_trap();
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+
+    MpegFileInfo fromFile;
+    const int32_t rc = ScanMpegFile(path, fromFile, 0);
+    MpegFileInfo fromMemory;
+    fromMemory.FileAge = fromFile.FileAge;
+    const int32_t memoryRc = ScanMpegBytes(data, size, fromMemory, 0);
+    if (rc != memoryRc || MpegInfoLine(rc, fromFile) != MpegInfoLine(memoryRc, fromMemory)) __builtin_trap();
+    if (fromFile.FileSize != fromMemory.FileSize || fromFile.FrameLength != fromMemory.FrameLength) __builtin_trap();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -69,5 +107,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     CheckScan(data, size, 0);
     if (size >= 2) CheckScan(data, size, static_cast<int64_t>(data[0] << 8 | data[1]) - 16);
+    if (size > 0 && (data[size - 1] & 1)) CheckFileScan(data, size);
     return 0;
 }
