@@ -83,7 +83,7 @@ TEST(Id3v2Transfer, StripGivesAnUntaggedFileATrailerFirst) {
     EXPECT_TRUE(r.TrailerAdded);
     EXPECT_EQ(r.Removal, rrDone);
     EXPECT_TRUE(r.Removed());
-    Id3v2Texts texts{"A Title", "The Artist", "", "", "2003-05-01", "300"};
+    Id3v2Texts texts{"A Title", "The Artist", "", "", "2003-05-01", "300", {}};
     const Id3v1Block trailer = TrailerFromId3v2Texts(texts);
     EXPECT_TRUE(ReadBytes(path) == audio + Bytes(trailer.begin(), trailer.end()));
 }

@@ -2,6 +2,10 @@
 
 #include "core/batch/editor_trailer.h"
 #include "core/platform/io_error.h"
+#include "core/platform/utf8.h"
+
+#include <cstdio>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -32,13 +36,36 @@ void WriteTrailerOrSayWhatBecameOfTheFile(const std::string& path, const Id3v1Bl
 
 Id3v2Texts ReadId3v2Texts(Tid3v2tag& tag) {
     Id3v2Texts t;
-    tag.GetFrameText("TIT2", t.Title);
-    tag.GetFrameText("TPE1", t.Artist);
-    tag.GetFrameText("TALB", t.Album);
-    tag.GetFrameText("COMM", t.Comment);
-    tag.GetFrameText("TYER", t.Year);
-    tag.GetFrameText("TRCK", t.Track);
+    const std::pair<const char*, std::string*> fields[] = {{"TIT2", &t.Title}, {"TPE1", &t.Artist},
+                                                           {"TALB", &t.Album}, {"COMM", &t.Comment},
+                                                           {"TYER", &t.Year},  {"TRCK", &t.Track}};
+    for (const auto& [id, text] : fields) {
+        char32_t cutAt = 0;
+        const FrameTextResult result = tag.GetFrameText(id, *text, &cutAt);
+        if (result == ftWideChar || result == ftUnknownEncoding || result == ftInvalidText || result == ftEncrypted)
+            t.Losses.push_back({id, result, cutAt});
+    }
     return t;
+}
+
+std::string TextLossText(const TextLoss& loss) {
+    switch (loss.Result) {
+    case ftWideChar: {
+        std::string shown;
+        if (loss.CutAt >= 0xD800 && loss.CutAt <= 0xDFFF) {  // a lone surrogate has no UTF-8 form
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(loss.CutAt));
+            shown = buf;
+        } else {
+            AppendUtf8(shown, loss.CutAt);
+        }
+        return loss.FrameId + " cut at '" + shown + "'";
+    }
+    case ftUnknownEncoding: return loss.FrameId + " not read: unknown text encoding";
+    case ftInvalidText: return loss.FrameId + " not read: invalid text";
+    case ftEncrypted: return loss.FrameId + " not read: encrypted";
+    default: return {};
+    }
 }
 
 Id3v1Block TrailerFromId3v2Texts(const Id3v2Texts& texts) {
@@ -59,9 +86,11 @@ Id3v2StripResult StripId3v2(const std::string& path) {
     r.Errno = tag.LastErrno;
     if (r.LoadResult != 0) return r;
     if (!ReadId3v1Tag(path).IsTagged()) {
-        WriteTrailerOrSayWhatBecameOfTheFile(path, TrailerFromId3v2Texts(ReadId3v2Texts(tag)));
+        Id3v2Texts texts = ReadId3v2Texts(tag);
+        WriteTrailerOrSayWhatBecameOfTheFile(path, TrailerFromId3v2Texts(texts));
         // Files under 128 bytes are left without one by the trailer writer.
         r.TrailerAdded = ReadId3v1Tag(path).IsTagged();
+        if (r.TrailerAdded) r.Losses = std::move(texts.Losses);
     }
     r.Removal = tag.RemoveTag();
     r.Errno = tag.LastErrno;

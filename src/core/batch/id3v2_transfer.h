@@ -7,15 +7,30 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace brindlex {
 
-// The texts of TIT2, TPE1, TALB, COMM, TYER and TRCK, whole, as GetFrameText gives them: empty for
-// a missing frame or one that cannot be read. COMM is no text frame, so Comment is always empty
-// (the editor's comment is emptied by "Copy from ID3v2").
+// A frame whose text did not come over whole: cut at a character the code page lacks
+// (ftWideChar, with that character), or not read at all (ftUnknownEncoding, ftInvalidText,
+// ftEncrypted).
+struct TextLoss {
+    std::string FrameId;
+    FrameTextResult Result = ftOk;
+    char32_t CutAt = 0;
+};
+
+// The texts of TIT2, TPE1, TALB, COMM, TYER and TRCK as GetFrameText gives them: empty for a
+// missing frame or one that cannot be read. COMM is no text frame, so Comment is always empty
+// (the editor's comment is emptied by "Copy from ID3v2"). Losses lists, in that order, the frames
+// whose text did not come over whole.
 struct Id3v2Texts {
     std::string Title, Artist, Album, Comment, Year, Track;
+    std::vector<TextLoss> Losses;
 };
+
+// One loss for the user: "TIT2 cut at 'ś'", "TPE1 not read: invalid text".
+std::string TextLossText(const TextLoss& loss);
 
 // Reads the six texts from a tag whose load returned 0.
 Id3v2Texts ReadId3v2Texts(Tid3v2tag& tag);
@@ -30,6 +45,7 @@ struct Id3v2StripResult {
     RemoveResult Removal = rrDone; // RemoveTag's result; set only when LoadResult is 0
     int Errno = 0;               // the tag's LastErrno after the load, or after the removal
     bool PartlyDone = false;     // the removal failed while moving data in place
+    std::vector<TextLoss> Losses; // texts that did not come whole into the added trailer
     bool Removed() const { return LoadResult == 0 && Removal == rrDone; }
     // The system stopped the load (the file cannot be opened or read), or the removal failed.
     bool Failed() const;
