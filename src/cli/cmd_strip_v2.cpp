@@ -16,7 +16,7 @@ const char* kStripHelp =
     "made from the ID3v2 title, artist, album, year and track. Files without a readable ID3v2 tag are\n"
     "left alone. A text the code page cannot hold whole is cut, and said on stderr (\"TIT2 cut at 'x'\").\n"
     "The audio data is not changed. A file that fails is named on stderr with the system's\n"
-    "reason and what became of it; an ID3v1 tag that cannot be written ends the command.\n";
+    "reason and what became of it; the new ID3v1 tag comes with the removal or not at all.\n";
 
 } // namespace
 
@@ -40,7 +40,7 @@ int RunStripV2(const Args& args) {
                 std::printf("%s: no ID3v2 tag (result 0x%04X)\n", file.c_str(), r.LoadResult);
             }
         } catch (const ECoreError& e) {
-            // The trailer could not be written: the command ends at this file.
+            // A fault the core raises (not a result of this file) ends the command.
             std::fprintf(stderr, "brindlex-cli: %s: %s\n", file.c_str(), e.what());
             return cliFileFailed;
         }

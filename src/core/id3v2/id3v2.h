@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace brindlex {
 
@@ -91,11 +92,12 @@ public:
     // compression once, in place.
     FrameTextResult GetFrameText(const std::string& frameId, std::string& text, char32_t* cutAt = nullptr);
 
-    // Cuts the tag of the last load out of FileName: the bytes behind it are written to a new file
-    // in the same folder that then replaces the original (permission bits kept). Only where no file
-    // can be created in that folder are they moved forward in place. Changes no field of the object
+    // Cuts the tag of the last load out of FileName: the bytes behind it, then `append`, are
+    // written to a new file in the same folder that then replaces the original in one rename
+    // (permission bits kept); until that rename the original is untouched. Only where no file can
+    // be created in that folder are they moved forward in place. Changes no field of the object
     // but LastErrno and RemovePartlyDone.
-    RemoveResult RemoveTag();
+    RemoveResult RemoveTag(const std::vector<uint8_t>& append = {});
 
     uint8_t MajorVersion = 3;
     uint8_t Revision = 0;
