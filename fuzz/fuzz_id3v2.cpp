@@ -1,6 +1,7 @@
 // The ID3v2 loader over arbitrary file contents, read from memory. Every frame's text, each frame
 // on its own so that later frames of an identifier are reached too, is compared with a plain
-// decode of its bytes (and asked twice: undoing unsynchronisation and compression happens once).
+// decode of its bytes in all four encodings, carried into CP1250 (and asked twice: undoing
+// unsynchronisation and compression happens once).
 // A tag read cleanly is then loaded from a file as well, which must agree, and removed, by
 // RemoveTag or by StripId3v2 as the last byte chooses: the file left must be the input minus the
 // tag (plus the trailer StripId3v2 adds to a file without one).
@@ -10,11 +11,14 @@
 #include "core/id3v2/frame_text.h"
 #include "core/id3v2/id3v2.h"
 #include "core/id3v2/tag_buffer.h"
+#include "core/platform/codepage.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <iconv.h>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -115,31 +119,126 @@ struct ExpectedText {
     std::string text;
 };
 
-// The text of plain frame data: ISO-8859-1 up to a zero byte, or UTF-16 behind a byte order mark
-// up to a zero unit, each character below 256.
+// The tag code page of every run, and what iconv alone says each of its characters is.
+const std::map<char32_t, char>& CodePageBytes() {
+    static const std::map<char32_t, char> bytes = [] {
+        if (!SetCodePage("CP1250")) std::abort();
+        std::map<char32_t, char> m;
+        const iconv_t cd = iconv_open("UTF-32LE", "CP1250");
+        if (cd == reinterpret_cast<iconv_t>(-1)) std::abort();
+        for (int b = 0; b < 256; ++b) {
+            char in = static_cast<char>(b), out[4];
+            char* ip = &in;
+            char* op = out;
+            size_t inLeft = 1, outLeft = sizeof out;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(cd, &ip, &inLeft, &op, &outLeft) == 0 && outLeft == 0)
+                m[static_cast<char32_t>(static_cast<uint8_t>(out[0]) | static_cast<uint8_t>(out[1]) << 8 |
+                                        static_cast<uint8_t>(out[2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(out[3])) << 24)] =
+                    in;
+        }
+        iconv_close(cd);
+        return m;
+    }();
+    return bytes;
+}
+
+constexpr int64_t kBad = -1;  // a control character or a malformed sequence
+
+// The characters in order, up to the text's end; kBad where the text is broken.
+std::vector<int64_t> Utf16Chars(const Bytes& d, size_t from, bool little) {
+    std::u16string units;
+    for (size_t i = from; i + 1 < d.size(); i += 2) units += static_cast<char16_t>(little ? d[i] | d[i + 1] << 8 : d[i] << 8 | d[i + 1]);
+    units = units.substr(0, units.find(u'\0'));
+    std::vector<int64_t> chars;
+    for (size_t i = 0; i < units.size(); ++i) {
+        const char16_t u = units[i];
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+            chars.push_back(0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+            ++i;
+        } else {
+            chars.push_back(u < 0x20 ? kBad : u);
+        }
+    }
+    return chars;
+}
+
+// Well-formed UTF-8 by the table of lead bytes and the ranges of their second byte.
+std::vector<int64_t> Utf8Chars(const Bytes& d, size_t from) {
+    std::vector<int64_t> chars;
+    for (size_t i = from; i < d.size() && d[i] != 0;) {
+        const uint8_t b = d[i];
+        if (b < 0x80) {
+            chars.push_back(b < 0x20 ? kBad : b);
+            ++i;
+            continue;
+        }
+        size_t n = 0;
+        uint8_t lo = 0x80, hi = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) n = 1;
+        else if (b == 0xE0) n = 2, lo = 0xA0;
+        else if (b == 0xED) n = 2, hi = 0x9F;
+        else if (b >= 0xE1 && b <= 0xEF) n = 2;
+        else if (b == 0xF0) n = 3, lo = 0x90;
+        else if (b == 0xF4) n = 3, hi = 0x8F;
+        else if (b >= 0xF1 && b <= 0xF3) n = 3;
+        if (n == 0 || i + n >= d.size()) {  // no lead byte, or cut by the end
+            chars.push_back(kBad);
+            return chars;
+        }
+        int64_t cp = b & (0x3F >> n);
+        for (size_t k = 1; k <= n; ++k) {
+            const uint8_t c = d[i + k];
+            if (c < (k == 1 ? lo : 0x80) || c > (k == 1 ? hi : 0xBF)) {
+                chars.push_back(kBad);
+                return chars;
+            }
+            cp = cp << 6 | (c & 0x3F);
+        }
+        chars.push_back(cp);
+        i += n + 1;
+    }
+    return chars;
+}
+
+// The text of plain frame data by encoding, carried into the code page: the first broken
+// character gives 8, the first one the code page lacks ends the text with 4. ISO-8859-1 is checked
+// whole for control characters and 0xFF first.
 ExpectedText PlainDecode(const Bytes& d) {
     if (d.empty()) return {ftNoText, ""};
-    if (d[0] == 0) {
+    std::vector<int64_t> chars;
+    switch (d[0]) {
+    case 0: {
         if (d.size() == 1) return {ftNoText, ""};
-        std::string text;
         for (size_t i = 1; i < d.size() && d[i] != 0; ++i) {
             if (d[i] < 0x20 || d[i] == 0xFF) return {ftInvalidText, ""};
-            text += static_cast<char>(d[i]);
+            chars.push_back(d[i]);
         }
-        return {ftOk, text};
+        break;
     }
-    if (d[0] != 1) return {ftUnknownEncoding, ""};
-    if (d.size() <= 4) return {ftNoText, ""};
-    const bool little = d[1] == 0xFF && d[2] == 0xFE, big = d[1] == 0xFE && d[2] == 0xFF;
-    if (!little && !big) return {ftInvalidText, ""};
-    std::u16string units;
-    for (size_t i = 3; i + 1 < d.size(); i += 2) units += static_cast<char16_t>(little ? d[i] | d[i + 1] << 8 : d[i] << 8 | d[i + 1]);
-    units = units.substr(0, units.find(u'\0'));
+    case 1: {
+        if (d.size() <= 4) return {ftNoText, ""};
+        const bool little = d[1] == 0xFF && d[2] == 0xFE, big = d[1] == 0xFE && d[2] == 0xFF;
+        if (!little && !big) return {ftInvalidText, ""};
+        chars = Utf16Chars(d, 3, little);
+        break;
+    }
+    case 2:
+        if (d.size() <= 2) return {ftNoText, ""};
+        chars = Utf16Chars(d, d[1] == 0xFE && d[2] == 0xFF ? 3 : 1, false);
+        break;
+    case 3:
+        if (d.size() == 1) return {ftNoText, ""};
+        chars = Utf8Chars(d, d.size() >= 4 && d[1] == 0xEF && d[2] == 0xBB && d[3] == 0xBF ? 4 : 1);
+        break;
+    default: return {ftUnknownEncoding, ""};
+    }
     std::string text;
-    for (char16_t u : units) {
-        if (u < 0x20) return {ftInvalidText, ""};
-        if (u > 0xFF) return {ftWideChar, text};
-        text += static_cast<char>(u);
+    for (const int64_t c : chars) {
+        if (c == kBad) return {ftInvalidText, ""};
+        const auto it = CodePageBytes().find(static_cast<char32_t>(c));
+        if (it == CodePageBytes().end()) return {ftWideChar, text};
+        text += it->second;
     }
     return {ftOk, text};
 }
@@ -225,6 +324,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckTagBuffer(data, size);
         return 0;
     }
+    CodePageBytes();
     Tid3v2tag tag;
     const uint16_t result = tag.LoadFromBytes(data, size, 0);
     if (result == 0 && uint64_t{tag.TagSize} + 10 > size) __builtin_trap();

@@ -14,8 +14,9 @@ const char* kStripHelp =
     "usage: brindlex-cli strip-v2 FILE...\n"
     "Removes the ID3v2 tag at the start of each FILE. A file without an ID3v1 trailer first gets one\n"
     "made from the ID3v2 title, artist, album, year and track. Files without a readable ID3v2 tag are\n"
-    "left alone. The audio data is not changed. A file that fails is named on stderr with the system's\n"
-    "reason and what became of it; an ID3v1 tag that cannot be written ends the command.\n";
+    "left alone. A text the code page cannot hold whole is cut, and said on stderr (\"TIT2 cut at 'x'\").\n"
+    "The audio data is not changed. A file that fails is named on stderr with the system's\n"
+    "reason and what became of it; the new ID3v1 tag comes with the removal or not at all.\n";
 
 } // namespace
 
@@ -27,6 +28,9 @@ int RunStripV2(const Args& args) {
     for (const std::string& file : a.operands()) {
         try {
             const Id3v2StripResult r = StripId3v2(file);
+            // Said whatever became of the removal: the trailer is written either way.
+            for (const TextLoss& loss : r.Losses)
+                std::fprintf(stderr, "brindlex-cli: %s: %s\n", file.c_str(), TextLossText(loss).c_str());
             if (r.Removed()) {
                 std::printf("%s: ID3v2 tag removed%s\n", file.c_str(), r.TrailerAdded ? ", ID3v1 tag added" : "");
             } else if (r.Failed()) {
@@ -36,7 +40,7 @@ int RunStripV2(const Args& args) {
                 std::printf("%s: no ID3v2 tag (result 0x%04X)\n", file.c_str(), r.LoadResult);
             }
         } catch (const ECoreError& e) {
-            // The trailer could not be written: the command ends at this file.
+            // A fault the core raises (not a result of this file) ends the command.
             std::fprintf(stderr, "brindlex-cli: %s: %s\n", file.c_str(), e.what());
             return cliFileFailed;
         }

@@ -15,8 +15,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
+#include <QStringList>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace brindlex;
@@ -40,6 +42,17 @@ bool RemovalFailed(RemoveResult result) {
 EInOutError RemovalError(RemoveResult result, int err, const std::string& text) {
     const int code = err ? SystemCodeFromErrno(err) : result == rrReadOnly ? ioAccessDenied : ioReadBeyondEnd;
     return EInOutError(code, text, err);
+}
+
+// One message for the whole command: each file whose new ID3v1 tag lacks some of its ID3v2 text.
+QString LossesText(const std::vector<std::pair<std::string, std::vector<TextLoss>>>& files) {
+    QString text = QStringLiteral("The ID3v1 tags made from ID3v2 tags do not hold every text:");
+    for (const auto& [name, losses] : files) {
+        QStringList said;
+        for (const TextLoss& loss : losses) said << QString::fromStdString(TextLossText(loss));
+        text += QStringLiteral("\n%1: %2").arg(QFile::decodeName(QByteArray::fromStdString(name)), said.join(QStringLiteral(", ")));
+    }
+    return text;
 }
 
 QString TagText(const std::string& text) {
@@ -81,6 +94,9 @@ void TForm1::butRemAllTG2Click() {
     std::vector<bool> marked(names.size());
     for (size_t i = 0; i < names.size(); ++i) marked[i] = IsMarked(static_cast<int>(i) + 1);
 
+    // Texts cut on the way are told once, after the command (also when an error ended it early:
+    // the files before that one have their new tags).
+    std::vector<std::pair<std::string, std::vector<TextLoss>>> losses;
     RunReportingErrors([&] {
         // Closed and released when the command ends, also when an error ends it.
         const auto progress = std::make_unique<TfrmProgress>(this);
@@ -101,10 +117,12 @@ void TForm1::butRemAllTG2Click() {
             progress->Txt->setText(QFile::decodeName(QByteArray::fromStdString(names[i])));
             paintProgress();
             const Id3v2StripResult result = StripId3v2(JoinPath(folder, names[i]));
+            if (!result.Losses.empty()) losses.emplace_back(names[i], result.Losses);
             if (result.LoadResult == loRead && RemovalFailed(result.Removal))
                 throw RemovalError(result.Removal, result.Errno, StripResultText(result));
         }
     });
+    if (!losses.empty()) messageBoxes().showMessage(this, LossesText(losses));
     // The command may have cut the shown file's tag out: the editor's two buttons follow its file.
     if (Id3v2Tag && !CurrentFile.empty() && Id3v2Tag->LoadFromFile(CurrentFile, 0) != loRead) Id3v2Tag.reset();
     ShowId3v2Found(Id3v2Tag && !CurrentFile.empty());

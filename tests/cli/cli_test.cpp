@@ -236,9 +236,6 @@ TEST(Cli, StripV2SaysTheSystemsReasonAndWhatBecameOfTheFile) {
     };
     const Bytes tagged = Id3v2TaggedMp3(aligned);
     const Bytes unaligned = Id3v2TaggedMp3(aligned - 300);
-    const Bytes trailer = MakeTrailer("hi", "", "");
-    Bytes withTrailer = unaligned;
-    withTrailer.insert(withTrailer.end(), trailer.begin(), trailer.end());
     std::vector<Case> cases = {
         {"unreadable", dir.file("locked.mp3"), [&] { WriteBytes(dir.file("locked.mp3"), tagged); ::chmod(dir.file("locked.mp3").c_str(), 0); },
          Unprivileged(), "File access denied; the file is unchanged", tagged},
@@ -249,9 +246,10 @@ TEST(Cli, StripV2SaysTheSystemsReasonAndWhatBecameOfTheFile) {
         {"device", "/dev/zero", [] {}, "", "Not a regular file; the file is unchanged", {}},
     };
     if (disk.mounted() && otherDisk.mounted()) {
-        // The trailer still fits into the file's last page; the new file for the removal does not.
-        cases.push_back({"disk full, trailer added", disk.file("a.mp3"), [&] { WriteBytes(disk.file("a.mp3"), unaligned); disk.Fill(); },
-                         "", "Disk full; the ID3v1 tag was added, the ID3v2 tag was kept", withTrailer});
+        // The trailer would still fit into the file's last page, but it comes only with the new
+        // file, which does not fit: the original stays whole.
+        cases.push_back({"disk full, trailer would fit", disk.file("a.mp3"), [&] { WriteBytes(disk.file("a.mp3"), unaligned); disk.Fill(); },
+                         "", "Disk full; the file is unchanged", unaligned});
         // The file ends at a page boundary: not even the trailer fits.
         cases.push_back({"disk full, nothing fits", otherDisk.file("b.mp3"), [&] { WriteBytes(otherDisk.file("b.mp3"), tagged); otherDisk.Fill(); },
                          "", "Disk full; the file is unchanged", tagged});

@@ -1,6 +1,7 @@
 // Folder listing, renaming to proposed names and the multi-file trailer image.
 #include "core/batch/file_list.h"
 #include "core/batch/multi_writer.h"
+#include "core/batch/proposed_name.h"
 #include "core/batch/rename_files.h"
 #include "core/platform/safe_rename.h"
 #include "support/test_files.h"
@@ -80,6 +81,20 @@ TEST(RenameToProposedName, UnwritableFolderKeepsTheName) {
     EXPECT_EQ(r.NewName, "a.mp3");
     EXPECT_TRUE(r.Error == EACCES || r.Error == EPERM) << r.Error;
     EXPECT_EQ(ReadBytes(dir.file("a.mp3")), ToBytes("a"));
+}
+
+// With an empty field the file keeps its name instead of becoming ".mp3" or "..mp3".
+TEST(ProposedName, NothingLeftKeepsTheCurrentName) {
+    TempDir dir;
+    WriteBytes(dir.file("a.mp3"), MakeTrailer("\x01Title", "", ".Album"));
+    NameRules rules;
+    rules.Modes = {CaseMode::Unchanged, CaseMode::Unchanged, CaseMode::Unchanged};
+    const std::pair<const char*, const char*> cases[] = {
+        {"%1", "a.mp3"}, {"%1.", "a.mp3"}, {"%2", "Title.mp3"}, {"%3", "Album.mp3"}, {"%1%3", "Album.mp3"}};
+    for (const auto& [pattern, proposed] : cases) {
+        rules.Pattern = pattern;
+        EXPECT_EQ(ProposedName(dir.path(), "a.mp3", rules), proposed) << pattern;
+    }
 }
 
 TEST(TrackFromText, LowEightBitsOfADecimalInteger) {

@@ -3,6 +3,7 @@
 #include "core/id3v2/frame_text.h"
 #include "core/id3v2/id3v2.h"
 #include "core/id3v2/zlib_inflate.h"
+#include "core/platform/codepage.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,7 @@ TEST(FrameText, TheFirstFrameOfAnIdentifierCounts) {
 }
 
 TEST(FrameText, DecodingTable) {
+    ASSERT_TRUE(SetCodePage("ISO-8859-1"));
     struct Case {
         Bytes data;
         uint8_t result;
@@ -80,8 +82,8 @@ TEST(FrameText, DecodingTable) {
         {{0x00, 0x41, 0xFF}, ftInvalidText, ""},
         {{0x00}, ftNoText, ""},
         {{}, ftNoText, ""},
-        {{0x02, 0x41}, ftUnknownEncoding, ""},
-        {{0x03, 0x41}, ftUnknownEncoding, ""},
+        {{0x04, 0x41}, ftUnknownEncoding, ""},
+        {{0xFF, 0x41}, ftUnknownEncoding, ""},
         {{0x01, 0xFF, 0xFE, 0x41, 0x00, 0x42, 0x00, 0x00, 0x00}, ftOk, "AB"},
         {{0x01, 0xFE, 0xFF, 0x00, 0x41, 0x00, 0x42, 0x00, 0x00}, ftOk, "AB"},
         {{0x01, 0xFF, 0xFE, 0xE9, 0x00}, ftOk, "\xE9"},
@@ -97,6 +99,89 @@ TEST(FrameText, DecodingTable) {
         EXPECT_EQ(t.Text("TALB"), c.result) << testing::PrintToString(c.data);
         EXPECT_EQ(t.text, c.text) << testing::PrintToString(c.data);
     }
+}
+
+// Every encoding carried into the tag code page: what the code page holds stays, the first
+// character it lacks ends the text (result 4) and is named.
+TEST(FrameText, EveryEncodingThroughTheCodePage) {
+    struct Case {
+        const char* codePage;
+        Bytes data;
+        uint8_t result;
+        std::string text;  // in the code page
+        char32_t cutAt;
+    };
+    // "Łódź" as UTF-8, UTF-16LE with BOM, UTF-16BE without BOM.
+    const Bytes lodzUtf8 = {0x03, 0xC5, 0x81, 0xC3, 0xB3, 0x64, 0xC5, 0xBA, 0x00};
+    const Bytes lodzUtf16 = {0x01, 0xFF, 0xFE, 0x41, 0x01, 0xF3, 0x00, 0x64, 0x00, 0x7A, 0x01, 0x00, 0x00};
+    const Bytes lodzUtf16Be = {0x02, 0x01, 0x41, 0x00, 0xF3, 0x00, 0x64, 0x01, 0x7A};
+    const Case cases[] = {
+        {"CP1250", lodzUtf8, ftOk, "\xA3\xF3" "d\x9F", 0},
+        {"CP1250", lodzUtf16, ftOk, "\xA3\xF3" "d\x9F", 0},
+        {"CP1250", lodzUtf16Be, ftOk, "\xA3\xF3" "d\x9F", 0},
+        {"CP1252", lodzUtf8, ftWideChar, "", U'\u0141'},
+        {"CP1252", lodzUtf16, ftWideChar, "", U'\u0141'},
+        {"ISO-8859-1", lodzUtf16Be, ftWideChar, "", U'\u0141'},
+        // "Mój ś" under CP1252: ó is held, ś is not.
+        {"CP1252", {0x03, 'M', 0xC3, 0xB3, 'j', ' ', 0xC5, 0x9B}, ftWideChar, "M\xF3j ", U'\u015B'},
+        // Cyrillic "Яблоко" under CP1251 and under CP1250.
+        {"CP1251", {0x03, 0xD0, 0xAF, 0xD0, 0xB1, 0xD0, 0xBB}, ftOk, "\xDF\xE1\xEB", 0},
+        {"CP1250", {0x03, 0xD0, 0xAF, 0xD0, 0xB1}, ftWideChar, "", U'\u042F'},
+        // ISO-8859-1 bytes are characters, not code page bytes: 0xB3 is '³', which CP1250 lacks.
+        {"CP1250", {0x00, 'a', 0xB3, 'b'}, ftWideChar, "a", U'\u00B3'},
+        {"CP1250", {0x00, 'a', 0xE9}, ftOk, "a\xE9", 0},
+        {"CP1251", {0x00, 'a', 0x0A}, ftInvalidText, "", 0},
+        // UTF-8: a terminator, a byte order mark, controls and malformed sequences.
+        {"CP1252", {0x03, 'A', 'B', 0x00, 0xFF}, ftOk, "AB", 0},
+        {"CP1252", {0x03, 0xEF, 0xBB, 0xBF, 'A'}, ftOk, "A", 0},
+        {"CP1252", {0x03, 'A', 0x0A, 'B'}, ftInvalidText, "", 0},
+        {"CP1252", {0x03, 'A', 0xC3}, ftInvalidText, "", 0},        // cut by the end
+        {"CP1252", {0x03, 'A', 0xC3, 'B'}, ftInvalidText, "", 0},   // no continuation
+        {"CP1252", {0x03, 'A', 0xC0, 0x80}, ftInvalidText, "", 0},  // overlong
+        {"CP1252", {0x03, 0xED, 0xA0, 0x80}, ftInvalidText, "", 0}, // a surrogate
+        {"CP1252", {0x03, 0xFF}, ftInvalidText, "", 0},
+        {"CP1252", {0x03, 0xC3, 0xBF}, ftOk, "\xFF", 0},            // U+00FF is a character here
+        {"CP1252", {0x03}, ftNoText, "", 0},
+        {"CP1252", {0x03, 0x00}, ftOk, "", 0},
+        // UTF-16BE without BOM: a lone last byte is ignored; one unit is the least text.
+        {"CP1252", {0x02, 0x00, 'A', 0x00}, ftOk, "A", 0},
+        {"CP1252", {0x02, 0x00}, ftNoText, "", 0},
+        {"CP1252", {0x02, 0x00, 0x0A}, ftInvalidText, "", 0},
+        {"CP1252", {0x02, 0x00, 0x00, 0x00, 'A'}, ftOk, "", 0},
+        // A surrogate pair is one character, named whole; a lone surrogate is no character.
+        {"CP1252", {0x01, 0xFF, 0xFE, 'A', 0x00, 0x3C, 0xD8, 0xB5, 0xDF}, ftWideChar, "A", U'\U0001F3B5'},
+        {"CP1252", {0x01, 0xFF, 0xFE, 'A', 0x00, 0x3C, 0xD8, 'B', 0x00}, ftWideChar, "A", 0xD83C},
+        // CJK: nothing of it in any single-byte code page.
+        {"CP1250", {0x03, 'x', 0xE6, 0x97, 0xA5}, ftWideChar, "x", U'\u65E5'},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(SetCodePage(c.codePage));
+        TagWith t({{"TIT2", c.data}});
+        char32_t cut = 1;
+        EXPECT_EQ(t.tag.GetFrameText("TIT2", t.text, &cut), c.result) << c.codePage << testing::PrintToString(c.data);
+        EXPECT_EQ(t.text, c.text) << c.codePage << testing::PrintToString(c.data);
+        EXPECT_EQ(cut, c.cutAt) << c.codePage << testing::PrintToString(c.data);
+    }
+    SetCodePage("CP1252");
+}
+
+// Under ISO-8859-1 the two older encodings read exactly as a plain byte/unit rule says, for every
+// single character.
+TEST(FrameText, Latin1CodePageKeepsTheOldResults) {
+    ASSERT_TRUE(SetCodePage("ISO-8859-1"));
+    for (unsigned u = 1; u < 0x10000; ++u) {
+        if (u < 256) {
+            TagWith latin({{"TIT2", {0x00, 'a', static_cast<uint8_t>(u)}}});
+            const bool invalid = u < 0x20 || u == 0xFF;
+            ASSERT_EQ(latin.Text("TIT2"), invalid ? ftInvalidText : ftOk) << u;
+            ASSERT_EQ(latin.text, invalid ? "" : std::string("a") + static_cast<char>(u)) << u;
+        }
+        TagWith utf16({{"TIT2", {0x01, 0xFE, 0xFF, 0x00, 'a', static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u)}}});
+        const uint8_t want = u < 0x20 ? ftInvalidText : u > 0xFF ? ftWideChar : ftOk;
+        ASSERT_EQ(utf16.Text("TIT2"), want) << u;
+        ASSERT_EQ(utf16.text, want == ftInvalidText ? "" : want == ftWideChar ? "a" : std::string("a") + static_cast<char>(u)) << u;
+    }
+    SetCodePage("CP1252");
 }
 
 TEST(FrameText, EncryptedFramesAreRefused) {

@@ -3,6 +3,7 @@
 // give back the audio bytes, which still decode.
 #include "core/batch/id3v2_transfer.h"
 #include "core/id3v2/id3v2.h"
+#include "core/platform/codepage.h"
 #include "support/test_files.h"
 
 #include <algorithm>
@@ -69,6 +70,7 @@ std::string Hex(const std::string& s) {
 class ToolsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(SetCodePage("ISO-8859-1"));
         WriteText(dir.file("writer.py"), kMutagenWriter);
         WriteText(dir.file("reader.py"), kMutagenReader);
         WriteBytes(path, RealMp3Audio());
@@ -116,9 +118,9 @@ protected:
         for (const auto& [id, t] : m.texts) {
             std::string text;
             const uint8_t result = tag.GetFrameText(id, text);
-            if (t.encoding >= 2) {
-                EXPECT_EQ(result, ftUnknownEncoding) << id;  // UTF-16 without BOM and UTF-8 are not read
-            } else if (t.hex == "wide") {
+            // Every encoding is read; under ISO-8859-1 a text is whole exactly when mutagen has an
+            // ISO-8859-1 form of it.
+            if (t.hex == "wide") {
                 EXPECT_EQ(result, ftWideChar) << id;
             } else {
                 EXPECT_EQ(result, ftOk) << id;

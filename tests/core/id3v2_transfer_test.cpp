@@ -4,7 +4,13 @@
 #include "core/platform/io_error.h"
 #include "support/test_files.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace brindlex;
 
@@ -83,7 +89,7 @@ TEST(Id3v2Transfer, StripGivesAnUntaggedFileATrailerFirst) {
     EXPECT_TRUE(r.TrailerAdded);
     EXPECT_EQ(r.Removal, rrDone);
     EXPECT_TRUE(r.Removed());
-    Id3v2Texts texts{"A Title", "The Artist", "", "", "2003-05-01", "300"};
+    Id3v2Texts texts{"A Title", "The Artist", "", "", "2003-05-01", "300", {}};
     const Id3v1Block trailer = TrailerFromId3v2Texts(texts);
     EXPECT_TRUE(ReadBytes(path) == audio + Bytes(trailer.begin(), trailer.end()));
 }
@@ -114,7 +120,7 @@ TEST(Id3v2Transfer, FilesWithoutACleanTagArePassedOver) {
 
 TEST(Id3v2Transfer, ReadOnlyFiles) {
     TempDir dir;
-    // Without a trailer: writing it fails before the ID3v2 tag is touched.
+    // With or without a trailer the removal refuses, and nothing is written.
     const std::string bare = dir.file("bare.mp3"), tagged = dir.file("tagged.mp3");
     const Bytes bareBytes = Tag(kFrames) + RealMp3Audio();
     const Bytes taggedBytes = bareBytes + MakeTrailer("t", "a", "b");
@@ -122,19 +128,58 @@ TEST(Id3v2Transfer, ReadOnlyFiles) {
     WriteBytes(tagged, taggedBytes);
     ASSERT_TRUE(MakeReadOnly(bare));
     ASSERT_TRUE(MakeReadOnly(tagged));
-    try {
-        StripId3v2(bare);
-        ADD_FAILURE() << "no EInOutError";
-    } catch (const EInOutError& e) {
-        EXPECT_STREQ(e.what(), "File access denied; the file is unchanged");
-        EXPECT_EQ(e.ErrorCode, ioAccessDenied);
+    for (const auto& [path, bytes] : {std::pair{bare, bareBytes}, std::pair{tagged, taggedBytes}}) {
+        const Id3v2StripResult r = StripId3v2(path);
+        EXPECT_EQ(r.Removal, rrReadOnly);
+        EXPECT_FALSE(r.Removed());
+        EXPECT_FALSE(r.TrailerAdded);
+        EXPECT_TRUE(r.Failed());
+        EXPECT_EQ(StripResultText(r), "File access denied; the file is unchanged");
+        EXPECT_TRUE(ReadBytes(path) == bytes);
     }
-    EXPECT_TRUE(ReadBytes(bare) == bareBytes);
-    // With a trailer: the removal refuses.
-    const Id3v2StripResult r = StripId3v2(tagged);
-    EXPECT_EQ(r.Removal, rrReadOnly);
-    EXPECT_FALSE(r.Removed());
-    EXPECT_TRUE(r.Failed());
-    EXPECT_EQ(StripResultText(r), "File access denied; the file is unchanged");
-    EXPECT_TRUE(ReadBytes(tagged) == taggedBytes);
+}
+
+// The trailer and the removal are one replacement: a write failing half way (the child may write
+// files of at most 64 KiB) leaves the original byte for byte, with no new file left beside it.
+TEST(Id3v2Transfer, StripFailingHalfWayLeavesTheOriginal) {
+    TempDir dir;
+    const std::string path = dir.file("a.mp3");
+    Bytes audio;
+    while (audio.size() < (200u << 10)) audio = audio + RealMp3Audio();
+    const Bytes file = Tag(kFrames) + audio;
+    WriteBytes(path, file);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64 << 10, 64 << 10};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const Id3v2StripResult r = StripId3v2(path);
+        ::_exit(r.LoadResult != 0 ? 100 : r.TrailerAdded ? 101 : r.Removal);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), rrIoError);
+    EXPECT_TRUE(ReadBytes(path) == file);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"a.mp3"});
+}
+
+// One coherent state: the name gets the new file (audio and trailer), another hard link keeps the
+// old file whole (neither a trailer without the removal nor the reverse).
+TEST(Id3v2Transfer, StripWithAnotherHardLink) {
+    TempDir dir;
+    const std::string path = dir.file("a.mp3"), other = dir.file("b.mp3");
+    const Bytes& audio = RealMp3Audio();
+    const Bytes file = Tag(kFrames) + audio;
+    WriteBytes(path, file);
+    ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+    const Id3v2StripResult r = StripId3v2(path);
+    ASSERT_TRUE(r.Removed());
+    EXPECT_TRUE(r.TrailerAdded);
+    const Id3v1Block trailer = TrailerFromId3v2Texts({"A Title", "The Artist", "", "", "2003-05-01", "300", {}});
+    EXPECT_TRUE(ReadBytes(path) == audio + Bytes(trailer.begin(), trailer.end()));
+    EXPECT_TRUE(ReadBytes(other) == file);
 }

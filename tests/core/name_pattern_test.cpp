@@ -111,10 +111,33 @@ TEST(BuildFileName, StripsFromTagTextsAndUntaggedGivesEmpty) {
     EXPECT_EQ(BuildFileName(tag, "%1 - %2", "", nc), "");
 }
 
-TEST(StripFileNameChars, RemovesExactlyTheNineCharacters) {
-    std::string s = "a\"b*c/d:e<f>g?h\\i|j\x01\xE9.k";
-    StripFileNameChars(s);
-    EXPECT_EQ(s, "abcdefghij\x01\xE9.k");
+TEST(StripFileNameChars, RemovesTheNineCharactersControlBytesAndLeadingDots) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"a\"b*c/d:e<f>g?h\\i|j\xE9.k", "abcdefghij\xE9.k"},
+        {"a\x01" "b\x1F" "c\x7F" "d\x80\xFF" "e\t", "abcd\x80\xFF" "e"},
+        {"..hidden. name.", "hidden. name."},
+        {"./..x", "x"},      // dots that lead once the nine characters are gone
+        {". x", " x"},
+        {"...", ""},
+    };
+    for (const auto& [in, out] : cases) {
+        std::string s = in;
+        StripFileNameChars(s);
+        EXPECT_EQ(s, out) << in;
+    }
+}
+
+// A name of which nothing is left is no proposal: ".mp3" and "..mp3" would hide the file.
+TEST(BuildFileName, NothingLeftGivesNoName) {
+    Id3v1Tag tag;
+    tag.Header = "TAG";
+    tag.Title = "\x01\x02";
+    const NameCaseModes nc{CaseMode::Unchanged, CaseMode::Unchanged, CaseMode::Unchanged};
+    for (const char* pattern : {"%1", "%1.", "%1 %3", "%2", "..", "?"})
+        EXPECT_EQ(BuildFileName(tag, pattern, "", nc), "") << pattern;
+    tag.Artist = ".dotted";
+    EXPECT_EQ(BuildFileName(tag, "%1", "", nc), "dotted.mp3");
+    EXPECT_EQ(BuildFileName(tag, "%3.%1", "", nc), "dotted.mp3");
 }
 
 } // namespace

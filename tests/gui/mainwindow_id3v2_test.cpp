@@ -3,6 +3,7 @@
 // window and its ID3v1 trailers made from the ID3v2 texts; failures part way through.
 #include "controls/StrGrdEx.h"
 #include "controls/fProgress.h"
+#include "core/platform/codepage.h"
 #include "core/tags/genres.h"
 #include "gui/support/mainwindow_support.h"
 #include "gui/support/tag_fixtures.h"
@@ -172,6 +173,29 @@ private slots:
         QCOMPARE(progress.fileStates(), (QList<S>{{0, 4, "1 both.mp3"}, {1, 4, "2 v2 only.mp3"},
                                                    {2, 4, "3 v1 only.mp3"}, {3, 4, "4 none.mp3"}}));
         QVERIFY(w.form().findChildren<TfrmProgress*>().isEmpty());
+    }
+
+    // Texts in UTF-8 and UTF-16 come over in the code page; what it cannot hold is told once, at
+    // the end, for every file it concerns.
+    void removeAllTagsSaysWhatWasCut() {
+        TempDir music;
+        WriteMp3WithId3v2(music.file("1 pl.mp3"), {{"TIT2@3", "Zażółć"}, {"TPE1@3", "Кино"}});
+        WriteMp3WithId3v2(music.file("2 plain.mp3"), {{"TIT2@1", "Dvořák"}});
+        WriteMp3WithId3v2(music.file("3 gr.mp3"), {{"TIT2@1", "ok"}, {"TALB@1", "Ζορμπάς"}, {"TPE1@3", "Νά"}});
+        WindowUnderTest w("[Settings]\nCodePage=CP1250\n");
+        w.selectFolder(music.path());
+        w.setMarks({1, 2, 3});
+        QTest::mouseClick(w->butRemAllTG2, Qt::LeftButton);
+
+        QCOMPARE(ReadBytes(music.file("1 pl.mp3")), AudioWith(MakeTrailer("Za\xBF\xF3\xB3\xE6", "", "", "", "", 0, 255)));
+        QCOMPARE(ReadBytes(music.file("2 plain.mp3")), AudioWith(MakeTrailer("Dvo\xF8\xE1k", "", "", "", "", 0, 255)));
+        QCOMPARE(ReadBytes(music.file("3 gr.mp3")), AudioWith(MakeTrailer("ok", "", "", "", "", 0, 255)));
+        QCOMPARE(w.boxes.messages,
+                 QStringList{QStringLiteral("The ID3v1 tags made from ID3v2 tags do not hold every text:\n"
+                                            "1 pl.mp3: TPE1 cut at '%1'\n"
+                                            "3 gr.mp3: TPE1 cut at '%2', TALB cut at '%3'")
+                                 .arg(QChar(0x041A), QChar(0x039D), QChar(0x0396))});
+        SetCodePage("CP1252");
     }
 
     void trackFromTrck_data() {

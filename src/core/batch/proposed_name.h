@@ -15,7 +15,8 @@ struct NameRules {
 };
 
 // The proposed name as a file name (UTF-8 bytes, as names are on disk): BuildFileName over the
-// file's ID3v1 tag converted from the code page, or the present name for a file without a tag.
+// file's ID3v1 tag converted from the code page, or the present name for a file without a tag and
+// for one whose tag leaves nothing of a name.
 std::string ProposedName(const std::string& folder, const std::string& name, const NameRules& rules);
 
 } // namespace brindlex

@@ -3,23 +3,68 @@
 
 #include "core/id3v2/id3v2.h"
 #include "core/id3v2/zlib_inflate.h"
+#include "core/platform/codepage.h"
+#include "core/platform/utf8.h"
 
 #include <new>
+#include <string_view>
 
 namespace brindlex {
 
 namespace {
 
-FrameTextResult DecodeLatin1(const std::vector<uint8_t>& d, std::string& text) {
+// Collects decoded characters in the tag code page; the first one the code page lacks ends the text.
+struct CodePageText {
+    std::string& text;
+    char32_t& cutAt;
+    // False when the code page cannot hold cp: the text keeps the characters before it.
+    bool Put(char32_t cp) {
+        char byte;
+        if (!CodePageChar(cp, byte)) {
+            cutAt = cp;
+            return false;
+        }
+        text += byte;
+        return true;
+    }
+};
+
+FrameTextResult DecodeLatin1(const std::vector<uint8_t>& d, CodePageText out) {
     if (d.size() == 1) return ftNoText;
     size_t end = 1;
     while (end < d.size() && d[end] >= 0x20 && d[end] != 0xFF) ++end;
     if (end < d.size() && d[end] != 0x00) return ftInvalidText;  // a control character or 0xFF
-    text.assign(d.begin() + 1, d.begin() + static_cast<std::ptrdiff_t>(end));
+    for (size_t i = 1; i < end; ++i)
+        if (!out.Put(d[i])) return ftWideChar;  // ISO-8859-1 bytes are the first 256 code points
     return ftOk;
 }
 
-FrameTextResult DecodeUtf16(const std::vector<uint8_t>& d, std::string& text) {
+// UTF-16 units from `from` on, in the given byte order, up to a 0x0000 unit; a lone last byte is
+// ignored. A surrogate pair is one character; a lone surrogate is a character no code page holds.
+FrameTextResult DecodeUtf16Units(const std::vector<uint8_t>& d, size_t from, bool littleEndian, CodePageText out) {
+    auto unitAt = [&](size_t i) -> char32_t {
+        return littleEndian ? d[i] | (d[i + 1] << 8) : (d[i] << 8) | d[i + 1];
+    };
+    for (size_t i = from; i + 1 < d.size(); i += 2) {
+        char32_t cp = unitAt(i);
+        if (cp == 0) break;
+        if (cp < 0x20) {
+            out.text.clear();
+            return ftInvalidText;
+        }
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 3 < d.size()) {
+            const char32_t low = unitAt(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            }
+        }
+        if (!out.Put(cp)) return ftWideChar;
+    }
+    return ftOk;
+}
+
+FrameTextResult DecodeUtf16(const std::vector<uint8_t>& d, CodePageText out) {
     if (d.size() <= 4) return ftNoText;
     bool littleEndian;
     if (d[1] == 0xFF && d[2] == 0xFE)
@@ -28,17 +73,52 @@ FrameTextResult DecodeUtf16(const std::vector<uint8_t>& d, std::string& text) {
         littleEndian = false;
     else
         return ftInvalidText;
-    for (size_t i = 3; i + 1 < d.size(); i += 2) {  // a lone last byte is ignored
-        const unsigned unit = littleEndian ? d[i] | (d[i + 1] << 8) : (d[i] << 8) | d[i + 1];
-        if (unit == 0) break;
-        if (unit < 0x20) {
-            text.clear();
+    return DecodeUtf16Units(d, 3, littleEndian, out);
+}
+
+// Encoding 2: big-endian units without a byte order mark (one that is there anyway is skipped).
+FrameTextResult DecodeUtf16Be(const std::vector<uint8_t>& d, CodePageText out) {
+    if (d.size() <= 2) return ftNoText;
+    const size_t from = d[1] == 0xFE && d[2] == 0xFF ? 3 : 1;
+    return DecodeUtf16Units(d, from, false, out);
+}
+
+// Encoding 3, up to a 0x00 byte; a leading byte order mark (EF BB BF) is skipped.
+FrameTextResult DecodeUtf8Text(const std::vector<uint8_t>& d, CodePageText out) {
+    if (d.size() == 1) return ftNoText;
+    const std::string_view s(reinterpret_cast<const char*>(d.data()), d.size());
+    size_t i = s.substr(1, 3) == "\xEF\xBB\xBF" ? 4 : 1;
+    while (i < s.size() && s[i] != 0) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        const char32_t cp = b < 0x20 ? kInvalidUtf8 : DecodeUtf8(s, i);
+        if (cp == kInvalidUtf8) {  // a control character or a malformed sequence
+            out.text.clear();
             return ftInvalidText;
         }
-        if (unit > 0xFF) return ftWideChar;
-        text += static_cast<char>(unit);
+        if (!out.Put(cp)) return ftWideChar;
     }
     return ftOk;
+}
+
+FrameTextResult DecodeFrameText(TFrameIndex& frames, const std::string& frameId, CodePageText out) {
+    if (frameId.size() != 4 || frameId[0] != 'T' || frameId == "TXXX") return ftNotTextFrame;
+    FrameEntry* frame = nullptr;
+    for (uint32_t i = 1; i <= frames.Count() && !frame; ++i)
+        if (frames.Entry(i).FrameId == frameId) frame = &frames.Entry(i);
+    if (!frame) return ftNoFrame;
+
+    const uint8_t stored = frame->StoredFlags[1];
+    if (stored & ffUnsynchronisation) ResyncFrame(*frame);
+    if (stored & ffEncryption) return ftEncrypted;
+    if (stored & ffCompression) DecompressFrame(*frame);
+    if (frame->Data.empty()) return ftNoText;
+    switch (frame->Data[0]) {
+    case 0: return DecodeLatin1(frame->Data, out);
+    case 1: return DecodeUtf16(frame->Data, out);
+    case 2: return DecodeUtf16Be(frame->Data, out);
+    case 3: return DecodeUtf8Text(frame->Data, out);
+    default: return ftUnknownEncoding;
+    }
 }
 
 } // namespace
@@ -72,24 +152,12 @@ bool DecompressFrame(FrameEntry& frame) {
     return true;
 }
 
-FrameTextResult Tid3v2tag::GetFrameText(const std::string& frameId, std::string& text) {
+FrameTextResult Tid3v2tag::GetFrameText(const std::string& frameId, std::string& text, char32_t* cutAt) {
     text.clear();
-    if (frameId.size() != 4 || frameId[0] != 'T' || frameId == "TXXX") return ftNotTextFrame;
-    FrameEntry* frame = nullptr;
-    for (uint32_t i = 1; i <= Frames.Count() && !frame; ++i)
-        if (Frames.Entry(i).FrameId == frameId) frame = &Frames.Entry(i);
-    if (!frame) return ftNoFrame;
-
-    const uint8_t stored = frame->StoredFlags[1];
-    if (stored & ffUnsynchronisation) ResyncFrame(*frame);
-    if (stored & ffEncryption) return ftEncrypted;
-    if (stored & ffCompression) DecompressFrame(*frame);
-    if (frame->Data.empty()) return ftNoText;
-    switch (frame->Data[0]) {
-    case 0: return DecodeLatin1(frame->Data, text);
-    case 1: return DecodeUtf16(frame->Data, text);
-    default: return ftUnknownEncoding;
-    }
+    char32_t cut = 0;
+    const FrameTextResult result = DecodeFrameText(Frames, frameId, CodePageText{text, cut});
+    if (cutAt) *cutAt = result == ftWideChar ? cut : 0;
+    return result;
 }
 
 } // namespace brindlex

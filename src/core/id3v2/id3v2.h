@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace brindlex {
 
@@ -41,9 +42,10 @@ enum FrameTextResult : uint8_t {
     ftNoFrame = 1,          // the tag has no frame with that identifier
     ftNoText = 2,           // the frame holds no text
     ftNotTextFrame = 3,     // not four characters, not beginning with 'T', or "TXXX"
-    ftWideChar = 4,         // a UTF-16 character above 255: the text holds the characters before it
-    ftUnknownEncoding = 5,  // encoding byte other than 0 (ISO-8859-1) or 1 (UTF-16 with BOM)
-    ftInvalidText = 8,      // a control character or 0xFF, or a UTF-16 text without a byte order mark
+    ftWideChar = 4,         // a character the tag code page lacks: the text holds the characters before it
+    ftUnknownEncoding = 5,  // encoding byte above 3
+    ftInvalidText = 8,      // a control character, 0xFF in ISO-8859-1, a UTF-16 text without a byte
+                            // order mark, or a malformed UTF-8 sequence
     ftEncrypted = 9,
 };
 
@@ -83,15 +85,19 @@ public:
     // RemoveTag has no file to act on.
     uint16_t LoadFromBytes(const uint8_t* data, size_t size, int64_t startOffset = 0);
 
-    // The text of the first frame with this identifier (compared exactly), as 8-bit characters.
-    // Undoes the frame's unsynchronisation and compression once, in place.
-    FrameTextResult GetFrameText(const std::string& frameId, std::string& text);
+    // The text of the first frame with this identifier (compared exactly), in the tag code page
+    // (CurrentCodePage). Every encoding is read: 0 ISO-8859-1, 1 UTF-16 with byte order mark, 2
+    // UTF-16BE, 3 UTF-8; the first character the code page lacks ends the text (ftWideChar) and is
+    // given in *cutAt (0 for every other result). Undoes the frame's unsynchronisation and
+    // compression once, in place.
+    FrameTextResult GetFrameText(const std::string& frameId, std::string& text, char32_t* cutAt = nullptr);
 
-    // Cuts the tag of the last load out of FileName: the bytes behind it are written to a new file
-    // in the same folder that then replaces the original (permission bits kept). Only where no file
-    // can be created in that folder are they moved forward in place. Changes no field of the object
+    // Cuts the tag of the last load out of FileName: the bytes behind it, then `append`, are
+    // written to a new file in the same folder that then replaces the original in one rename
+    // (permission bits kept); until that rename the original is untouched. Only where no file can
+    // be created in that folder are they moved forward in place. Changes no field of the object
     // but LastErrno and RemovePartlyDone.
-    RemoveResult RemoveTag();
+    RemoveResult RemoveTag(const std::vector<uint8_t>& append = {});
 
     uint8_t MajorVersion = 3;
     uint8_t Revision = 0;

@@ -98,10 +98,10 @@ struct Failure {
 };
 
 // The fallback where no new file can be made: every block behind the tag moves forward by the
-// tag's length, first to last, so no byte is overwritten before it has been read; then the file
-// is cut. A failure part way leaves a partly moved file.
+// tag's length, first to last, so no byte is overwritten before it has been read; then `append`
+// follows and the file is cut. A failure part way leaves a partly moved file.
 RemoveResult MoveInPlace(const std::string& path, int64_t fileSize, uint32_t tagStart, int64_t tagLength,
-                         Failure& failure) {
+                         const std::vector<uint8_t>& append, Failure& failure) {
     FileHandle f;
     if (const int err = f.Open(path, O_RDWR)) {
         failure.err = err;
@@ -115,13 +115,18 @@ RemoveResult MoveInPlace(const std::string& path, int64_t fileSize, uint32_t tag
         Check(f.WriteAt(block.data(), n, from - tagLength));
         from += static_cast<int64_t>(n);
     }
-    Check(f.Truncate(fileSize - tagLength));
+    if (!append.empty()) {
+        failure.partlyDone = true;
+        Check(f.WriteAt(append.data(), append.size(), fileSize - tagLength));
+    }
+    Check(f.Truncate(fileSize - tagLength + static_cast<int64_t>(append.size())));
     Check(f.Close());
     failure.partlyDone = false;
     return rrDone;
 }
 
-RemoveResult RemoveTagFromFile(const std::string& path, uint32_t tagStart, Failure& failure) {
+RemoveResult RemoveTagFromFile(const std::string& path, uint32_t tagStart, const std::vector<uint8_t>& append,
+                               Failure& failure) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         failure.err = errno;
@@ -154,12 +159,13 @@ RemoveResult RemoveTagFromFile(const std::string& path, uint32_t tagStart, Failu
     if (const int err = temp.Create(FolderOf(target))) {
         if (err != EACCES && err != EPERM && err != EROFS) RaiseIoError(err);
         original.Close();
-        return MoveInPlace(target, size, tagStart, tagLength, failure);
+        return MoveInPlace(target, size, tagStart, tagLength, append, failure);
     }
     std::vector<uint8_t> buf(static_cast<size_t>(std::min<int64_t>(size, kCopyBlock)));
     int64_t written = 0;
     CopyRange(original, 0, tagStart, temp.handle, written, buf);
     CopyRange(original, tagStart + tagLength, size, temp.handle, written, buf);
+    if (!append.empty()) Check(temp.handle.WriteAt(append.data(), append.size(), written));
     Check(::fchmod(temp.handle.Fd(), st.st_mode & 07777) == 0 ? 0 : errno);
     if (::fchown(temp.handle.Fd(), st.st_uid, st.st_gid) != 0) {
         // Not permitted for another user's file: the new file keeps our ownership.
@@ -178,7 +184,7 @@ RemoveResult RemoveTagFromFile(const std::string& path, uint32_t tagStart, Failu
 
 } // namespace
 
-RemoveResult Tid3v2tag::RemoveTag() {
+RemoveResult Tid3v2tag::RemoveTag(const std::vector<uint8_t>& append) {
     LastErrno = 0;
     RemovePartlyDone = false;
     if (LoadResult & kLoadOutcomeMask) return rrLoadFailed;
@@ -186,7 +192,7 @@ RemoveResult Tid3v2tag::RemoveTag() {
     Failure failure;
     RemoveResult result;
     try {
-        result = RemoveTagFromFile(FileName, TagStart, failure);
+        result = RemoveTagFromFile(FileName, TagStart, append, failure);
     } catch (const EInOutError& e) {
         failure.err = e.Errno;
         result = rrIoError;

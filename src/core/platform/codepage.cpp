@@ -160,7 +160,6 @@ std::string ToUtf8(std::string_view text) {
 }
 
 std::string FromUtf8(std::string_view utf8) {
-    const auto& t = Tables();
     std::string out;
     out.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size();) {
@@ -170,18 +169,28 @@ std::string FromUtf8(std::string_view utf8) {
             ++i;
             continue;
         }
-        const char32_t cp = DecodeUtf8(utf8, i);
         char found = '?';
-        // A broken sequence is no character, not even one of the code page's unmapped bytes.
-        for (int b = 128; b < 256 && cp != kInvalidUtf8; ++b) {
-            if (t.toUnicode[b] == cp) {
-                found = static_cast<char>(b);
-                break;
-            }
-        }
+        CodePageChar(DecodeUtf8(utf8, i), found);
         out += found;
     }
     return out;
+}
+
+bool CodePageChar(char32_t cp, char& byte) {
+    if (cp < 0x80) {
+        byte = static_cast<char>(cp);
+        return true;
+    }
+    // A broken sequence (kInvalidUtf8) is no character, not even one of the code page's unmapped bytes.
+    if (cp == kInvalidUtf8) return false;
+    const auto& t = Tables();
+    for (int b = 128; b < 256; ++b) {
+        if (t.toUnicode[b] == cp) {
+            byte = static_cast<char>(b);
+            return true;
+        }
+    }
+    return false;
 }
 
 char UpperChar(char c) { return static_cast<char>(Tables().upper[static_cast<unsigned char>(c)]); }

@@ -22,6 +22,9 @@ std::string DefaultCodePage();
 // lacks becomes '?'.
 std::string ToUtf8(std::string_view text);
 std::string FromUtf8(std::string_view utf8);
+// The code page's byte for one character; false when the code page lacks it. Characters below
+// U+0080 are their own byte.
+bool CodePageChar(char32_t cp, char& byte);
 
 // Letter case of the code page's characters, through Unicode case mapping.
 char UpperChar(char c);

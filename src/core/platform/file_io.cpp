@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,9 +83,21 @@ int FileHandle::Truncate(int64_t length) const {
 }
 
 int OpenRegularFile(FileHandle& file, const std::string& path, int flags) {
-    if (const int err = file.Open(path, flags | O_NONBLOCK)) return err;
+    // A path handle opens nothing: no device driver, no FIFO end. Only once it is known to name a
+    // regular file is that same file opened, through the handle, with the flags asked for.
+    FileHandle probe;
+    if (const int err = probe.Open(path, O_PATH)) return err;
     struct stat st {};
-    const int err = ::fstat(file.Fd(), &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : kErrNotRegularFile;
+    if (::fstat(probe.Fd(), &st) != 0) return errno;
+    if (!S_ISREG(st.st_mode)) return kErrNotRegularFile;
+    int err = file.Open("/proc/self/fd/" + std::to_string(probe.Fd()), flags | O_NONBLOCK);
+    // Without /proc the name is opened again and must still be that file.
+    if (err == ENOENT) err = file.Open(path, flags | O_NONBLOCK);
+    if (err) return err;
+    struct stat opened {};
+    err = ::fstat(file.Fd(), &opened) != 0                              ? errno
+          : opened.st_dev != st.st_dev || opened.st_ino != st.st_ino ? kErrNotRegularFile
+                                                                      : 0;
     if (err) file.Close();
     return err;
 }

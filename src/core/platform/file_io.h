@@ -40,9 +40,10 @@ private:
     int fd_ = -1;
 };
 
-// Opens a regular file with Open(2) flags; O_NONBLOCK is added so that a FIFO or device cannot
-// block the open, and anything but a regular file is closed again unread. Returns 0, the errno,
-// or kErrNotRegularFile.
+// Opens a regular file with Open(2) flags. The name is first looked at through a path handle
+// (O_PATH), which opens nothing: a FIFO, socket or device is refused without being opened, and a
+// regular file is then opened through that handle (O_NONBLOCK added). Returns 0, the errno, or
+// kErrNotRegularFile.
 int OpenRegularFile(FileHandle& file, const std::string& path, int flags);
 
 // Joins a folder and a name with exactly one '/' between them.

@@ -18,6 +18,12 @@ char32_t DecodeUtf8(std::string_view s, size_t& i) {
         }
         cp = (cp << 6) | (cc & 0x3F);
     }
+    // An overlong form, a surrogate or a value beyond U+10FFFF is no character either.
+    static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kLeast[len] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+        ++i;
+        return kInvalidUtf8;
+    }
     i += len;
     return cp;
 }

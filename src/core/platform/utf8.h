@@ -12,8 +12,9 @@ namespace brindlex {
 constexpr char32_t kInvalidUtf8 = 0xFFFFFFFF;
 
 // Decodes the sequence at s[i] and moves i past it. A byte that starts no sequence, or one cut
-// by the end of the text or by a byte that is no continuation, gives kInvalidUtf8 and moves i by
-// that one byte, so decoding goes on with the next.
+// by the end of the text or by a byte that is no continuation, and an overlong form, a surrogate or
+// a value above U+10FFFF, give kInvalidUtf8 and move i by that one byte, so decoding goes on with
+// the next.
 char32_t DecodeUtf8(std::string_view s, size_t& i);
 
 void AppendUtf8(std::string& out, char32_t cp);

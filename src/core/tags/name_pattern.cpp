@@ -70,9 +70,12 @@ void StripFileNameChars(std::string& name) {
     std::erase_if(name, [](char c) {
         switch (c) {
         case '"': case '*': case '/': case ':': case '<': case '>': case '?': case '\\': case '|': return true;
-        default: return false;
+        // Control bytes have no place in a name a file manager shows.
+        default: return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
         }
     });
+    // A leading dot would hide the file.
+    name.erase(0, name.find_first_not_of('.'));
 }
 
 std::string BuildFileName(const Id3v1Tag& tag, const std::string& pattern, const std::string& protectedWords,
@@ -105,6 +108,8 @@ std::string BuildFileName(const Id3v1Tag& tag, const std::string& pattern, const
         }
     }
     StripFileNameChars(name);
+    // Nothing of a name is left: ".mp3" would be a hidden file.
+    if (name.find_first_not_of(' ') == std::string::npos) return {};
     return name + ".mp3";
 }
 

@@ -31,10 +31,11 @@ inline constexpr const char* kDefaultProtectedWords = "vs. DJ feat. of";
 // Unchanged trims characters 0..32 from both ends; inner runs of spaces stay.
 void ChangeCase(std::string& text, CaseMode mode, const std::string& protectedWords);
 
-// Removes " * / : < > ? \ | from a file name.
+// Removes " * / : < > ? \ |, control bytes (0x00-0x1F, 0x7F) and leading dots from a file name.
 void StripFileNameChars(std::string& name);
 
-// The proposed name with ".mp3", or "" when the tag's header is not "TAG".
+// The proposed name with ".mp3", or "" when the tag's header is not "TAG" or nothing but blanks is
+// left of the name before ".mp3".
 // Pattern codes: %1 artist, %2 title, %3 album, %4 track ("%2.2d"), %% a percent sign.
 std::string BuildFileName(const Id3v1Tag& tag, const std::string& pattern, const std::string& protectedWords,
                           const NameCaseModes& modes);

@@ -16,10 +16,12 @@ from mutagen.id3 import ID3, Frames, COMM
 tag = ID3()
 for pair in sys.argv[2:]:
     key, value = pair.split('=', 1)
+    key, _, encoding = key.partition('@')
+    encoding = int(encoding or 0)
     if key == 'COMM':
-        tag.add(COMM(encoding=0, lang='eng', desc='', text=value))
+        tag.add(COMM(encoding=encoding, lang='eng', desc='', text=value))
     else:
-        tag.add(Frames[key](encoding=0, text=value))
+        tag.add(Frames[key](encoding=encoding, text=value))
 tag.save(sys.argv[1], v2_version=3)
 )";
 

@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
-using FrameTexts = std::vector<std::pair<std::string, std::string>>; // identifier, text (UTF-8)
+// identifier, text (UTF-8). The identifier may name the text encoding too: "TIT2@3" is UTF-8, "TIT2@1"
+// UTF-16; without it ISO-8859-1.
+using FrameTexts = std::vector<std::pair<std::string, std::string>>;
 
 // Puts an ID3v2.3 tag with these text frames ("COMM" too) in front of the file's bytes (mutagen).
 // The file must have no ID3v1 trailer, which mutagen would rewrite. Fails the calling test when

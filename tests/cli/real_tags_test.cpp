@@ -1,0 +1,175 @@
+// strip-v2 over files tagged by the taggers people use (mutagen, eyeD3, ffmpeg), in ID3v2.3 with
+// UTF-16 and ID3v2.4 with UTF-8, with Polish, Czech, Cyrillic, Greek and CJK texts, across the
+// code pages: the new ID3v1 tag holds what the code page can hold, and stderr names what was cut.
+#include "core/tags/id3v1.h"
+#include "support/test_files.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+using namespace brindlex;
+
+namespace {
+
+struct CliRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+CliRun Cli(const std::string& args) {
+    TempDir errDir;
+    CliRun r;
+    r.status = RunCommand(std::string(BRINDLEX_CLI_PATH) + " " + args + " 2>" + errDir.file("err"), &r.out);
+    const Bytes err = ReadBytes(errDir.file("err"));
+    r.err.assign(err.begin(), err.end());
+    return r;
+}
+
+std::string Q(const std::string& s) { return "'" + s + "'"; }
+
+size_t Utf8Length(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
+
+struct Expected {
+    std::string text;   // in the code page, at most `width` bytes
+    std::string cutAt;  // UTF-8 of the first character the code page lacks; empty when none
+};
+
+// The UTF-8 text as iconv carries it into the code page, one character at a time up to the first
+// it cannot convert.
+Expected InCodePage(const std::string& utf8, const std::string& codePage, size_t width) {
+    Expected e;
+    const iconv_t cd = iconv_open(codePage.c_str(), "UTF-8");
+    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << codePage;
+    for (size_t i = 0; i < utf8.size();) {
+        const size_t n = Utf8Length(static_cast<unsigned char>(utf8[i]));
+        std::string ch = utf8.substr(i, n);
+        char out[8];
+        char* in = ch.data();
+        char* o = out;
+        size_t inLeft = n, outLeft = sizeof out;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(cd, &in, &inLeft, &o, &outLeft) == static_cast<size_t>(-1) || o - out != 1) {
+            e.cutAt = ch;
+            break;
+        }
+        e.text += out[0];
+        i += n;
+    }
+    iconv_close(cd);
+    if (e.text.size() > width) e.text.resize(width);
+    // The ID3v1 reader drops trailing blanks.
+    e.text.erase(e.text.find_last_not_of(' ') + 1);
+    return e;
+}
+
+struct Texts {
+    const char* language;
+    std::string title, artist, album;
+};
+
+const Texts kTexts[] = {
+    {"Polish", "Zażółć gęślą jaźń", "Czesław Niemen", "Dziwny jest ten świat"},
+    {"Czech", "Příliš žluťoučký kůň", "Antonín Dvořák", "Novosvětská"},
+    {"Cyrillic", "Группа крови", "Кино", "Звезда по имени Солнце"},
+    {"Greek", "Καλημέρα", "Μίκης Θεοδωράκης", "Ζορμπάς"},
+    {"CJK", "上を向いて歩こう", "Kyu坂本九", "Sukiyaki"},
+};
+
+struct Tagger {
+    const char* name;
+    // Tags `file` with title, artist and album; the script is written to `script`.
+    std::string (*command)(const std::string& file, const Texts& t, const std::string& script);
+};
+
+std::string Mutagen(const std::string& file, const Texts& t, int version, int encoding, const std::string& script) {
+    WriteText(script, "import sys\nfrom mutagen.id3 import ID3, TIT2, TPE1, TALB\n"
+                      "t = ID3()\n"
+                      "t.add(TIT2(encoding=" + std::to_string(encoding) + ", text=sys.argv[2]))\n"
+                      "t.add(TPE1(encoding=" + std::to_string(encoding) + ", text=sys.argv[3]))\n"
+                      "t.add(TALB(encoding=" + std::to_string(encoding) + ", text=sys.argv[4]))\n"
+                      "t.save(sys.argv[1], v2_version=" + std::to_string(version) + ", v1=0)\n");
+    return "/usr/bin/python3 " + Q(script) + " " + Q(file) + " " + Q(t.title) + " " + Q(t.artist) + " " + Q(t.album);
+}
+
+std::string EyeD3(const std::string& file, const Texts& t, const char* options) {
+    return std::string("eyeD3 -Q ") + options + " -t " + Q(t.title) + " -a " + Q(t.artist) + " -A " + Q(t.album) +
+           " " + Q(file) + " >/dev/null";
+}
+
+std::string Ffmpeg(const std::string& file, const Texts& t, int version) {
+    return "ffmpeg -loglevel error -y -i " + Q(file) + " -c copy -id3v2_version " + std::to_string(version) +
+           " -metadata title=" + Q(t.title) + " -metadata artist=" + Q(t.artist) + " -metadata album=" +
+           Q(t.album) + " " + Q(file + ".out.mp3") + " && mv " + Q(file + ".out.mp3") + " " + Q(file);
+}
+
+const Tagger kTaggers[] = {
+    {"mutagen v2.3 UTF-16", [](const std::string& f, const Texts& t, const std::string& s) { return Mutagen(f, t, 3, 1, s); }},
+    {"mutagen v2.4 UTF-8", [](const std::string& f, const Texts& t, const std::string& s) { return Mutagen(f, t, 4, 3, s); }},
+    {"mutagen v2.4 UTF-16BE", [](const std::string& f, const Texts& t, const std::string& s) { return Mutagen(f, t, 4, 2, s); }},
+    {"eyeD3 v2.3 UTF-16", [](const std::string& f, const Texts& t, const std::string&) { return EyeD3(f, t, "--to-v2.3 --encoding utf16"); }},
+    {"eyeD3 v2.4 UTF-8", [](const std::string& f, const Texts& t, const std::string&) { return EyeD3(f, t, "--to-v2.4 --encoding utf8"); }},
+    {"ffmpeg v2.3", [](const std::string& f, const Texts& t, const std::string&) { return Ffmpeg(f, t, 3); }},
+    {"ffmpeg v2.4", [](const std::string& f, const Texts& t, const std::string&) { return Ffmpeg(f, t, 4); }},
+};
+
+const char* const kCodePages[] = {"CP1250", "CP1251", "CP1252", "ISO-8859-1"};
+
+} // namespace
+
+TEST(RealTags, StripV2CarriesWhatTheCodePageHoldsAndNamesTheCut) {
+    TempDir dir;
+    for (const Tagger& tagger : kTaggers) {
+        for (const Texts& texts : kTexts) {
+            SCOPED_TRACE(std::string(tagger.name) + ", " + texts.language);
+            const std::string source = dir.file("source.mp3");
+            WriteBytes(source, RealMp3Audio());
+            ASSERT_EQ(RunCommand(tagger.command(source, texts, dir.file("tag.py"))), 0);
+            const Bytes tagged = ReadBytes(source);
+            ASSERT_TRUE(tagged.size() > 3 && tagged[0] == 'I' && tagged[1] == 'D' && tagged[2] == '3');
+
+            for (const char* codePage : kCodePages) {
+                SCOPED_TRACE(codePage);
+                const std::string file = dir.file("a.mp3");
+                WriteBytes(file, tagged);
+                const CliRun strip = Cli(std::string("--codepage ") + codePage + " strip-v2 " + Q(file));
+                EXPECT_EQ(strip.status, 0) << strip.err;
+                EXPECT_EQ(strip.out, file + ": ID3v2 tag removed, ID3v1 tag added\n");
+                const Bytes after = ReadBytes(file);
+                ASSERT_GE(after.size(), 3u);
+                EXPECT_FALSE(after[0] == 'I' && after[1] == 'D' && after[2] == '3');
+
+                const Id3v1Tag v1 = ReadId3v1Tag(file);
+                ASSERT_TRUE(v1.IsTagged());
+                std::string warnings;
+                const std::pair<const char*, std::pair<const std::string*, const std::string*>> fields[] = {
+                    {"TIT2", {&texts.title, &v1.Title}},
+                    {"TPE1", {&texts.artist, &v1.Artist}},
+                    {"TALB", {&texts.album, &v1.Album}}};
+                for (const auto& [id, pair] : fields) {
+                    const Expected e = InCodePage(*pair.first, codePage, 30);
+                    EXPECT_EQ(*pair.second, e.text) << id;
+                    if (!e.cutAt.empty())
+                        warnings += "brindlex-cli: " + file + ": " + id + " cut at '" + e.cutAt + "'\n";
+                }
+                EXPECT_EQ(strip.err, warnings);
+            }
+        }
+    }
+}
+
+// The example of the issue report, held whole by CP1250 in both tag versions.
+TEST(RealTags, PolishTitleUnderCp1250) {
+    TempDir dir;
+    for (const int version : {3, 4}) {
+        const std::string file = dir.file("a.mp3");
+        WriteBytes(file, RealMp3Audio());
+        ASSERT_EQ(RunCommand(Mutagen(file, kTexts[0], version, version == 3 ? 1 : 3, dir.file("tag.py"))), 0);
+        const CliRun strip = Cli("--codepage CP1250 strip-v2 " + Q(file));
+        EXPECT_EQ(strip.status, 0);
+        EXPECT_EQ(strip.err, "");
+        const Id3v1Tag v1 = ReadId3v1Tag(file);
+        EXPECT_EQ(v1.Title, "Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1") << version;
+        EXPECT_EQ(v1.Artist, "Czes\xB3" "aw Niemen") << version;
+    }
+}
