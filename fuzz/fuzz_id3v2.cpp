@@ -202,19 +202,20 @@ std::vector<int64_t> Utf8Chars(const Bytes& d, size_t from) {
 }
 
 // The text of plain frame data by encoding, carried into the code page: the first broken
-// character gives 8, the first one the code page lacks ends the text with 4. ISO-8859-1 is checked
-// whole for control characters and 0xFF first.
+// character gives 8, the first one the code page lacks ends the text with 4. ISO-8859-1 frames
+// give their bytes as they stand, checked whole for control characters and 0xFF.
 ExpectedText PlainDecode(const Bytes& d) {
     if (d.empty()) return {ftNoText, ""};
     std::vector<int64_t> chars;
     switch (d[0]) {
-    case 0: {
+    case 0: {  // the bytes themselves, already in the code page
         if (d.size() == 1) return {ftNoText, ""};
+        std::string text;
         for (size_t i = 1; i < d.size() && d[i] != 0; ++i) {
             if (d[i] < 0x20 || d[i] == 0xFF) return {ftInvalidText, ""};
-            chars.push_back(d[i]);
+            text += static_cast<char>(d[i]);
         }
-        break;
+        return {ftOk, text};
     }
     case 1: {
         if (d.size() <= 4) return {ftNoText, ""};

@@ -127,8 +127,9 @@ TEST(FrameText, EveryEncodingThroughTheCodePage) {
         // Cyrillic "Яблоко" under CP1251 and under CP1250.
         {"CP1251", {0x03, 0xD0, 0xAF, 0xD0, 0xB1, 0xD0, 0xBB}, ftOk, "\xDF\xE1\xEB", 0},
         {"CP1250", {0x03, 0xD0, 0xAF, 0xD0, 0xB1}, ftWideChar, "", U'\u042F'},
-        // ISO-8859-1 bytes are characters, not code page bytes: 0xB3 is '³', which CP1250 lacks.
-        {"CP1250", {0x00, 'a', 0xB3, 'b'}, ftWideChar, "a", U'\u00B3'},
+        // Frames marked ISO-8859-1 give their bytes as they stand: older taggers wrote the code
+        // page's own bytes there, so 0xB3 stays the CP1250 letter 'ł'.
+        {"CP1250", {0x00, 'a', 0xB3, 'b'}, ftOk, "a\xB3" "b", 0},
         {"CP1250", {0x00, 'a', 0xE9}, ftOk, "a\xE9", 0},
         {"CP1251", {0x00, 'a', 0x0A}, ftInvalidText, "", 0},
         // UTF-8: a terminator, a byte order mark, controls and malformed sequences.

@@ -34,8 +34,11 @@ FrameTextResult DecodeLatin1(const std::vector<uint8_t>& d, CodePageText out) {
     size_t end = 1;
     while (end < d.size() && d[end] >= 0x20 && d[end] != 0xFF) ++end;
     if (end < d.size() && d[end] != 0x00) return ftInvalidText;  // a control character or 0xFF
-    for (size_t i = 1; i < end; ++i)
-        if (!out.Put(d[i])) return ftWideChar;  // ISO-8859-1 bytes are the first 256 code points
+    // The bytes are taken as they stand, in the tag code page: taggers of the single-byte era
+    // wrote their own code page's bytes (Polish letters in CP1250, say) into frames marked
+    // ISO-8859-1, and those texts come over whole this way. Under ISO-8859-1 it is the same as
+    // decoding them.
+    out.text.append(reinterpret_cast<const char*>(d.data()) + 1, end - 1);
     return ftOk;
 }
 
