@@ -11,24 +11,30 @@ using namespace brindlex;
 namespace {
 
 const char* kStripHelp =
-    "usage: brindlex-cli strip-v2 FILE...\n"
+    "usage: brindlex-cli strip-v2 [-0] [--files-from LIST] FILE...\n"
     "Removes the ID3v2 tag at the start of each FILE. A file without an ID3v1 trailer first gets one\n"
     "made from the ID3v2 title, artist, album, year and track. Files without a readable ID3v2 tag are\n"
     "left alone. A text the code page cannot hold whole is cut, and said on stderr (\"TIT2 cut at 'x'\").\n"
     "The audio data is not changed. A file that fails is named on stderr with the system's\n"
-    "reason and what became of it; the new ID3v1 tag comes with the removal or not at all.\n";
+    "reason and what became of it; the new ID3v1 tag comes with the removal or not at all.\n"
+    "A FILE of - or --files-from LIST reads names one per line (-0, --null: NUL-terminated).\n";
 
 } // namespace
 
 int RunStripV2(const Args& args) {
-    CliArgs a(args, {}, {"--help"});
+    CliArgs a(args, {"--files-from"}, {"--null", "--help"});
     if (const int status = UsageOrHelp(a, "strip-v2", kStripHelp); status >= 0) return status;
-    if (a.operands().empty()) return UsageError("strip-v2", "no file given");
+    if (a.operands().empty() && !a.has("--files-from")) return UsageError("strip-v2", "no file given");
+    std::vector<std::string> files;
+    if (const std::string err = ExpandFileOperands(a, files); !err.empty()) {
+        std::fprintf(stderr, "brindlex-cli: %s\n", err.c_str());
+        return cliFileFailed;
+    }
     int status = cliDone;
-    for (const std::string& file : a.operands()) {
+    for (const std::string& file : files) {
         try {
             const Id3v2StripResult r = StripId3v2(file);
-            // Said whatever became of the removal: the trailer is written either way.
+            // What was cut is said whatever became of the removal.
             for (const TextLoss& loss : r.Losses)
                 std::fprintf(stderr, "brindlex-cli: %s: %s\n", file.c_str(), TextLossText(loss).c_str());
             if (r.Removed()) {

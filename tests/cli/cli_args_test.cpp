@@ -127,6 +127,11 @@ TEST(CliArgs, NulSeparatedNamesInAndOut) {
     EXPECT_NE(r.out.find("\"file\": \"" + dir.path() + "/two\\nlines.mp3\""), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"title\": \"Other\""), std::string::npos) << r.out;
 
+    r = Cli("strip-v2 -0 -", list);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, dir.file(odd) + ": no ID3v2 tag (result 0x1000)\n" + dir.file("b.mp3") +
+                         ": no ID3v2 tag (result 0x1000)\n");
+
     // Without -0 a list has a name per line: the odd name splits into two missing files.
     r = Cli("info --files-from -", list);
     EXPECT_EQ(r.status, 1);
