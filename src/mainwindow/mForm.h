@@ -84,6 +84,8 @@ private slots:
     void butSelNoTagClick();
     void butShowOnlySelClick();
     void GridClick();
+    void GridCheckBoxClick(int row);
+    void GridKeyDown(int& key, Qt::KeyboardModifiers modifiers);
 
     // ---- Renaming (mForm_rename.cpp) ---------------------------------------------------------
     void btRenameFilesClick();
@@ -174,6 +176,9 @@ private:
     brindlex::NameCaseModes CaseModes() const { return {ArtistCase, TitleCase, AlbumCase}; }
     void RecomputeNames();
 
+    // ---- Selection (mForm_selection.cpp) -----------------------------------------------------
+    void ToggleMark(int row);
+
     // ---- File details (mForm_details.cpp) ----------------------------------------------------
     void ShowId3v2Found(bool found);
 
@@ -192,4 +197,5 @@ private:
     bool treeRefreshing_ = false; // F5 refreshes the tree; its selection changes are not folder changes
     bool filling_ = false;    // FillGrid is running (it lets the event loop breathe)
     bool rescanPending_ = false;
+    bool patternItemWasChecked_ = false; // the pattern item being clicked was checked before
 };
