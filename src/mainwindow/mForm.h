@@ -189,6 +189,7 @@ private:
     // ---- Errors (mForm_errors.cpp) -----------------------------------------------------------
     // Runs a command; an error it raises ends it and its text goes to a message box. False then.
     bool RunReportingErrors(const std::function<void()>& command);
+    std::string CommandFile; // the file the running command works on; its error names it
 
     std::unique_ptr<MessageBoxes> ownMessageBoxes_; // the real dialogs, when none were given
     MessageBoxes* messageBoxes_;

@@ -413,6 +413,7 @@ private slots:
         QTest::mouseClick(w->btSaveTag, Qt::LeftButton);
         QCOMPARE(w.boxes.messages.size(), 2);
         QCOMPARE(w.boxes.messages.last(), QStringLiteral("File not found"));
+        QCOMPARE(w.boxes.errorFiles, (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3")}));
         QCOMPARE(w->Grid->Row(), 2);
     }
 };
