@@ -120,6 +120,7 @@ void TForm1::ConnectHandlers() {
             [this](int& key, Qt::KeyboardModifiers modifiers) { GridKeyDown(key, modifiers); }, Qt::DirectConnection);
     connect(btRenameFiles, &QPushButton::clicked, this, [this] { btRenameFilesClick(); });
     ConnectEditorHandlers();
+    ConnectMenus();
 }
 
 void TForm1::FormCreate() {

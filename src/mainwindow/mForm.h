@@ -15,6 +15,7 @@
 //   mForm_multiwriter.cpp the multi-file editor: its check boxes and "Save Tags"
 //   mForm_id3v2.cpp      "Copy from ID3v2", "Remove ID3v2 tag", "Remove ID3v2 tags"
 //   mForm_errors.cpp     the commands' error display
+//   mForm_menus.cpp      the menu bar
 #pragma once
 
 #include "core/id3v2/id3v2.h"
@@ -87,6 +88,11 @@ private slots:
     void GridCheckBoxClick(int row);
     void GridKeyDown(int& key, Qt::KeyboardModifiers modifiers);
 
+    // ---- Menu bar (mForm_menus.cpp) ----------------------------------------------------------
+    void actOpenFolderClick();
+    void actShortcutsClick();
+    void actAboutClick();
+
     // ---- Renaming (mForm_rename.cpp) ---------------------------------------------------------
     void btRenameFilesClick();
 
@@ -150,6 +156,8 @@ private:
     void CreateFolderAndFileArea();
     void ConnectHandlers();
     void ConnectEditorHandlers(); // the single-file and multi-file editors, the ID3v2 commands
+    void CreateMenus();
+    void ConnectMenus();
 
     // ---- Settings (mForm_settings.cpp) -------------------------------------------------------
     void ApplyCodePage(const brindlex::IniFile& ini);

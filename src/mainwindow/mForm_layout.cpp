@@ -132,6 +132,7 @@ void AddCaseRow(QGridLayout* grid, int row, int field, const std::array<const ch
 } // namespace
 
 void TForm1::CreateControls() {
+    CreateMenus();
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);

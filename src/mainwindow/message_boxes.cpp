@@ -1,6 +1,7 @@
 #include "mainwindow/message_boxes.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QSpacerItem>
@@ -45,4 +46,8 @@ void QtMessageBoxes::showError(QWidget* parent, const QString& text, const QStri
 bool QtMessageBoxes::askYesNo(QWidget* parent, const QString& caption, const QString& text) {
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
     return box.exec() == QMessageBox::Yes;
+}
+
+QString QtMessageBoxes::askFolder(QWidget* parent, const QString& start) {
+    return QFileDialog::getExistingDirectory(parent, QStringLiteral("Open Folder"), start);
 }

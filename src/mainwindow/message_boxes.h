@@ -18,6 +18,8 @@ public:
     virtual void showError(QWidget* parent, const QString& text, const QString& fileName) = 0;
     // A question with the buttons Yes and No; true for Yes.
     virtual bool askYesNo(QWidget* parent, const QString& caption, const QString& text) = 0;
+    // A folder to open, starting at `start`; empty when the user cancels.
+    virtual QString askFolder(QWidget* parent, const QString& start) = 0;
 };
 
 // The real dialogs (QMessageBox).
@@ -30,4 +32,5 @@ public:
     static std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& text);
     static std::unique_ptr<QMessageBox> MakeErrorBox(QWidget* parent, const QString& text, const QString& fileName);
     bool askYesNo(QWidget* parent, const QString& caption, const QString& text) override;
+    QString askFolder(QWidget* parent, const QString& start) override;
 };

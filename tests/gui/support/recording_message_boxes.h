@@ -19,8 +19,15 @@ public:
         return answer;
     }
 
+    QString askFolder(QWidget*, const QString& start) override {
+        folderStarts.append(start);
+        return folderAnswer;
+    }
+
     QStringList messages;
     QStringList errorFiles;
     QStringList questions; // "caption|text"
     bool answer = true;
+    QStringList folderStarts; // where each folder dialog started
+    QString folderAnswer;     // the folder a dialog answers; empty: cancelled
 };
