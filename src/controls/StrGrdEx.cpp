@@ -8,16 +8,27 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 const QColor kLineColour(192, 192, 192);
 constexpr int kBoxSize = 13;
+
+// The check box drawn in a cell's rectangle.
+QRect BoxInCell(const QRect& r);
 
 // length / 2 rounded to the nearest integer, ties to even.
 int HalfRoundedEven(int length) {
     const int half = length / 2;
     if (length % 2 == 0) return half;
     return half % 2 == 0 ? half : half + 1;
+}
+
+QRect BoxInCell(const QRect& r) {
+    return QRect(r.left() + HalfRoundedEven(r.width()) - 7, r.top() + HalfRoundedEven(r.height()) - 7, kBoxSize,
+                 kBoxSize);
 }
 
 // The cell's bottom and right borders, inside the cell.
@@ -71,7 +82,10 @@ TStringGridEx::TStringGridEx(QWidget* parent) : QTableView(parent), model_(new S
     setModel(model_);
     setItemDelegate(new GridCellDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // Several rows may be selected, so one key can act on all of them.
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // The grid is one Tab stop; the arrow keys move inside it.
+    setTabKeyNavigation(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
     verticalHeader()->hide();
@@ -152,9 +166,30 @@ int TStringGridEx::Col() const {
     return current.isValid() ? current.column() : 0;
 }
 
+QList<int> TStringGridEx::SelectedRows() const {
+    QList<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows()) rows << index.row() + 1;
+    std::sort(rows.begin(), rows.end());
+    if (rows.isEmpty() && Row() > 0) rows << Row();
+    return rows;
+}
+
 void TStringGridEx::setCheckColumn(int col) {
     checkColumn_ = col;
     model_->setCheckColumn(col);
+}
+
+QRect TStringGridEx::CheckBoxRect(int row) const {
+    if (checkColumn_ < 0 || row < 1 || row >= RowCount()) return {};
+    const QRect cell = visualRect(model_->index(row - 1, checkColumn_));
+    if (cell.height() <= 0 || cell.width() <= 0) return {};
+    return BoxInCell(cell);
+}
+
+int TStringGridEx::CheckBoxRowAt(const QPoint& pos) const {
+    const QModelIndex index = indexAt(pos);
+    if (!index.isValid() || index.column() != checkColumn_) return 0;
+    return CheckBoxRect(index.row() + 1).contains(pos) ? index.row() + 1 : 0;
 }
 
 void TStringGridEx::DefaultDrawCell(QPainter* painter, const QStyleOptionViewItem& option) {
@@ -181,8 +216,7 @@ void TStringGridEx::DrawCell(QPainter* painter, int col, int row, const QStyleOp
 
     QStyleOptionButton box;
     box.initFrom(this);
-    box.rect = QRect(r.left() + HalfRoundedEven(r.width()) - 7, r.top() + HalfRoundedEven(r.height()) - 7,
-                     kBoxSize, kBoxSize);
+    box.rect = BoxInCell(r);
     box.state = QStyle::State_Enabled | (Cells(col, row).isEmpty() ? QStyle::State_Off : QStyle::State_On);
     style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, this);
 }
@@ -197,12 +231,49 @@ void TStringGridEx::keyPressEvent(QKeyEvent* event) {
     QTableView::keyPressEvent(event);
 }
 
+void TStringGridEx::mousePressEvent(QMouseEvent* event) {
+    QTableView::mousePressEvent(event);
+    releaseEndsDoubleClick_ = false;
+    pressedCheckRow_ = event->button() == Qt::LeftButton ? CheckBoxRowAt(event->position().toPoint()) : 0;
+}
+
+// A click is a press and a release in the same check box; the release of a double click's second
+// press is no click.
+void TStringGridEx::mouseReleaseEvent(QMouseEvent* event) {
+    QTableView::mouseReleaseEvent(event);
+    const int row = pressedCheckRow_;
+    pressedCheckRow_ = 0;
+    if (std::exchange(releaseEndsDoubleClick_, false)) return;
+    if (event->button() == Qt::LeftButton && row > 0 && CheckBoxRowAt(event->position().toPoint()) == row)
+        emit CheckBoxClick(row);
+}
+
+// In a check box the first click of a double click already toggled the mark; the double click
+// adds nothing there, so a double click toggles a row once wherever it lands.
 void TStringGridEx::mouseDoubleClickEvent(QMouseEvent* event) {
     QTableView::mouseDoubleClickEvent(event);
-    if (indexAt(event->position().toPoint()).isValid()) emit DblClick();
+    const QPoint pos = event->position().toPoint();
+    releaseEndsDoubleClick_ = true;
+    pressedCheckRow_ = 0;
+    if (CheckBoxRowAt(pos) > 0) return;
+    if (indexAt(pos).isValid()) emit DblClick();
 }
 
 void TStringGridEx::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
     if (current.isValid()) emit SelectCell(current.column(), current.row() + 1);
+}
+
+// A row selected without becoming current (an accessibility tool's selectRow, a program's select)
+// becomes the current row, so whatever follows the current row follows the selection too. The
+// mouse and the keys move the current row before they select; selecting every row moves nothing.
+void TStringGridEx::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    QTableView::selectionChanged(selected, deselected);
+    if (selected.size() != 1 || selected.first().top() != selected.first().bottom()) return;
+    const int row = selected.first().top();
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && current.row() == row) return;
+    if (selectionModel()->selectedRows().size() == model_->rowCount()) return;
+    selectionModel()->setCurrentIndex(model_->index(row, current.isValid() ? current.column() : 0),
+                                      QItemSelectionModel::NoUpdate);
 }

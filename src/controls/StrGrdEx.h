@@ -40,10 +40,15 @@ public:
     int Row() const;
     void setRow(int row);
     int Col() const;
+    // The selected rows (header = 0), top to bottom; the current row alone when none is selected.
+    QList<int> SelectedRows() const;
 
     // The column drawn as check boxes; -1 for none. Changing it does not repaint.
     int CheckColumn() const { return checkColumn_; }
     void setCheckColumn(int col);
+    // Where the check box of a row's check cell is drawn, in viewport coordinates; empty when
+    // there is no check column or the cell is not shown.
+    QRect CheckBoxRect(int row) const;
 
     // Draws one cell; override to change the drawing. row counts the header as 0.
     virtual void DrawCell(QPainter* painter, int col, int row, const QStyleOptionViewItem& option);
@@ -53,6 +58,8 @@ signals:
     void SelectCell(int col, int row);
     // A double click on a cell; the current row is already the clicked one.
     void DblClick();
+    // A click inside the check box of `row`; the row is already the current one.
+    void CheckBoxClick(int row);
     // A key reached the grid; a handler (connected directly) sets key to 0 to keep the grid from
     // acting on it.
     void KeyDown(int& key, Qt::KeyboardModifiers modifiers);
@@ -61,11 +68,19 @@ protected:
     // The base drawing of a cell: background, selection and text.
     void DefaultDrawCell(QPainter* painter, const QStyleOptionViewItem& option);
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
 private:
+    // The row whose check box the mouse was pressed in; 0 for none.
+    int CheckBoxRowAt(const QPoint& pos) const;
+
     StringGridModel* model_;
+    int pressedCheckRow_ = 0;
+    bool releaseEndsDoubleClick_ = false;
     int checkColumn_ = -1;
     int defaultRowHeight_ = 24;
 };

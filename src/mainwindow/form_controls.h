@@ -15,7 +15,10 @@ class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QAction;
 class QLineEdit;
+class QMenu;
+class QMenuBar;
 class QPushButton;
 class QRadioButton;
 class QSplitter;
@@ -23,6 +26,19 @@ class QTabWidget;
 class QToolButton;
 
 struct TForm1Controls {
+    // ---- The menu bar ----------------------------------------------------------------------
+    QMenuBar* MainMenu = nullptr;
+    QMenu* menuFile = nullptr;
+    QMenu* menuEdit = nullptr; // holds the journal's commands
+    QMenu* menuView = nullptr;
+    QMenu* menuHelp = nullptr;
+    QAction* actOpenFolder = nullptr;
+    QAction* actQuit = nullptr;
+    QAction* actShowSelectedOnly = nullptr; // checked with "Show Selected Only"
+    QAction* actRefresh = nullptr;
+    QAction* actShortcuts = nullptr;
+    QAction* actAbout = nullptr;
+
     // ---- The frame -------------------------------------------------------------------------
     QTabWidget* PageControl1 = nullptr;
     QWidget* tsNames = nullptr; // "ID3 -> Name"

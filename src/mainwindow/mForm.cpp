@@ -24,6 +24,7 @@
 #include <QSplitter>
 
 #include <cmath>
+#include <utility>
 
 using namespace brindlex;
 
@@ -90,18 +91,36 @@ void TForm1::ConnectHandlers() {
     connect(cbNameFormat->lineEdit(), &QLineEdit::textEdited, this, [this] { cbNameFormatChange(); });
     connect(cbNameFormat, &QComboBox::textActivated, this, [this] { cbNameFormatChange(); });
 
-    connect(rgNamesItems, &QButtonGroup::idClicked, this, [this] { rgNamesClick(); });
+    // The handlers follow the buttons' state, whatever changes it (a click, a key, an
+    // accessibility tool's Toggle, a program). Of an exclusive group only the button that
+    // becomes checked runs the handler, so each change runs it once.
+    connect(rgNamesItems, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked) rgNamesClick();
+    });
+    // A click on the item that is checked already changes nothing but still applies it ("Other"
+    // takes the pattern box's text again). Every click is pressed first.
+    connect(rgNamesItems, &QButtonGroup::idPressed, this,
+            [this](int id) { patternItemWasChecked_ = rgNamesItems->button(id)->isChecked(); });
+    connect(rgNamesItems, &QButtonGroup::idClicked, this, [this] {
+        if (std::exchange(patternItemWasChecked_, false)) rgNamesClick();
+    });
     for (QRadioButton* button : CaseButtons)
-        connect(button, &QRadioButton::clicked, this, [this, button] { RadioButton1Click(button); });
+        connect(button, &QRadioButton::toggled, this, [this, button](bool checked) {
+            if (checked) RadioButton1Click(button);
+        });
 
     connect(butSelAll, &QPushButton::clicked, this, [this] { butSelAllClick(); });
     connect(butDeSelAll, &QPushButton::clicked, this, [this] { butDeSelAllClick(); });
     connect(butInvSel, &QPushButton::clicked, this, [this] { butInvSelClick(); });
     connect(butSelNoTag, &QPushButton::clicked, this, [this] { butSelNoTagClick(); });
-    connect(butShowOnlySel, &QPushButton::clicked, this, [this] { butShowOnlySelClick(); });
+    connect(butShowOnlySel, &QPushButton::toggled, this, [this] { butShowOnlySelClick(); });
     connect(Grid, &TStringGridEx::DblClick, this, [this] { GridClick(); });
+    connect(Grid, &TStringGridEx::CheckBoxClick, this, [this](int row) { GridCheckBoxClick(row); });
+    connect(Grid, &TStringGridEx::KeyDown, this,
+            [this](int& key, Qt::KeyboardModifiers modifiers) { GridKeyDown(key, modifiers); }, Qt::DirectConnection);
     connect(btRenameFiles, &QPushButton::clicked, this, [this] { btRenameFilesClick(); });
     ConnectEditorHandlers();
+    ConnectMenus();
 }
 
 void TForm1::FormCreate() {

@@ -15,6 +15,7 @@
 //   mForm_multiwriter.cpp the multi-file editor: its check boxes and "Save Tags"
 //   mForm_id3v2.cpp      "Copy from ID3v2", "Remove ID3v2 tag", "Remove ID3v2 tags"
 //   mForm_errors.cpp     the commands' error display
+//   mForm_menus.cpp      the menu bar
 #pragma once
 
 #include "core/id3v2/id3v2.h"
@@ -84,6 +85,13 @@ private slots:
     void butSelNoTagClick();
     void butShowOnlySelClick();
     void GridClick();
+    void GridCheckBoxClick(int row);
+    void GridKeyDown(int& key, Qt::KeyboardModifiers modifiers);
+
+    // ---- Menu bar (mForm_menus.cpp) ----------------------------------------------------------
+    void actOpenFolderClick();
+    void actShortcutsClick();
+    void actAboutClick();
 
     // ---- Renaming (mForm_rename.cpp) ---------------------------------------------------------
     void btRenameFilesClick();
@@ -148,6 +156,8 @@ private:
     void CreateFolderAndFileArea();
     void ConnectHandlers();
     void ConnectEditorHandlers(); // the single-file and multi-file editors, the ID3v2 commands
+    void CreateMenus();
+    void ConnectMenus();
 
     // ---- Settings (mForm_settings.cpp) -------------------------------------------------------
     void ApplyCodePage(const brindlex::IniFile& ini);
@@ -174,6 +184,9 @@ private:
     brindlex::NameCaseModes CaseModes() const { return {ArtistCase, TitleCase, AlbumCase}; }
     void RecomputeNames();
 
+    // ---- Selection (mForm_selection.cpp) -----------------------------------------------------
+    void ToggleMark(int row);
+
     // ---- File details (mForm_details.cpp) ----------------------------------------------------
     void ShowId3v2Found(bool found);
 
@@ -184,6 +197,7 @@ private:
     // ---- Errors (mForm_errors.cpp) -----------------------------------------------------------
     // Runs a command; an error it raises ends it and its text goes to a message box. False then.
     bool RunReportingErrors(const std::function<void()>& command);
+    std::string CommandFile; // the file the running command works on; its error names it
 
     std::unique_ptr<MessageBoxes> ownMessageBoxes_; // the real dialogs, when none were given
     MessageBoxes* messageBoxes_;
@@ -192,4 +206,5 @@ private:
     bool treeRefreshing_ = false; // F5 refreshes the tree; its selection changes are not folder changes
     bool filling_ = false;    // FillGrid is running (it lets the event loop breathe)
     bool rescanPending_ = false;
+    bool patternItemWasChecked_ = false; // the pattern item being clicked was checked before
 };

@@ -41,6 +41,11 @@ void TForm1::GridSelectCell(int, int row) {
     edYearS->setText(tagged ? TagText(tag.Year) : QString());
     edTrackS->setText(tagged && tag.Track > 0 ? QString::number(tag.Track) : QString());
     edGenreS->setCurrentIndex(tagged ? GenreToListIndex(tag.Genre) : -1);
+    // setText leaves the caret at the end; a text longer than its field shows its start.
+    for (QLineEdit* edit : {static_cast<QLineEdit*>(edTitleS), static_cast<QLineEdit*>(edArtistS),
+                            static_cast<QLineEdit*>(edAlbumS), static_cast<QLineEdit*>(edCommentS),
+                            static_cast<QLineEdit*>(edYearS), static_cast<QLineEdit*>(edTrackS)})
+        edit->setCursorPosition(0);
 }
 
 void TForm1::ShowId3v2Found(bool found) {

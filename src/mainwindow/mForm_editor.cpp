@@ -88,6 +88,7 @@ void TForm1::btSaveTagClick() {
 // the field that had it, its whole text selected. A failed write stays on the row.
 void TForm1::SaveTag() {
     if (CurrentFile.empty()) return;
+    CommandFile = CurrentFile;
     EditorFields fields;
     fields.Title = CodePageText(edTitleS);
     fields.Artist = CodePageText(edArtistS);

@@ -5,16 +5,27 @@
 
 #include "mainwindow/message_boxes.h"
 
+#include <QFile>
+
 #include <exception>
 
 using namespace brindlex;
 
+// The box names the file the command was working on (CommandFile), so an error in a batch
+// says which file it was.
 bool TForm1::RunReportingErrors(const std::function<void()>& command) {
+    CommandFile.clear();
     try {
         command();
         return true;
     } catch (const std::exception& error) {
-        messageBoxes().showMessage(this, QString::fromUtf8(error.what()));
+        const QString text = QString::fromUtf8(error.what());
+        if (CommandFile.empty()) {
+            messageBoxes().showMessage(this, text);
+        } else {
+            const std::string name = CommandFile.substr(CommandFile.rfind('/') + 1);
+            messageBoxes().showError(this, text, QFile::decodeName(QByteArray::fromStdString(name)));
+        }
     }
     return false;
 }

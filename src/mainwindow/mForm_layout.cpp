@@ -4,6 +4,7 @@
 
 #include "controls/FolderTree.h"
 #include "controls/StrGrdEx.h"
+#include "mainwindow/path_edit.h"
 #include "mainwindow/typing_limit_edit.h"
 
 #include <QButtonGroup>
@@ -131,6 +132,7 @@ void AddCaseRow(QGridLayout* grid, int row, int field, const std::array<const ch
 } // namespace
 
 void TForm1::CreateControls() {
+    CreateMenus();
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
@@ -446,6 +448,7 @@ void TForm1::CreateFolderAndFileArea() {
     folders->setSpacing(0);
     cbCurrentDir = Named(new QComboBox(Panel1), "cbCurrentDir", QStringLiteral("Folder history"));
     cbCurrentDir->setEditable(true);
+    cbCurrentDir->setLineEdit(new PathEdit(cbCurrentDir));
     cbCurrentDir->setInsertPolicy(QComboBox::NoInsert); // the history is kept by the handlers
     cbCurrentDir->setCompleter(nullptr);
     cbCurrentDir->setMaxVisibleItems(kHistoryCount);

@@ -38,6 +38,9 @@ void TForm1::btWriteTagsClick() {
     const std::string folder = CurrentFolder();
     RunReportingErrors([&] {
         for (size_t i = 0; i < FileNames.size(); ++i)
-            if (IsMarked(static_cast<int>(i) + 1)) WriteMultiTag(JoinPath(folder, FileNames[i]), fields);
+            if (IsMarked(static_cast<int>(i) + 1)) {
+                CommandFile = JoinPath(folder, FileNames[i]);
+                WriteMultiTag(CommandFile, fields);
+            }
     });
 }

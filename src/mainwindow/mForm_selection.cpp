@@ -36,17 +36,31 @@ void TForm1::butSelNoTagClick() {
     ApplyRowFilter();
 }
 
+// The toggle's state is the filter's state.
 void TForm1::butShowOnlySelClick() {
-    ShowSelectedOnly = !ShowSelectedOnly;
-    butShowOnlySel->setChecked(ShowSelectedOnly);
+    ShowSelectedOnly = butShowOnlySel->isChecked();
     ApplyRowFilter();
 }
 
-// Double-click toggles the mark of the current row; an unmarked row vanishes at once while
-// only marked rows are shown.
+// Double-click toggles the mark of the current row.
 void TForm1::GridClick() {
-    const int row = Grid->Row();
-    if (row < 1) return;
+    ToggleMark(Grid->Row());
+}
+
+void TForm1::GridCheckBoxClick(int row) {
+    ToggleMark(row);
+}
+
+// Space toggles the mark of every selected row (the current one when none is selected).
+void TForm1::GridKeyDown(int& key, Qt::KeyboardModifiers modifiers) {
+    if (key != Qt::Key_Space || (modifiers & ~Qt::KeypadModifier) != Qt::NoModifier) return;
+    for (int row : Grid->SelectedRows()) ToggleMark(row);
+    key = 0;
+}
+
+// An unmarked row vanishes at once while only marked rows are shown.
+void TForm1::ToggleMark(int row) {
+    if (row < 1 || row >= Grid->RowCount()) return;
     if (IsMarked(row)) {
         Grid->setCell(0, row, QString());
         if (ShowSelectedOnly) Grid->setRowHeights(row, 0);

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <memory>
+
+class QMessageBox;
 class QWidget;
 
 class MessageBoxes {
@@ -11,13 +14,23 @@ public:
     virtual ~MessageBoxes() = default;
     // A message with one text and an OK button.
     virtual void showMessage(QWidget* parent, const QString& text) = 0;
+    // The error a command met on one file: its text and the file's name.
+    virtual void showError(QWidget* parent, const QString& text, const QString& fileName) = 0;
     // A question with the buttons Yes and No; true for Yes.
     virtual bool askYesNo(QWidget* parent, const QString& caption, const QString& text) = 0;
+    // A folder to open, starting at `start`; empty when the user cancels.
+    virtual QString askFolder(QWidget* parent, const QString& start) = 0;
 };
 
 // The real dialogs (QMessageBox).
 class QtMessageBoxes : public MessageBoxes {
 public:
     void showMessage(QWidget* parent, const QString& text) override;
+    void showError(QWidget* parent, const QString& text, const QString& fileName) override;
+
+    // The boxes as shown, not yet open.
+    static std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& text);
+    static std::unique_ptr<QMessageBox> MakeErrorBox(QWidget* parent, const QString& text, const QString& fileName);
     bool askYesNo(QWidget* parent, const QString& caption, const QString& text) override;
+    QString askFolder(QWidget* parent, const QString& start) override;
 };

@@ -39,9 +39,10 @@ wait_for_title() { # the save is a few milliseconds of work; a loaded machine ge
     fail "$(basename "$1") did not get the title '$2': it has '$(field "$1" 3 30)'"
 }
 
-# A click into the editor's title field (right half of the page, first row), then keys only.
+# A click into the editor's title field (right half of the page under the menu bar, first row),
+# then keys only.
 # The X server queues the click before the keys, so the keys reach the field it focused.
-xdotool mousemove --window "$WINDOW" 440 56 click 1
+xdotool mousemove --window "$WINDOW" 440 78 click 1
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 30 "Typed Title"
 xdotool key --clearmodifiers Return

@@ -5,6 +5,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QStyleFactory>
@@ -84,6 +86,9 @@ private slots:
     void marksReadAsCheckedCells();
     void manyRowsCreateNoWidgets();
     void selectionDoubleClickAndKeys();
+    void clickInsideTheCheckBoxOnly();
+    void gridIsOneTabStop();
+    void selectingARowMakesItCurrent();
 };
 
 void GridTest::cellsHaveSilverBottomAndRightLines_data() {
@@ -329,6 +334,100 @@ void GridTest::selectionDoubleClickAndKeys() {
     QTest::keyClick(&grid, Qt::Key_End);
     QTest::keyClick(&grid, Qt::Key_Up);
     QCOMPARE(grid.Row(), 1);
+}
+
+// Only a press and release inside a row's box is a click on it; a double click there is that
+// click alone, a double click elsewhere on the row stays a double click.
+void GridTest::clickInsideTheCheckBoxOnly() {
+    TStringGridEx grid;
+    SetUpFileGrid(grid, 4);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QSignalSpy boxClicks(&grid, &TStringGridEx::CheckBoxClick);
+    QSignalSpy doubleClicks(&grid, &TStringGridEx::DblClick);
+    const QRect box = grid.CheckBoxRect(2);
+    QCOMPARE(box, CellRect(grid, 0, 2).adjusted(3, 3, -4, -4));
+
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, box.center());
+    QCOMPARE(boxClicks.count(), 1);
+    QCOMPARE(boxClicks.last().at(0).toInt(), 2);
+    QCOMPARE(grid.Row(), 2);
+    for (const QPoint outside : {box.topLeft() - QPoint(1, 1), box.bottomRight() + QPoint(1, 1),
+                                 CellRect(grid, 1, 2).center()})
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, outside);
+    QCOMPARE(boxClicks.count(), 1);
+    // Pressed in one box, released in another: no click.
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, grid.CheckBoxRect(1).center());
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, grid.CheckBoxRect(3).center());
+    QCOMPARE(boxClicks.count(), 1);
+    QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, box.center());
+    QCOMPARE(boxClicks.count(), 1);
+
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.CheckBoxRect(3).center());
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, grid.CheckBoxRect(3).center());
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, grid.CheckBoxRect(3).center());
+    QCOMPARE(boxClicks.count(), 2);
+    QCOMPARE(doubleClicks.count(), 0);
+    // The release after a double click swallows no later click.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.CheckBoxRect(1).center());
+    QCOMPARE(boxClicks.count(), 3);
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, CellRect(grid, 2, 1).center());
+    QCOMPARE(doubleClicks.count(), 1);
+    QCOMPARE(boxClicks.count(), 3);
+}
+
+// Tab and Shift+Tab pass the grid as a whole; the arrows move the current cell inside it.
+void GridTest::gridIsOneTabStop() {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    auto* grid = new TStringGridEx(&window);
+    auto* after = new QLineEdit(&window);
+    layout->addWidget(before);
+    layout->addWidget(grid);
+    layout->addWidget(after);
+    SetUpFileGrid(*grid, 4);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), grid);
+    grid->setRow(1);
+    QTest::keyClick(grid, Qt::Key_Right);
+    QCOMPARE(grid->Col(), 1);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(grid->Row(), 2);
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), after);
+    QTest::keyClick(after, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), grid);
+    QTest::keyClick(grid, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), before);
+    QCOMPARE(grid->Row(), 2);
+    QCOMPARE(grid->Col(), 1);
+}
+
+// A row selected through the table interface, as an accessibility tool does, is the current row.
+void GridTest::selectingARowMakesItCurrent() {
+    TStringGridEx grid;
+    SetUpFileGrid(grid, 5);
+    grid.show();
+    grid.setRow(1);
+    QSignalSpy selected(&grid, &TStringGridEx::SelectCell);
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&grid);
+    QVERIFY(table && table->tableInterface());
+    QVERIFY(table->tableInterface()->selectRow(2));
+    QCOMPARE(grid.Row(), 3);
+    QCOMPARE(selected.count(), 1);
+    QCOMPARE(selected.last().at(1).toInt(), 3);
+    QVERIFY(table->tableInterface()->selectRow(3));
+    QCOMPARE(grid.Row(), 4);
+    QCOMPARE(grid.SelectedRows(), (QList<int>{1, 3, 4}));
+    QCOMPARE(selected.count(), 2);
+    // Selecting every row keeps the current one.
+    grid.selectAll();
+    QCOMPARE(grid.Row(), 4);
+    QCOMPARE(selected.count(), 2);
 }
 
 QTEST_MAIN(GridTest)

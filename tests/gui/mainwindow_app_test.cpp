@@ -5,7 +5,9 @@
 #include "core/platform/messages.h"
 #include "gui/support/mainwindow_support.h"
 #include "mainwindow/application.h"
+#include "mainwindow/message_boxes.h"
 
+#include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
 
@@ -82,6 +84,25 @@ private slots:
     }
 
     void applicationTitle() { QCOMPARE(QApplication::applicationName(), QStringLiteral("Brindlex")); }
+
+    // The real boxes: a short text still gives a box whose title shows whole; an error has the
+    // warning icon and names its file under the system's text.
+    void messageBoxesHaveANormalSize() {
+        const auto message = QtMessageBoxes::MakeMessageBox(nullptr, QStringLiteral("???"));
+        const auto error = QtMessageBoxes::MakeErrorBox(nullptr, QStringLiteral("Disk full"), QStringLiteral("b.mp3"));
+        QCOMPARE(message->icon(), QMessageBox::NoIcon);
+        QCOMPARE(message->text(), QStringLiteral("???"));
+        QCOMPARE(error->icon(), QMessageBox::Warning);
+        QCOMPARE(error->text(), QStringLiteral("Disk full"));
+        QCOMPARE(error->informativeText(), QStringLiteral("b.mp3"));
+        for (QMessageBox* box : {message.get(), error.get()}) {
+            QCOMPARE(box->windowTitle(), QStringLiteral("Brindlex"));
+            box->show();
+            QVERIFY(box->width() >= 360);
+            QVERIFY(box->width() > 3 * box->fontMetrics().horizontalAdvance(box->windowTitle()));
+            box->hide();
+        }
+    }
 };
 
 int main(int argc, char** argv) {

@@ -7,6 +7,7 @@
 #include "gui/support/tag_fixtures.h"
 #include "mainwindow/typing_limit_edit.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -117,6 +118,43 @@ private slots:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 1)).center());
         QCOMPARE(e.w.access().CurrentFile(), music.file("b.mp3"));
         QCOMPARE(e.w->edTitleS->text(), QStringLiteral("Second"));
+    }
+
+    // A row selected through the table interface (an accessibility tool) is shown, and "Save"
+    // writes to it.
+    void rowSelectedThroughTheTableIsShownAndSaved() {
+        TempDir music;
+        WriteMp3(music.file("a.mp3"), MakeTrailer("First", "", ""));
+        WriteMp3(music.file("b.mp3"), MakeTrailer("Second", "", ""));
+        WriteMp3(music.file("c.mp3"), MakeTrailer("Third", "", ""));
+        EditorWindow e(music);
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(e.w->Grid);
+        QVERIFY(table && table->tableInterface());
+        QVERIFY(table->tableInterface()->selectRow(2));
+        QCOMPARE(e.w->Grid->Row(), 3);
+        QCOMPARE(e.w.access().CurrentFile(), music.file("c.mp3"));
+        QCOMPARE(e.w->edTitleS->text(), QStringLiteral("Third"));
+        e.w->edTitleS->setText(QStringLiteral("Changed"));
+        QTest::mouseClick(e.w->btSaveTag, Qt::LeftButton);
+        QCOMPARE(TrailerText(TrailerBytes(music.file("c.mp3")), 3, 7), std::string("Changed"));
+        QCOMPARE(TrailerText(TrailerBytes(music.file("a.mp3")), 3, 5), std::string("First"));
+    }
+
+    // A text longer than the field shows its start.
+    void longTextsShowTheirStart() {
+        TempDir music;
+        const std::string title(30, 'W');
+        const std::string comment(28, 'M');
+        WriteMp3(music.file("a.mp3"), MakeTrailer("Short", "", ""));
+        WriteMp3(music.file("b.mp3"), MakeTrailer(title, "Band", "", "", comment));
+        EditorWindow e(music);
+        e.w->Grid->setRow(2);
+        for (QLineEdit* edit : {static_cast<QLineEdit*>(e.w->edTitleS), static_cast<QLineEdit*>(e.w->edCommentS)}) {
+            QVERIFY(edit->fontMetrics().horizontalAdvance(edit->text()) > edit->width()); // it is long
+            QCOMPARE(edit->cursorPosition(), 0);
+            // Not scrolled to the end: the caret before the first character is at the left.
+            QVERIFY(edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().left() < edit->width() / 4);
+        }
     }
 
     void folderChangeClearsTheShownFile() {
@@ -375,6 +413,7 @@ private slots:
         QTest::mouseClick(w->btSaveTag, Qt::LeftButton);
         QCOMPARE(w.boxes.messages.size(), 2);
         QCOMPARE(w.boxes.messages.last(), QStringLiteral("File not found"));
+        QCOMPARE(w.boxes.errorFiles, (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3")}));
         QCOMPARE(w->Grid->Row(), 2);
     }
 };

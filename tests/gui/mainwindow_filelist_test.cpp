@@ -3,6 +3,7 @@
 #include "controls/FolderTree.h"
 #include "controls/StrGrdEx.h"
 #include "gui/support/mainwindow_support.h"
+#include "mainwindow/path_edit.h"
 #include "mainwindow/typing_limit_edit.h"
 
 #include <QComboBox>
@@ -119,6 +120,32 @@ private slots:
     }
 
     // A node that is no folder (or no selection) is a folder change with an empty path.
+    // A long path shows its end after an ellipsis, the whole path as tooltip; a focused box
+    // edits the whole text.
+    void folderBoxShowsTheEndOfALongPath() {
+        TempDir root;
+        const std::string deep = root.file(std::string(40, 'a') + "/" + std::string(40, 'b') + "/last folder");
+        QVERIFY(QDir().mkpath(Text(deep)));
+        WindowUnderTest w;
+        w.selectFolder(root.path());
+        auto* edit = qobject_cast<PathEdit*>(w->cbCurrentDir->lineEdit());
+        QVERIFY(edit);
+        QCOMPARE(edit->toolTip(), Text(root.path()));
+
+        w.selectFolder(deep);
+        const QString shown = edit->ShownText();
+        QVERIFY2(shown.startsWith(QChar(0x2026)) && shown.size() > 12, qPrintable(shown));
+        QVERIFY(Text(deep).endsWith(shown.mid(1)));
+        QVERIFY(shown.endsWith(QStringLiteral("/last folder")));
+        QCOMPARE(edit->toolTip(), Text(deep));
+
+        w.form().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.form()));
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        QCOMPARE(edit->ShownText(), Text(deep));
+    }
+
     void emptyPathIsRecordedAndListsNothing() {
         TempDir music;
         WriteMp3(music.file("a.mp3"));

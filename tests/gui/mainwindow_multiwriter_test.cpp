@@ -191,6 +191,7 @@ private slots:
         Fill(w, Artist, Edits());
         QTest::mouseClick(w->btWriteTags, Qt::LeftButton);
         QCOMPARE(w.boxes.messages, QStringList{QStringLiteral("File access denied")});
+        QCOMPARE(w.boxes.errorFiles, QStringList{QStringLiteral("b.mp3")});
         QCOMPARE(TrailerBytes(music.file("a.mp3")), Expected("", "New Artist", "", "", std::string(29, ' '), 0, 255));
         QCOMPARE(ReadBytes(music.file("b.mp3")).size(), AudioSize());
         QCOMPARE(ReadBytes(music.file("c.mp3")).size(), AudioSize());
@@ -214,6 +215,7 @@ private slots:
         Fill(w, Artist, Edits());
         QTest::mouseClick(w->btWriteTags, Qt::LeftButton);
         QCOMPARE(w.boxes.messages, (QStringList{QStringLiteral("???"), QStringLiteral("File not found")}));
+        QCOMPARE(w.boxes.errorFiles, QStringList{QStringLiteral("c.mp3")});
         QCOMPARE(ReadBytes(music.file("a.mp3")).size(), size_t(0));
         QCOMPARE(ReadBytes(music.file("b.mp3")).size(), AudioSize() + 128);
         QCOMPARE(ReadBytes(music.file("d.mp3")).size(), AudioSize());

@@ -3,6 +3,7 @@
 #include "controls/StrGrdEx.h"
 #include "gui/support/mainwindow_support.h"
 
+#include <QAccessible>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QLineEdit>
@@ -39,6 +40,26 @@ void ConfirmPattern(QComboBox* box, const QString& text) {
     box->lineEdit()->clear();
     QTest::keyClicks(box, text); // the box has the focus and hands keys to its edit
     QTest::keyClick(box, Qt::Key_Return);
+}
+
+// Counts the grid's refills: each hides the grid while it runs.
+class FillCounter : public QObject {
+public:
+    explicit FillCounter(QWidget* grid) { grid->installEventFilter(this); }
+    int fills = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Hide) ++fills;
+        return false;
+    }
+};
+
+void Toggle(QAbstractButton* button) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
+    QVERIFY(face && face->actionInterface());
+    QVERIFY(face->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    face->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
 }
 
 } // namespace
@@ -88,6 +109,62 @@ private slots:
         QCOMPARE(w.column(2), (QStringList{"An Album (03).mp3", "Zed (12).mp3"}));
         Click(w->rgNamesItems->button(0));
         QVERIFY(!w->cbNameFormat->isEnabled());
+    }
+
+    // A state set by a program or an accessibility tool's Toggle recomputes the names
+    // as a click does, once per change; a click on the checked item applies it once more.
+    void everyStateChangeRecomputesOnce() {
+        TwoFiles files;
+        WindowUnderTest w;
+        ShowNamesPage(w);
+        w.selectFolder(files.music.path());
+        w.setMarks({1});
+        FillCounter counter(w->Grid);
+
+        w->rgNamesItems->button(1)->setChecked(true);
+        QCOMPARE(w.access().NamePattern(), std::string("%2"));
+        QCOMPARE(w.column(2)[0], QStringLiteral("A Song.mp3"));
+        QCOMPARE(counter.fills, 1);
+        Toggle(w->rgNamesItems->button(2));
+        QCOMPARE(w.column(2)[0], QStringLiteral("A Song - The Band.mp3"));
+        QCOMPARE(counter.fills, 2);
+        w->rgNamesItems->button(2)->setChecked(true); // no change
+        QCOMPARE(counter.fills, 2);
+        Click(w->rgNamesItems->button(3));
+        QCOMPARE(w.column(2)[0], QStringLiteral("The Band - An Album - A Song.mp3"));
+        QCOMPARE(counter.fills, 3);
+        Click(w->rgNamesItems->button(3));
+        QCOMPARE(counter.fills, 4);
+        w->rgNamesItems->button(1)->toggle();
+        QCOMPARE(w.column(2)[0], QStringLiteral("A Song.mp3"));
+        QCOMPARE(counter.fills, 5);
+
+        w->CaseButtons[1]->setChecked(true); // ARTIST
+        QCOMPARE(static_cast<int>(w.access().CaseModes().Artist), static_cast<int>(CaseMode::AllUpper));
+        QCOMPARE(counter.fills, 6);
+        Toggle(w->CaseButtons[7]); // title
+        QCOMPARE(w.column(2)[0], QStringLiteral("a song.mp3"));
+        QCOMPARE(counter.fills, 7);
+        Click(w->CaseButtons[5]); // Title
+        QCOMPARE(w.column(2)[0], QStringLiteral("A Song.mp3"));
+        QCOMPARE(counter.fills, 8);
+        QCOMPARE(w.column(2)[1], QStringLiteral("X - Y.mp3")); // the unmarked row kept its name
+    }
+
+    // "Show Selected Only" filters whenever its state changes.
+    void showSelectedOnlyFollowsItsState() {
+        TwoFiles files;
+        WindowUnderTest w;
+        w.selectFolder(files.music.path());
+        w.setMarks({2});
+        Toggle(w->butShowOnlySel);
+        QVERIFY(w.access().ShowSelectedOnly());
+        QCOMPARE(w.shownRows(), QList<int>{2});
+        w->butShowOnlySel->setChecked(false);
+        QVERIFY(!w.access().ShowSelectedOnly());
+        QCOMPARE(w.shownRows(), (QList<int>{1, 2}));
+        w->butShowOnlySel->toggle();
+        QCOMPARE(w.shownRows(), QList<int>{2});
     }
 
     void caseButtonSetsItsFieldsMode_data() {

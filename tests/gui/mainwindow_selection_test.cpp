@@ -92,6 +92,53 @@ private slots:
         QCOMPARE(w.shownRows(), (QList<int>{1, 2, 3, 4, 5}));
     }
 
+    // Space toggles the current row, or every selected one; a click inside a row's check box
+    // toggles that row. Both follow "Show Selected Only" as the double click does.
+    void spaceAndCheckBoxClickToggleMarks() {
+        FiveFiles files;
+        WindowUnderTest w;
+        w.selectFolder(files.music.path());
+        TStringGridEx* grid = w->Grid;
+        grid->setFocus();
+        grid->setRow(2);
+        QTest::keyClick(grid, Qt::Key_Space);
+        QCOMPARE(w.marks(), (QStringList{x, "", x, x, x}));
+        QCOMPARE(grid->Row(), 2);
+
+        const QPoint row3 = grid->visualRect(grid->model()->index(2, 1)).center();
+        const QPoint row4 = grid->visualRect(grid->model()->index(3, 1)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row3);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, row4);
+        QCOMPARE(grid->SelectedRows(), (QList<int>{3, 4}));
+        QCOMPARE(w.marks(), (QStringList{x, "", x, x, x})); // plain clicks on names mark nothing
+        QTest::keyClick(grid, Qt::Key_Space);
+        QCOMPARE(w.marks(), (QStringList{x, "", "", "", x}));
+        QTest::keyClick(grid, Qt::Key_Space);
+        QCOMPARE(w.marks(), (QStringList{x, "", x, x, x}));
+        QTest::keyClick(grid, Qt::Key_Space, Qt::ControlModifier); // not a mark key
+        QCOMPARE(w.marks(), (QStringList{x, "", x, x, x}));
+
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CheckBoxRect(1).center());
+        QCOMPARE(w.marks(), (QStringList{"", "", x, x, x}));
+        QCOMPARE(grid->Row(), 1);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CheckBoxRect(2).center());
+        QCOMPARE(w.marks(), (QStringList{"", x, x, x, x}));
+        // A double click in the box toggles once, as a double click on the name does.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CheckBoxRect(5).center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->CheckBoxRect(5).center());
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, grid->CheckBoxRect(5).center());
+        QCOMPARE(w.marks(), (QStringList{"", x, x, x, ""}));
+
+        QTest::mouseClick(w->butShowOnlySel, Qt::LeftButton);
+        QCOMPARE(w.shownRows(), (QList<int>{2, 3, 4}));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CheckBoxRect(3).center());
+        QCOMPARE(w.shownRows(), (QList<int>{2, 4}));
+        grid->setFocus();
+        grid->setRow(4);
+        QTest::keyClick(grid, Qt::Key_Space);
+        QCOMPARE(w.shownRows(), (QList<int>{2}));
+    }
+
     // Marking a row again shows the name it had when it was last computed.
     void marksDoNotRecomputeNames() {
         FiveFiles files;

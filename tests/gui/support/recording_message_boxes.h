@@ -9,12 +9,25 @@
 class RecordingMessageBoxes : public MessageBoxes {
 public:
     void showMessage(QWidget*, const QString& text) override { messages.append(text); }
+    // An error's text joins the messages; the file it names joins errorFiles.
+    void showError(QWidget*, const QString& text, const QString& fileName) override {
+        messages.append(text);
+        errorFiles.append(fileName);
+    }
     bool askYesNo(QWidget*, const QString& caption, const QString& text) override {
         questions.append(caption + QLatin1Char('|') + text);
         return answer;
     }
 
+    QString askFolder(QWidget*, const QString& start) override {
+        folderStarts.append(start);
+        return folderAnswer;
+    }
+
     QStringList messages;
+    QStringList errorFiles;
     QStringList questions; // "caption|text"
     bool answer = true;
+    QStringList folderStarts; // where each folder dialog started
+    QString folderAnswer;     // the folder a dialog answers; empty: cancelled
 };

@@ -1,0 +1,92 @@
+// The menu bar above the pages: every command it holds is also reachable by its shortcut or
+// with Alt and the underlined letters.
+#include "mainwindow/mForm.h"
+
+#include "controls/FolderTree.h"
+#include "mainwindow/message_boxes.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+namespace {
+
+const char* const kShortcutList =
+    "Ctrl+O\tOpen a folder\n"
+    "F5\tRefresh the folder tree\n"
+    "Ctrl+Q\tQuit\n"
+    "F1\tThis list\n"
+    "\n"
+    "File list\n"
+    "Space\tMark or unmark the selected rows\n"
+    "Double click\tMark or unmark a row\n"
+    "Tab\tGo to the next control\n"
+    "\n"
+    "Single-file editor\n"
+    "Enter\tSave the tag and show the next file\n"
+    "Up, Down\tShow the previous or next file\n"
+    "Ctrl+B\tInsert the file's name\n"
+    "Ctrl+1 .. Ctrl+4\tCapitals: Each Word, ALL, none, First word";
+
+QAction* AddAction(QMenu* menu, const QString& text, const QKeySequence& shortcut, const char* name) {
+    QAction* action = menu->addAction(text);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WindowShortcut);
+    return action;
+}
+
+} // namespace
+
+void TForm1::CreateMenus() {
+    MainMenu = menuBar();
+    MainMenu->setObjectName(QStringLiteral("MainMenu"));
+
+    menuFile = MainMenu->addMenu(QStringLiteral("&File"));
+    actOpenFolder = AddAction(menuFile, QStringLiteral("&Open Folder..."), QKeySequence(Qt::CTRL | Qt::Key_O),
+                              "actOpenFolder");
+    menuFile->addSeparator();
+    actQuit = AddAction(menuFile, QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), "actQuit");
+
+    // Undo and the history join this menu with the journal; until then it stays, empty.
+    menuEdit = MainMenu->addMenu(QStringLiteral("&Edit"));
+    menuEdit->setEnabled(false);
+
+    menuView = MainMenu->addMenu(QStringLiteral("&View"));
+    actShowSelectedOnly = AddAction(menuView, QStringLiteral("Show &Selected Only"), QKeySequence(),
+                                    "actShowSelectedOnly");
+    actShowSelectedOnly->setCheckable(true);
+    actRefresh = AddAction(menuView, QStringLiteral("&Refresh"), QKeySequence(Qt::Key_F5), "actRefresh");
+
+    menuHelp = MainMenu->addMenu(QStringLiteral("&Help"));
+    actShortcuts =
+        AddAction(menuHelp, QStringLiteral("&Keyboard shortcuts"), QKeySequence(Qt::Key_F1), "actShortcuts");
+    actAbout = AddAction(menuHelp, QStringLiteral("&About"), QKeySequence(), "actAbout");
+}
+
+void TForm1::ConnectMenus() {
+    connect(actOpenFolder, &QAction::triggered, this, [this] { actOpenFolderClick(); });
+    connect(actQuit, &QAction::triggered, this, [this] { close(); });
+    // The action and the toggle button are one state; the button's handler applies it.
+    connect(actShowSelectedOnly, &QAction::toggled, butShowOnlySel, &QPushButton::setChecked);
+    connect(butShowOnlySel, &QPushButton::toggled, actShowSelectedOnly, &QAction::setChecked);
+    connect(actRefresh, &QAction::triggered, this, [this] { RefreshFolderTree(); });
+    connect(actShortcuts, &QAction::triggered, this, [this] { actShortcutsClick(); });
+    connect(actAbout, &QAction::triggered, this, [this] { actAboutClick(); });
+}
+
+// The chosen folder becomes current as a click on its node makes it.
+void TForm1::actOpenFolderClick() {
+    const QString folder = messageBoxes().askFolder(this, DirList->SelectedPath());
+    if (folder.isEmpty()) return;
+    if (!DirList->SelectPath(folder)) messageBoxes().showMessage(this, QStringLiteral("File not found"));
+}
+
+void TForm1::actShortcutsClick() {
+    messageBoxes().showMessage(this, QString::fromLatin1(kShortcutList));
+}
+
+void TForm1::actAboutClick() {
+    messageBoxes().showMessage(this, QStringLiteral("Brindlex %1").arg(QLatin1String(kVersion)));
+}
