@@ -333,3 +333,51 @@ assert by_name[b'b.mp3']['proposed'] == 'Band - Song.mp3' and 'proposed_bytes' n
               0)
         << said << "\n" << info.out << "\n" << names.out;
 }
+
+// A value stored otherwise than typed is named on stderr and still written (exit 0); with --strict
+// the warning comes, the file stays byte for byte and the exit status is 1.
+TEST(Cli, WriteWarnsWhereItStoresOtherThanTyped) {
+    struct Case {
+        std::string args;
+        std::string warning;
+        std::function<bool(const Id3v1Tag&)> stored;
+    };
+    const std::string longTitle = std::string(30, 'a') + "bc";
+    const Case cases[] = {
+        {"--title " + Q(longTitle), "title cut to 30 characters: \"" + std::string(30, 'a') + "\"",
+         [](const Id3v1Tag& t) { return t.Title == std::string(30, 'a'); }},
+        {"--track 300", "track 300 stored as 44", [](const Id3v1Tag& t) { return t.Track == 44; }},
+        {"--track 7b", "track 7b stored as 0", [](const Id3v1Tag& t) { return t.Track == 0; }},
+        {"--artist " + Q("Ωmega"), "artist: characters outside the code page CP1252 written as '?'",
+         [](const Id3v1Tag& t) { return t.Artist == "?mega"; }},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const Bytes before = TaggedMp3(MakeTrailer("Old", "Band", "", "", "", 3));
+        WriteBytes(dir.file("a.mp3"), before);
+        const std::string warning = "brindlex-cli: warning: " + c.warning + "\n";
+
+        const CliRun strict = Cli("--codepage CP1252 write --strict " + c.args + " " + Q(dir.file("a.mp3")));
+        EXPECT_EQ(strict.status, 1) << c.args;
+        EXPECT_EQ(strict.err, warning + "brindlex-cli: --strict: no file written\n");
+        EXPECT_EQ(ReadBytes(dir.file("a.mp3")), before) << c.args;
+
+        const CliRun w = Cli("--codepage CP1252 write " + c.args + " " + Q(dir.file("a.mp3")));
+        EXPECT_EQ(w.status, 0) << c.args;
+        EXPECT_EQ(w.err, warning);
+        EXPECT_TRUE(c.stored(ReadId3v1Tag(dir.file("a.mp3")))) << c.args;
+    }
+
+    // Values stored as typed: no warning, and --strict writes them.
+    TempDir dir;
+    WriteBytes(dir.file("a.mp3"), TaggedMp3(MakeTrailer("Old", "Band", "")));
+    const CliRun quiet = Cli("--codepage CP1252 write --strict --title " + Q(std::string(30, 'x') + "   ") +
+                             " --artist Café --comment " + Q(std::string(29, 'c')) + " --year 1999 --track 007 " +
+                             Q(dir.file("a.mp3")));
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
+    const Id3v1Tag t = ReadId3v1Tag(dir.file("a.mp3"));
+    EXPECT_EQ(t.Title, std::string(30, 'x'));
+    EXPECT_EQ(t.Artist, "Caf\xE9");
+    EXPECT_EQ(t.Track, 7);
+}
