@@ -140,9 +140,24 @@ bool ReadJsonString(const std::string& json, std::string& out) {
     return true;
 }
 
+// A name as the JSON output gives it: valid UTF-8 (iconv's judgement), read back unchanged when
+// it was valid UTF-8, and otherwise its exact bytes in the hex field beside it.
 void CheckJson(std::string_view in) {
-    std::string back;
-    if (!ReadJsonString(JsonString(in), back) || back != in) __builtin_trap();
+    Json object = Json::object();
+    PutName(object, "file", in);
+    std::string back, u32;
+    const std::string line = JsonLine(object["file"]);
+    if (!Iconv("UTF-32LE", "UTF-8", line, u32)) __builtin_trap();
+    if (!ReadJsonString(line, back)) __builtin_trap();
+    if (Iconv("UTF-32LE", "UTF-8", in, u32)) {
+        if (back != in || object.contains("file_bytes")) __builtin_trap();
+        return;
+    }
+    std::string hex;
+    if (!object.contains("file_bytes") || !ReadJsonString(JsonLine(object["file_bytes"]), hex)) __builtin_trap();
+    if (hex.size() != in.size() * 2) __builtin_trap();
+    for (size_t i = 0; i < in.size(); ++i)
+        if (std::strtoul(hex.substr(i * 2, 2).c_str(), nullptr, 16) != static_cast<unsigned char>(in[i])) __builtin_trap();
 }
 
 // The track byte: a whole decimal number with an optional sign, its low 8 bits; else 0.

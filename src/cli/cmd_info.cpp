@@ -17,12 +17,19 @@ const char* kInfoHelp =
     "Prints each file's ID3v1 tag, its ID3v2 tag and the MPEG stream's properties.\n"
     "A FILE of \"-\" or --files-from LIST reads the names from there, one per line (NUL-terminated with -0).\n";
 
-std::string Id3v1Json(const Id3v1Tag& t) {
-    auto s = [](const std::string& text) { return JsonString(ToUtf8(text)); };
-    return std::string("{\"tagged\": ") + (t.IsTagged() ? "true" : "false") + ", \"title\": " + s(t.Title) +
-           ", \"artist\": " + s(t.Artist) + ", \"album\": " + s(t.Album) + ", \"year\": " + s(t.Year) +
-           ", \"comment\": " + s(t.Comment) + ", \"track\": " + std::to_string(t.Track) +
-           ", \"genre\": " + std::to_string(t.Genre) + ", \"genre_name\": " + JsonString(GenreName(t.Genre)) + "}";
+// An untagged file gives {"tagged": false} alone: its fields hold nothing read from the file.
+Json Id3v1Json(const Id3v1Tag& t) {
+    Json out = {{"tagged", t.IsTagged()}};
+    if (!t.IsTagged()) return out;
+    out["title"] = ToUtf8(t.Title);
+    out["artist"] = ToUtf8(t.Artist);
+    out["album"] = ToUtf8(t.Album);
+    out["year"] = ToUtf8(t.Year);
+    out["comment"] = ToUtf8(t.Comment);
+    out["track"] = t.Track;
+    out["genre"] = t.Genre;
+    out["genre_name"] = GenreName(t.Genre);
+    return out;
 }
 
 void PrintId3v1Text(const Id3v1Tag& t) {
@@ -38,34 +45,36 @@ void PrintId3v1Text(const Id3v1Tag& t) {
 
 const char* const kTextFrames[] = {"TIT2", "TPE1", "TALB", "COMM", "TYER", "TRCK"};
 
-std::string Id3v2Json(const FileDetails& d, Tid3v2tag& tag) {
-    std::string frames;
-    for (uint32_t i = 1; i <= tag.Frames.Count(); ++i)
-        frames += (i > 1 ? ", " : "") + JsonString(tag.Frames.Entry(i).FrameId);
-    std::string out = "{\"result\": " + std::to_string(d.Id3v2Result) + ", \"major\": " +
-                      std::to_string(tag.MajorVersion) + ", \"revision\": " + std::to_string(tag.Revision) +
-                      ", \"tag_size\": " + std::to_string(tag.TagSize) + ", \"padding\": " +
-                      std::to_string(tag.PaddingSize) + ", \"frames\": [" + frames + "]";
+Json Id3v2Json(const FileDetails& d, Tid3v2tag& tag) {
+    Json out = {{"result", d.Id3v2Result}};
+    // Without a header the version fields hold the object's defaults, not the file's.
+    if (d.Id3v2HeaderRead()) {
+        out["major"] = tag.MajorVersion;
+        out["revision"] = tag.Revision;
+    }
+    out["tag_size"] = tag.TagSize;
+    out["padding"] = tag.PaddingSize;
+    Json frames = Json::array();
+    for (uint32_t i = 1; i <= tag.Frames.Count(); ++i) frames.push_back(ValidUtf8(tag.Frames.Entry(i).FrameId));
+    out["frames"] = std::move(frames);
     if (d.HasId3v2()) {
-        out += ", \"texts\": {";
+        Json texts = Json::object();
         for (const char* id : kTextFrames) {
             std::string text;
             const int result = tag.GetFrameText(id, text);
-            out += std::string(id == kTextFrames[0] ? "" : ", ") + "\"" + id + "\": {\"result\": " +
-                   std::to_string(result) + ", \"text\": " + JsonString(ToUtf8(text)) + "}";
+            texts[id] = {{"result", result}, {"text", ToUtf8(text)}};
         }
-        out += "}";
+        out["texts"] = std::move(texts);
     }
-    return out + "}";
+    return out;
 }
 
-std::string MpegJson(const FileDetails& d) {
+Json MpegJson(const FileDetails& d) {
     const MpegFileInfo& m = d.Mpeg;
-    return "{\"result\": " + std::to_string(d.MpegResult) + ", \"version\": " + std::to_string(m.Version) +
-           ", \"layer\": " + std::to_string(m.Layer) + ", \"channel_mode\": " + std::to_string(m.ChannelMode) +
-           ", \"bitrate\": " + std::to_string(m.BitRate) + ", \"sample_rate\": " + std::to_string(m.SampleRate) +
-           ", \"duration\": " + std::to_string(m.Duration) + ", \"file_size\": " + std::to_string(m.FileSize) +
-           ", \"frame_length\": " + std::to_string(m.FrameLength) + ", \"line\": " + JsonString(d.InfoLine) + "}";
+    return {{"result", d.MpegResult},   {"version", m.Version},         {"layer", m.Layer},
+            {"channel_mode", m.ChannelMode}, {"bitrate", m.BitRate},   {"sample_rate", m.SampleRate},
+            {"duration", m.Duration},   {"file_size", m.FileSize},      {"frame_length", m.FrameLength},
+            {"line", ValidUtf8(d.InfoLine)}};
 }
 
 void PrintId3v2Text(const FileDetails& d, Tid3v2tag& tag) {
@@ -105,9 +114,12 @@ int RunInfo(const Args& args) {
             status = cliFileFailed;
         }
         if (json) {
-            std::printf("%s\n  {\"file\": %s, \"id3v1\": %s,\n   \"id3v2\": %s,\n   \"mpeg\": %s}", first ? "" : ",",
-                        JsonString(file).c_str(), Id3v1Json(d.Id3v1).c_str(), Id3v2Json(d, tag).c_str(),
-                        MpegJson(d).c_str());
+            Json entry = Json::object();
+            PutName(entry, "file", file);
+            entry["id3v1"] = Id3v1Json(d.Id3v1);
+            entry["id3v2"] = Id3v2Json(d, tag);
+            entry["mpeg"] = MpegJson(d);
+            std::printf("%s\n  %s", first ? "" : ",", JsonLine(entry).c_str());
         } else {
             std::printf("%s\n  %s\n", file.c_str(), d.InfoLine.c_str());
             PrintId3v1Text(d.Id3v1);

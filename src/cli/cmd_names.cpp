@@ -145,8 +145,11 @@ int RunNames(const Args& args) {
         for (size_t i = 0; i < g.Names.size(); ++i) {
             const std::string proposed = ProposedName(g.Folder, g.Names[i], rules);
             if (json) {
-                std::printf("%s\n  {\"file\": %s, \"marked\": true, \"proposed\": %s}", first ? "" : ",",
-                            JsonString(g.Shown[i]).c_str(), JsonString(proposed).c_str());
+                Json entry = Json::object();
+                PutName(entry, "file", g.Shown[i]);
+                entry["marked"] = true;
+                PutName(entry, "proposed", proposed);
+                std::printf("%s\n  %s", first ? "" : ",", JsonLine(entry).c_str());
             } else {
                 PrintPair(a.has("--null"), "x\t%s\t%s\n", g.Shown[i], proposed);
             }

@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "core/batch/file_list.h"
 #include "core/batch/multi_writer.h"
+#include "core/batch/typed_changes.h"
 #include "core/platform/codepage.h"
 #include "core/platform/file_io.h"
 #include "core/platform/io_error.h"
@@ -16,11 +17,13 @@ using namespace brindlex;
 namespace {
 
 const char* kWriteHelp =
-    "usage: brindlex-cli write [--title T] [--artist A] [--album B] [--comment C] [--year Y]\n"
+    "usage: brindlex-cli write [--strict] [--title T] [--artist A] [--album B] [--comment C] [--year Y]\n"
     "                          [--genre NAME|NUMBER] [--track N] [-0] [--files-from LIST] DIR|FILE...\n"
     "Writes the given ID3v1 fields to every FILE (every MP3 file of a DIR); the others keep the file's values (a file without\n"
     "an ID3v1 tag gets empty ones). Texts are cut to 30 (title, artist, album), 29 (comment) and 4\n"
     "(year) characters; the track is stored as its low 8 bits (0 when not a number); genre 255 is none.\n"
+    "A value stored otherwise than typed (cut, a track outside 0..255, a character outside the code\n"
+    "page, which becomes '?') is named on stderr; with --strict nothing is written then (exit 1).\n"
     "Stops at the first file that cannot be written; the files before it keep their new tags.\n"
     "A FILE of \"-\" or --files-from LIST reads the names from there, one per line (NUL-terminated with -0).\n";
 
@@ -28,7 +31,7 @@ const char* kWriteHelp =
 
 int RunWrite(const Args& args) {
     CliArgs a(args, {"--title", "--artist", "--album", "--comment", "--year", "--genre", "--track", "--files-from"},
-              {"--null", "--help"});
+              {"--strict", "--null", "--help"});
     if (const int status = UsageOrHelp(a, "write", kWriteHelp); status >= 0) return status;
     std::vector<std::string> operands;
     if (const std::string err = ExpandFileOperands(a, operands); !err.empty()) {
@@ -37,21 +40,42 @@ int RunWrite(const Args& args) {
     }
     if (a.operands().empty() && !a.has("--files-from")) return UsageError("write", "no file given");
 
-    MultiTagFields fields;
-    auto text = [&](const char* option) -> std::optional<std::string> {
-        if (auto v = a.value(option)) return FromUtf8(*v);
-        return std::nullopt;
-    };
-    fields.Title = text("--title");
-    fields.Artist = text("--artist");
-    fields.Album = text("--album");
-    fields.Comment = text("--comment");
-    fields.Year = text("--year");
-    fields.TrackText = a.value("--track");
+    MultiTagFields typed;
+    typed.Title = a.value("--title");
+    typed.Artist = a.value("--artist");
+    typed.Album = a.value("--album");
+    typed.Comment = a.value("--comment");
+    typed.Year = a.value("--year");
+    typed.TrackText = a.value("--track");
+    MultiTagFields fields = typed;
+    for (std::optional<std::string>* text : {&fields.Title, &fields.Artist, &fields.Album, &fields.Comment, &fields.Year})
+        if (*text) *text = FromUtf8(**text);
     if (auto genre = a.value("--genre")) {
         const int g = ParseGenre(*genre);
         if (g < 0) return UsageError("write", "unknown genre '" + *genre + "' (a name or a number 0 to 255)");
         fields.Genre = static_cast<uint8_t>(g);
+    }
+
+    // The values are the same for every file, so what they lose is said once, before any write.
+    const std::vector<TypedFieldChange> changes = TypedFieldChanges(typed);
+    for (const TypedFieldChange& c : changes) {
+        const char* field = c.Field.c_str();
+        switch (c.Change) {
+        case TypedChange::Cut:
+            std::fprintf(stderr, "brindlex-cli: warning: %s cut to %d characters: \"%s\"\n", field, c.Width, c.Stored.c_str());
+            break;
+        case TypedChange::NotInCodePage:
+            std::fprintf(stderr, "brindlex-cli: warning: %s: characters outside the code page %s written as '?'\n", field,
+                         CurrentCodePage().c_str());
+            break;
+        case TypedChange::TrackMapped:
+            std::fprintf(stderr, "brindlex-cli: warning: track %s stored as %s\n", typed.TrackText->c_str(), c.Stored.c_str());
+            break;
+        }
+    }
+    if (!changes.empty() && a.has("--strict")) {
+        std::fputs("brindlex-cli: --strict: no file written\n", stderr);
+        return cliFileFailed;
     }
 
     std::vector<std::string> files;  // a folder stands for its MP3 files

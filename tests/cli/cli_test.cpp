@@ -286,3 +286,98 @@ TEST(Cli, InfoShowsAnUnreadableFileUntaggedAndSaysWhy) {
         EXPECT_NE(r.out.find("  ID3v1: none\n  ID3v2: none (result 0x0100)\n"), std::string::npos) << r.out;
     }
 }
+
+// The JSON goes through a strict parser (python3's, over text decoded as strict UTF-8): a name that
+// is not UTF-8 shows U+FFFD and keeps its bytes in "..._bytes"; an untagged file's id3v1 says only
+// that; the ID3v2 version appears where a header was read, also one of an unknown version.
+TEST(Cli, JsonParsesForAnyNameAndShowsOnlyWhatWasRead) {
+    TempDir dir, out;
+    const std::string odd = "caf\xE9 \xFF.mp3";  // code page bytes in a name
+    WriteBytes(dir.file(odd), RealMp3Audio());
+    WriteBytes(dir.file("b.mp3"), TaggedMp3(MakeTrailer("Song", "Band", "")));
+    Bytes v5 = {'I', 'D', '3', 5, 0, 0, 0, 0, 0, 0};
+    v5.insert(v5.end(), RealMp3Audio().begin(), RealMp3Audio().end());
+    WriteBytes(dir.file("c.mp3"), v5);
+
+    const CliRun info = Cli("info --json " + Q(dir.file(odd)) + " " + Q(dir.file("b.mp3")) + " " + Q(dir.file("c.mp3")));
+    ASSERT_EQ(info.status, 0) << info.err;
+    const CliRun names = Cli("names --json " + Q(dir.path()));
+    ASSERT_EQ(names.status, 0) << names.err;
+    WriteText(out.file("info.json"), info.out);
+    WriteText(out.file("names.json"), names.out);
+    WriteText(out.file("check.py"), R"(import json, os, sys
+odd = os.fsencode(sys.argv[3])
+name = os.path.basename(odd)
+def load(path):
+    with open(path, encoding='utf-8', errors='strict') as f:
+        return json.load(f)
+a, b, c = load(sys.argv[1])
+assert bytes.fromhex(a['file_bytes']) == odd, a
+assert a['file'] == odd.decode('utf-8', 'replace') and '\ufffd' in a['file'], a
+assert a['id3v1'] == {'tagged': False}, a
+assert 'major' not in a['id3v2'] and 'revision' not in a['id3v2'], a
+assert a['id3v2']['result'] == 0x1000 and a['mpeg']['result'] == 0, a
+assert 'file_bytes' not in b, b
+assert b['id3v1']['tagged'] is True and b['id3v1']['title'] == 'Song' and b['id3v1']['artist'] == 'Band', b
+assert c['id3v2']['result'] == 0x1100 and c['id3v2']['major'] == 5 and c['id3v2']['revision'] == 0, c
+by_name = {bytes.fromhex(e['file_bytes']) if 'file_bytes' in e else os.fsencode(e['file']): e for e in load(sys.argv[2])}
+assert set(by_name) == {name, b'b.mp3', b'c.mp3'}, by_name
+e = by_name[name]
+assert e['marked'] is True and bytes.fromhex(e['proposed_bytes']) == name, e
+assert by_name[b'b.mp3']['proposed'] == 'Band - Song.mp3' and 'proposed_bytes' not in by_name[b'b.mp3'], by_name
+)");
+    std::string said;
+    EXPECT_EQ(RunCommand("/usr/bin/python3 " + Q(out.file("check.py")) + " " + Q(out.file("info.json")) + " " +
+                             Q(out.file("names.json")) + " " + Q(dir.file(odd)) + " 2>&1",
+                         &said),
+              0)
+        << said << "\n" << info.out << "\n" << names.out;
+}
+
+// A value stored otherwise than typed is named on stderr and still written (exit 0); with --strict
+// the warning comes, the file stays byte for byte and the exit status is 1.
+TEST(Cli, WriteWarnsWhereItStoresOtherThanTyped) {
+    struct Case {
+        std::string args;
+        std::string warning;
+        std::function<bool(const Id3v1Tag&)> stored;
+    };
+    const std::string longTitle = std::string(30, 'a') + "bc";
+    const Case cases[] = {
+        {"--title " + Q(longTitle), "title cut to 30 characters: \"" + std::string(30, 'a') + "\"",
+         [](const Id3v1Tag& t) { return t.Title == std::string(30, 'a'); }},
+        {"--track 300", "track 300 stored as 44", [](const Id3v1Tag& t) { return t.Track == 44; }},
+        {"--track 7b", "track 7b stored as 0", [](const Id3v1Tag& t) { return t.Track == 0; }},
+        {"--artist " + Q("Ωmega"), "artist: characters outside the code page CP1252 written as '?'",
+         [](const Id3v1Tag& t) { return t.Artist == "?mega"; }},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const Bytes before = TaggedMp3(MakeTrailer("Old", "Band", "", "", "", 3));
+        WriteBytes(dir.file("a.mp3"), before);
+        const std::string warning = "brindlex-cli: warning: " + c.warning + "\n";
+
+        const CliRun strict = Cli("--codepage CP1252 write --strict " + c.args + " " + Q(dir.file("a.mp3")));
+        EXPECT_EQ(strict.status, 1) << c.args;
+        EXPECT_EQ(strict.err, warning + "brindlex-cli: --strict: no file written\n");
+        EXPECT_EQ(ReadBytes(dir.file("a.mp3")), before) << c.args;
+
+        const CliRun w = Cli("--codepage CP1252 write " + c.args + " " + Q(dir.file("a.mp3")));
+        EXPECT_EQ(w.status, 0) << c.args;
+        EXPECT_EQ(w.err, warning);
+        EXPECT_TRUE(c.stored(ReadId3v1Tag(dir.file("a.mp3")))) << c.args;
+    }
+
+    // Values stored as typed: no warning, and --strict writes them.
+    TempDir dir;
+    WriteBytes(dir.file("a.mp3"), TaggedMp3(MakeTrailer("Old", "Band", "")));
+    const CliRun quiet = Cli("--codepage CP1252 write --strict --title " + Q(std::string(30, 'x') + "   ") +
+                             " --artist Café --comment " + Q(std::string(29, 'c')) + " --year 1999 --track 007 " +
+                             Q(dir.file("a.mp3")));
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
+    const Id3v1Tag t = ReadId3v1Tag(dir.file("a.mp3"));
+    EXPECT_EQ(t.Title, std::string(30, 'x'));
+    EXPECT_EQ(t.Artist, "Caf\xE9");
+    EXPECT_EQ(t.Track, 7);
+}

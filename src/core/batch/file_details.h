@@ -21,6 +21,12 @@ struct FileDetails {
     std::unique_ptr<Tid3v2tag> Id3v2 = std::make_unique<Tid3v2tag>();
 
     bool HasId3v2() const { return Id3v2Result == loRead; }
+    // A tag header was found and its version bytes were read: a tag was read, or one whose version
+    // or body is wrong. Only then do MajorVersion and Revision come from the file.
+    bool Id3v2HeaderRead() const {
+        const uint16_t outcome = Id3v2Result & kLoadOutcomeMask;
+        return outcome == loRead || outcome >= loBadVersion;
+    }
     // Why the ID3v2 tag could not be read, where the system stopped it (LoadFailureText); else empty.
     std::string Id3v2FailureText() const { return LoadFailureText(Id3v2Result, Id3v2->LastErrno); }
 };
