@@ -81,7 +81,7 @@ Id3v2StripResult StripId3v2(const std::string& path) {
         trailer.assign(block.begin(), block.end());
     }
     r.Removal = tag.RemoveTag(trailer);
-    r.TrailerAdded = r.Removal == rrDone && !trailer.empty();
+    r.TrailerAdded = tag.RemoveAppended;
     if (r.TrailerAdded) r.Losses = std::move(texts.Losses);
     r.Errno = tag.LastErrno;
     r.PartlyDone = tag.RemovePartlyDone;

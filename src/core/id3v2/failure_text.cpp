@@ -14,6 +14,7 @@ std::string RemoveFailureReason(RemoveResult result, int err) {
     case rrReadOnly: return err ? SystemErrorTextFromErrno(err) : "Hidden file";
     case rrIoError: return err ? SystemErrorTextFromErrno(err) : SystemErrorText(ioReadBeyondEnd);
     case rrNoTagHeader: return "No ID3v2 tag header at the tag's place any more";
+    case rrChangedMeanwhile: return "The file was changed by another program";
     case rrNotLoaded:
     case rrLoadFailed: return "No readable ID3v2 tag";
     }
@@ -24,6 +25,7 @@ std::string RemoveResultText(RemoveResult result, int err, bool partlyDone) {
     if (result == rrDone) return {};
     // Only the in-place move can fail after it changed the file; every other failure comes before
     // the new file replaces the old one.
+    if (result == rrChangedMeanwhile) return RemoveFailureReason(result, err) + "; the tag stays and that change is kept";
     return RemoveFailureReason(result, err) +
            (partlyDone ? "; the file is damaged: its audio data was partly moved" : "; the file is unchanged");
 }

@@ -57,6 +57,8 @@ enum RemoveResult : uint8_t {
     rrReadOnly = 2,     // no write permission, a hidden name (".x") or not a regular file
     rrIoError = 5,      // reading or writing failed
     rrNoTagHeader = 16, // no tag header stands at TagStart any more
+    rrChangedMeanwhile = 17, // another program changed the file while it was copied, twice: its
+                             // change is kept, the tag stays
     rrNotLoaded = 252,  // the last load found no tag it could read
     rrLoadFailed = 254, // the last load ended with an outcome other than loRead
 };
@@ -95,8 +97,11 @@ public:
     // Cuts the tag of the last load out of FileName: the bytes behind it, then `append`, are
     // written to a new file in the same folder that then replaces the original in one rename
     // (permission bits kept); until that rename the original is untouched. Only where no file can
-    // be created in that folder are they moved forward in place. Changes no field of the object
-    // but LastErrno and RemovePartlyDone.
+    // be created in that folder are they moved forward in place. `append` (an ID3v1 trailer) is
+    // left out when the file ends in a trailer by then. The file is locked (flock) throughout;
+    // when another program changes it while it is copied, the copy starts over once, then the
+    // removal gives up (rrChangedMeanwhile). Changes no field of the object but LastErrno,
+    // RemovePartlyDone and RemoveAppended.
     RemoveResult RemoveTag(const std::vector<uint8_t>& append = {});
 
     uint8_t MajorVersion = 3;
@@ -120,6 +125,8 @@ public:
     int LastErrno = 0;
     // The last RemoveTag failed while moving data forward in place: the file is partly moved.
     bool RemovePartlyDone = false;
+    // The last RemoveTag put its `append` into the file.
+    bool RemoveAppended = false;
 };
 
 // Why RemoveTag gave `result` (not rrDone), with the tag's LastErrno: the system's text where the

@@ -1,5 +1,6 @@
 // RemoveTag: cutting the loaded tag out of its file without ever leaving a half-moved file.
 #include "core/id3v2/id3v2.h"
+#include "core/id3v2/removal_hook.h"
 #include "core/id3v2/tag_header.h"
 #include "core/platform/file_io.h"
 #include "core/platform/io_error.h"
@@ -10,10 +11,13 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
 namespace brindlex {
+
+std::function<void(const std::string&)> RemovalCopiedHook;
 
 namespace {
 
@@ -125,8 +129,90 @@ RemoveResult MoveInPlace(const std::string& path, int64_t fileSize, uint32_t tag
     return rrDone;
 }
 
+// What identifies one state of a file's content: a write by any program changes the
+// modification time or the size, and a change of either changes the change time.
+struct Version {
+    int64_t size;
+    timespec mtime;
+    timespec ctime;
+};
+
+bool SameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+struct stat StatOf(const FileHandle& f) {
+    struct stat st {};
+    if (::fstat(f.Fd(), &st) != 0) RaiseIoError(errno);
+    return st;
+}
+
+Version VersionOf(const struct stat& st) {
+    return {st.st_size, st.st_mtim, st.st_ctim};
+}
+
+bool SameVersion(const Version& a, const Version& b) {
+    return a.size == b.size && SameTime(a.mtime, b.mtime) && SameTime(a.ctime, b.ctime);
+}
+
+// The file already ends in an ID3v1 trailer behind the tag.
+bool HasTrailer(const FileHandle& f, int64_t size, int64_t audioStart) {
+    if (size - audioStart < 128) return false;
+    uint8_t head[3];
+    ReadExact(f, head, sizeof head, size - 128);
+    return head[0] == 'T' && head[1] == 'A' && head[2] == 'G';
+}
+
+// One attempt on the locked original: rrChangedMeanwhile when another program changed it while
+// it was copied (the copy is then dropped).
+RemoveResult RemoveOnce(const std::string& path, const FileHandle& original, uint32_t tagStart,
+                        const std::vector<uint8_t>& append, Failure& failure, bool& appended) {
+    const struct stat st = StatOf(original);
+    const Version before = VersionOf(st);
+    const int64_t size = before.size;
+    if (size < static_cast<int64_t>(tagStart)) return rrDone;
+    const int64_t tagLength = TagLengthAt(original, size, tagStart);
+    if (tagLength == 0) return rrNoTagHeader;
+    // Decided under the lock: a trailer written since the caller looked is kept, not doubled.
+    const std::vector<uint8_t> none;
+    const std::vector<uint8_t>& trailer = HasTrailer(original, size, tagStart + tagLength) ? none : append;
+
+    const std::string target = ResolvedPath(path);
+    TempFile temp;
+    if (const int err = temp.Create(FolderOf(target))) {
+        if (err != EACCES && err != EPERM && err != EROFS) RaiseIoError(err);
+        // The original's handle stays open: its lock covers the move.
+        const RemoveResult result = MoveInPlace(target, size, tagStart, tagLength, trailer, failure);
+        appended = result == rrDone && !trailer.empty();
+        return result;
+    }
+    std::vector<uint8_t> buf(static_cast<size_t>(std::min<int64_t>(size, kCopyBlock)));
+    int64_t written = 0;
+    CopyRange(original, 0, tagStart, temp.handle, written, buf);
+    CopyRange(original, tagStart + tagLength, size, temp.handle, written, buf);
+    if (!trailer.empty()) Check(temp.handle.WriteAt(trailer.data(), trailer.size(), written));
+    Check(::fchmod(temp.handle.Fd(), st.st_mode & 07777) == 0 ? 0 : errno);
+    if (::fchown(temp.handle.Fd(), st.st_uid, st.st_gid) != 0) {
+        // Not permitted for another user's file: the new file keeps our ownership.
+    }
+    Check(::fsync(temp.handle.Fd()) == 0 ? 0 : errno);
+    Check(temp.handle.Close());
+    if (RemovalCopiedHook) RemovalCopiedHook(target);
+    // Our lock keeps other commands out, but not a program that takes no lock: what it wrote
+    // meanwhile would be lost with the old file.
+    if (!SameVersion(before, VersionOf(StatOf(original)))) return rrChangedMeanwhile;
+    Check(::rename(temp.path.c_str(), target.c_str()) == 0 ? 0 : errno);
+    temp.Keep();
+    appended = !trailer.empty();
+
+    // Make the rename itself durable; the data already is, so a failure here changes nothing.
+    FileHandle folder;
+    if (folder.Open(FolderOf(target), O_RDONLY | O_DIRECTORY) == 0) ::fsync(folder.Fd());
+    return rrDone;
+}
+
 RemoveResult RemoveTagFromFile(const std::string& path, uint32_t tagStart, const std::vector<uint8_t>& append,
-                               Failure& failure) {
+                               Failure& failure, bool& appended) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         failure.err = errno;
@@ -142,44 +228,18 @@ RemoveResult RemoveTagFromFile(const std::string& path, uint32_t tagStart, const
         return rrReadOnly;
     }
 
-    // Checked again once open: the name may have been given to a FIFO meanwhile.
+    // Checked again once open: the name may have been given to a FIFO meanwhile. The lock is held
+    // until the new file has replaced the original.
     FileHandle original;
-    if (const int err = OpenRegularFile(original, path, O_RDONLY)) {
+    if (const int err = OpenLockedRegularFile(original, path, O_RDONLY)) {
         failure.err = err;
         return err == kErrNotRegularFile ? rrReadOnly : rrCannotOpen;
     }
-    const int64_t size = original.Size();
-    if (size < 0) RaiseIoError(static_cast<int>(-size));
-    if (size < static_cast<int64_t>(tagStart)) return rrDone;
-    const int64_t tagLength = TagLengthAt(original, size, tagStart);
-    if (tagLength == 0) return rrNoTagHeader;
-
-    const std::string target = ResolvedPath(path);
-    TempFile temp;
-    if (const int err = temp.Create(FolderOf(target))) {
-        if (err != EACCES && err != EPERM && err != EROFS) RaiseIoError(err);
-        original.Close();
-        return MoveInPlace(target, size, tagStart, tagLength, append, failure);
-    }
-    std::vector<uint8_t> buf(static_cast<size_t>(std::min<int64_t>(size, kCopyBlock)));
-    int64_t written = 0;
-    CopyRange(original, 0, tagStart, temp.handle, written, buf);
-    CopyRange(original, tagStart + tagLength, size, temp.handle, written, buf);
-    if (!append.empty()) Check(temp.handle.WriteAt(append.data(), append.size(), written));
-    Check(::fchmod(temp.handle.Fd(), st.st_mode & 07777) == 0 ? 0 : errno);
-    if (::fchown(temp.handle.Fd(), st.st_uid, st.st_gid) != 0) {
-        // Not permitted for another user's file: the new file keeps our ownership.
-    }
-    Check(::fsync(temp.handle.Fd()) == 0 ? 0 : errno);
-    Check(temp.handle.Close());
-    original.Close();
-    Check(::rename(temp.path.c_str(), target.c_str()) == 0 ? 0 : errno);
-    temp.Keep();
-
-    // Make the rename itself durable; the data already is, so a failure here changes nothing.
-    FileHandle folder;
-    if (folder.Open(FolderOf(target), O_RDONLY | O_DIRECTORY) == 0) ::fsync(folder.Fd());
-    return rrDone;
+    // A change by another program during the copy starts it over once; a second one gives up
+    // and leaves the file as that program made it.
+    RemoveResult result = RemoveOnce(path, original, tagStart, append, failure, appended);
+    if (result == rrChangedMeanwhile) result = RemoveOnce(path, original, tagStart, append, failure, appended);
+    return result;
 }
 
 } // namespace
@@ -189,10 +249,11 @@ RemoveResult Tid3v2tag::RemoveTag(const std::vector<uint8_t>& append) {
     RemovePartlyDone = false;
     if (LoadResult & kLoadOutcomeMask) return rrLoadFailed;
     if (!Loaded) return rrNotLoaded;
+    RemoveAppended = false;
     Failure failure;
     RemoveResult result;
     try {
-        result = RemoveTagFromFile(FileName, TagStart, append, failure);
+        result = RemoveTagFromFile(FileName, TagStart, append, failure, RemoveAppended);
     } catch (const EInOutError& e) {
         failure.err = e.Errno;
         result = rrIoError;

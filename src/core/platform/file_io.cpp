@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,6 +101,31 @@ int OpenRegularFile(FileHandle& file, const std::string& path, int flags) {
                                                                       : 0;
     if (err) file.Close();
     return err;
+}
+
+int OpenLockedRegularFile(FileHandle& file, const std::string& path, int flags) {
+    // Each round that finds the name moved on means another command finished a replacement; a
+    // few rounds are plenty, the bound only keeps a pathological loop from running forever.
+    for (int round = 0; round < 16; ++round) {
+        if (const int err = OpenRegularFile(file, path, flags)) return err;
+        while (::flock(file.Fd(), LOCK_EX) != 0) {
+            if (errno == EINTR) continue;
+            if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) return 0;
+            const int err = errno;
+            file.Close();
+            return err;
+        }
+        struct stat locked {}, named {};
+        if (::fstat(file.Fd(), &locked) != 0) {
+            const int err = errno;
+            file.Close();
+            return err;
+        }
+        if (::stat(path.c_str(), &named) == 0 && named.st_dev == locked.st_dev && named.st_ino == locked.st_ino)
+            return 0;
+        file.Close();
+    }
+    return EAGAIN;
 }
 
 std::string JoinPath(const std::string& folder, const std::string& name) {

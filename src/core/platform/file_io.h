@@ -46,6 +46,13 @@ private:
 // kErrNotRegularFile.
 int OpenRegularFile(FileHandle& file, const std::string& path, int flags);
 
+// OpenRegularFile, then an exclusive advisory lock (flock) on the file, held until the handle
+// closes: every command that changes a file takes it, so two never change one file at once. When
+// the name was given to a new file while we waited (a removal renamed its copy over it), that new
+// file is opened and locked instead, so a change never goes to a file that no name leads to any
+// more. A file system without flock leaves the file unlocked. Returns as OpenRegularFile does.
+int OpenLockedRegularFile(FileHandle& file, const std::string& path, int flags);
+
 // Joins a folder and a name with exactly one '/' between them.
 std::string JoinPath(const std::string& folder, const std::string& name);
 

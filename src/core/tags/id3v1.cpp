@@ -53,7 +53,8 @@ Id3v1Tag ReadId3v1Tag(const std::string& path) {
 
 void WriteId3v1Block(const std::string& path, const Id3v1Block& block) {
     FileHandle f;
-    if (const int err = OpenRegularFile(f, path, O_RDWR)) RaiseIoError(err);
+    // Locked, so a removal running meanwhile either finishes before this write or starts after it.
+    if (const int err = OpenLockedRegularFile(f, path, O_RDWR)) RaiseIoError(err);
     const int64_t size = f.Size();
     if (size < 0) RaiseIoError(static_cast<int>(-size));
     if (size == 0) {
