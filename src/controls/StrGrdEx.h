@@ -1,7 +1,8 @@
 // TStringGridEx: a string grid addressed as cells (column, row) with row 0 the fixed header row,
-// per-row heights (0 hides a row), whole-row selection and resizable columns. Every cell gets
-// silver bottom and right lines; the cells of CheckColumn below the header are drawn as check
-// boxes, checked when the cell holds any text. Cells are data of a model, never widgets.
+// per-row heights (0 hides a row), whole-row selection of one or several rows and resizable
+// columns; the grid is one Tab stop. Every cell gets silver bottom and right lines; the cells of
+// CheckColumn below the header are drawn as check boxes, checked when the cell holds any text.
+// Cells are data of a model, never widgets.
 #pragma once
 
 #include <QStyleOptionViewItem>

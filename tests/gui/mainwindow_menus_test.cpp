@@ -5,7 +5,9 @@
 #include "gui/support/mainwindow_support.h"
 
 #include <QAction>
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QFrame>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -62,6 +64,15 @@ private slots:
             QCOMPARE(c.action->shortcut(), c.shortcut);
             QVERIFY(c.menu->actions().contains(c.action));
         }
+    }
+
+    // The bar's buttons are Tab stops, so the keyboard reaches each of them.
+    void barButtonsTakeTheFocusByTab() {
+        WindowUnderTest w;
+        const QList<QAbstractButton*> buttons = w->Panel2->findChildren<QAbstractButton*>();
+        QVERIFY(buttons.size() >= 6);
+        for (QAbstractButton* button : buttons)
+            QVERIFY2(button->focusPolicy() & Qt::TabFocus, qPrintable(button->objectName()));
     }
 
     void ctrlOOpensTheChosenFolder() {
