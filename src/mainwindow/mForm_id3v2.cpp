@@ -77,6 +77,7 @@ void TForm1::butCopyTG2Click() {
 void TForm1::butDelTG2Click() {
     if (!Id3v2Tag || CurrentFile.empty()) return;
     RunReportingErrors([this] {
+        CommandFile = CurrentFile;
         Tid3v2tag& tag = *Id3v2Tag;
         const RemoveResult result = tag.RemoveTag();
         if (RemovalFailed(result))
@@ -116,7 +117,8 @@ void TForm1::butRemAllTG2Click() {
             progress->Prog->setValue(static_cast<int>(i));
             progress->Txt->setText(QFile::decodeName(QByteArray::fromStdString(names[i])));
             paintProgress();
-            const Id3v2StripResult result = StripId3v2(JoinPath(folder, names[i]));
+            CommandFile = JoinPath(folder, names[i]);
+            const Id3v2StripResult result = StripId3v2(CommandFile);
             if (!result.Losses.empty()) losses.emplace_back(names[i], result.Losses);
             if (result.LoadResult == loRead && RemovalFailed(result.Removal))
                 throw RemovalError(result.Removal, result.Errno, StripResultText(result));

@@ -132,6 +132,7 @@ private slots:
         const Bytes before = ReadBytes(music.file("a.mp3"));
         QTest::mouseClick(w->butDelTG2, Qt::LeftButton);
         QCOMPARE(w.boxes.messages, QStringList{QStringLiteral("File access denied; the file is unchanged")});
+        QCOMPARE(w.boxes.errorFiles, QStringList{QStringLiteral("a.mp3")});
         QCOMPARE(ReadBytes(music.file("a.mp3")), before);
         QVERIFY(!w->labtg2->isHidden());
         QVERIFY(!w->butDelTG2->isHidden());
@@ -281,6 +282,7 @@ private slots:
             QTest::mouseClick(w->butDelTG2, Qt::LeftButton);
         }
         QCOMPARE(w.boxes.messages, QStringList{QStringLiteral("Disk full; the file is unchanged")});
+        QCOMPARE(w.boxes.errorFiles, QStringList{QStringLiteral("a.mp3")});
         QCOMPARE(ReadBytes(disk.file("a.mp3")), before);
         QVERIFY(!w->labtg2->isHidden());
     }
@@ -306,6 +308,7 @@ private slots:
         if (!MakeReadOnly(music.file("b.mp3"))) QSKIP("cannot make a file read-only here");
         QTest::mouseClick(w->butRemAllTG2, Qt::LeftButton);
         QCOMPARE(w.boxes.messages, QStringList{QStringLiteral("File access denied; the file is unchanged")});
+        QCOMPARE(w.boxes.errorFiles, QStringList{QStringLiteral("b.mp3")});
         QCOMPARE(ReadBytes(music.file("a.mp3")), AudioWith(MakeTrailer("first", "", "", "", "", 0, 255)));
         QCOMPARE(ReadBytes(music.file("b.mp3")), lockedBefore);
         QCOMPARE(ReadBytes(music.file("c.mp3")), laterBefore);
