@@ -13,6 +13,12 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 using namespace brindlex;
 
 namespace {
@@ -58,6 +64,28 @@ private slots:
         QVERIFY(w->Grid->isVisible());
         QCOMPARE(w.shownRows(), (QList<int>{1, 2, 3}));
         QCOMPARE(w->Grid->Row(), 1); // the first file is the current one
+    }
+
+    // A FIFO, a socket and a link to a device named *.mp3 are listed like files without a tag;
+    // reading them blocks nothing (a FIFO opened for reading would wait for a writer forever).
+    void oddEntriesAreListedWithoutBlocking() {
+        TempDir music;
+        WriteMp3(music.file("a.mp3"), MakeTrailer("a song", "the band", ""));
+        QCOMPARE(::mkfifo(music.file("fifo.mp3").c_str(), 0644), 0);
+        QCOMPARE(::symlink("/dev/zero", music.file("zero.mp3").c_str()), 0);
+        const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(sock >= 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string socketPath = music.file("socket.mp3");
+        QVERIFY(socketPath.size() < sizeof address.sun_path);
+        std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+        QCOMPARE(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        WindowUnderTest w;
+        w.selectFolder(music.path());
+        ::close(sock);
+        QCOMPARE(w.column(1), (QStringList{"a.mp3", "fifo.mp3", "socket.mp3", "zero.mp3"}));
+        QCOMPARE(w.column(2), (QStringList{"The Band - A Song.mp3", "fifo.mp3", "socket.mp3", "zero.mp3"}));
     }
 
     void folderWithoutMp3FilesHidesTheGrid() {
