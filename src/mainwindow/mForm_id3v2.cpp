@@ -38,7 +38,7 @@ bool RemovalFailed(RemoveResult result) {
 }
 
 // The error that ends the command, with the text the command line gives for the same outcome.
-// Without an errno the refusal is a hidden name or a short read.
+// Without an errno the refusal is a hidden name, a short read or a change by another program.
 EInOutError RemovalError(RemoveResult result, int err, const std::string& text) {
     const int code = err ? SystemCodeFromErrno(err) : result == rrReadOnly ? ioAccessDenied : ioReadBeyondEnd;
     return EInOutError(code, text, err);

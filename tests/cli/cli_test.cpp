@@ -3,6 +3,7 @@
 #include "support/small_disk.h"
 #include "support/test_files.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -265,6 +266,27 @@ TEST(Cli, StripV2SaysTheSystemsReasonAndWhatBecameOfTheFile) {
         }
     }
     if (!disk.mounted() || !otherDisk.mounted()) GTEST_SKIP() << "the full-disk cases need a tmpfs mount";
+}
+
+// strip-v2 and write started together on one file, as two scripts might: whichever runs first,
+// the file ends without its ID3v2 tag and with the artist written, the audio whole.
+TEST(Cli, StripV2AndWriteTogetherLoseNoChange) {
+    TempDir dir;
+    const std::string path = dir.file("a.mp3");
+    const Bytes& audio = RealMp3Audio();
+    const Bytes file = Id3v2TaggedMp3(audio.size() + 2000);
+    for (int round = 0; round < 15; ++round) {
+        SCOPED_TRACE(round);
+        WriteBytes(path, file);
+        const std::string cli = BRINDLEX_CLI_PATH;
+        const int status = RunCommand("(" + cli + " strip-v2 " + Q(path) + " >/dev/null & " + cli +
+                                      " write --artist Both " + Q(path) + " >/dev/null & wait)");
+        EXPECT_EQ(status, 0);
+        const Bytes after = ReadBytes(path);
+        ASSERT_EQ(after.size(), audio.size() + 128);
+        EXPECT_TRUE(std::equal(audio.begin(), audio.end(), after.begin()));
+        EXPECT_EQ(ReadId3v1Tag(path).Artist, "Both");
+    }
 }
 
 TEST(Cli, InfoShowsAnUnreadableFileUntaggedAndSaysWhy) {

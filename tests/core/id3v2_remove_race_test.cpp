@@ -1,7 +1,8 @@
-// Removing a tag while something else writes the file: the lock the removal holds, a program that
-// takes no lock and changes the file during the copy, and "Remove ID3v2 tags" racing the trailer
-// writer. No change may be lost.
+// Changing a file while something else changes it: the lock the removal holds, a program that
+// takes no lock and changes the file during the copy, "Remove ID3v2 tags" racing the trailer
+// writer, and the multi-file writer reading the trailer it builds upon. No change may be lost.
 #include "core/batch/id3v2_transfer.h"
+#include "core/batch/multi_writer.h"
 #include "core/id3v2/id3v2.h"
 #include "core/id3v2/removal_hook.h"
 #include "core/tags/id3v1.h"
@@ -223,4 +224,40 @@ TEST(RemoveTagRace, StripAndWriteBothTakeEffect) {
         ASSERT_TRUE(stripped.Removed()) << StripResultText(stripped);
         ASSERT_TRUE(ReadBytes(path) == audio + written);
     }
+}
+
+// The multi-file writer builds on the file's trailer as it is once it holds the lock: a field
+// another command wrote while it waited stays.
+TEST(RemoveTagRace, MultiWriterBuildsOnTheTrailerFoundUnderTheLock) {
+    TempDir dir;
+    const std::string path = dir.file("a.mp3");
+    WriteBytes(path, Audio(5000) + MakeTrailer("Old title", "Old artist", "Album"));
+    if (!std::ifstream("/proc/locks")) GTEST_SKIP() << "no /proc/locks to see the writer wait";
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    const int fd = ::open(path.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+
+    std::string writeError;
+    std::thread writer([&] {
+        MultiTagFields fields;
+        fields.Title = "New title";
+        try {
+            WriteMultiTag(path, fields);
+        } catch (const std::exception& e) {
+            writeError = e.what();
+        }
+    });
+    while (!SomeoneWaitsForLock(st.st_ino)) std::this_thread::yield();
+    // Another command, holding the lock, gives the file a new artist.
+    const Bytes trailer = MakeTrailer("Old title", "New artist", "Album");
+    ASSERT_EQ(::pwrite(fd, trailer.data(), trailer.size(), 5000), ssize_t(trailer.size()));
+    ::close(fd);
+    writer.join();
+    EXPECT_EQ(writeError, "");
+    const Id3v1Tag tag = ReadId3v1Tag(path);
+    EXPECT_EQ(tag.Title, "New title");
+    EXPECT_EQ(tag.Artist, "New artist");
+    EXPECT_EQ(tag.Album, "Album");
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace brindlex;
@@ -229,6 +232,87 @@ TEST(RemoveTag, KeepsPermissionsAndLinks) {
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// The new file carries what the file system keeps beside the bytes: extended attributes (ACLs are
+// one of them) and the holes of a sparse file.
+// An access ACL in the kernel's attribute form: version 2, then (tag, permissions, id) entries.
+Bytes AccessAcl(uint32_t otherUser) {
+    Bytes b = {2, 0, 0, 0};
+    auto entry = [&](uint16_t tag, uint16_t perm, uint32_t id) {
+        b = b + Bytes{uint8_t(tag), uint8_t(tag >> 8), uint8_t(perm), 0,
+                      uint8_t(id), uint8_t(id >> 8), uint8_t(id >> 16), uint8_t(id >> 24)};
+    };
+    const uint32_t none = 0xFFFFFFFF;
+    entry(0x01, 6, none);       // owner rw
+    entry(0x02, 4, otherUser);  // one more user r
+    entry(0x04, 4, none);       // group r
+    entry(0x10, 4, none);       // mask r
+    entry(0x20, 0, none);       // others nothing
+    return b;
+}
+
+TEST(RemoveTag, KeepsExtendedAttributes) {
+    struct Case {
+        const char* name;
+        Bytes value;
+    };
+    const Case cases[] = {{"user.rating", ToBytes("five stars")}, {"system.posix_acl_access", AccessAcl(54321)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.file("a.mp3");
+        const Bytes audio = Audio(3000);
+        WriteBytes(path, Tag() + audio);
+        ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+        if (::setxattr(path.c_str(), c.name, c.value.data(), c.value.size(), 0) != 0) {
+            std::printf("skipped: this file system takes no %s\n", c.name);
+            continue;
+        }
+        Loaded l(path);
+        ASSERT_EQ(l.result, 0);
+        EXPECT_EQ(l.tag.RemoveTag(), rrDone);
+        EXPECT_TRUE(ReadBytes(path) == audio);
+        Bytes value(256);
+        const ssize_t n = ::getxattr(path.c_str(), c.name, value.data(), value.size());
+        value.resize(n < 0 ? 0 : size_t(n));
+        EXPECT_TRUE(value == c.value);
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+    }
+}
+
+TEST(RemoveTag, SparseFileStaysSparse) {
+    TempDir dir;
+    const std::string path = dir.file("a.mp3");
+    // Data, a hole of 32 MiB, data, and a hole up to the end.
+    const Bytes head = Tag() + Audio(100000), middle = Audio(70000);
+    const int64_t hole = int64_t{32} << 20, size = int64_t{80} << 20;
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, head.data(), head.size(), 0), ssize_t(head.size()));
+        ASSERT_EQ(::pwrite(fd, middle.data(), middle.size(), int64_t(head.size()) + hole),
+                  ssize_t(middle.size()));
+        ASSERT_EQ(::ftruncate(fd, size), 0);
+        ::close(fd);
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    if (before.st_blocks * 512 > 8 << 20) GTEST_SKIP() << "no sparse files on this file system";
+    Bytes expected(size_t(size - 110), 0);
+    std::copy(head.begin() + 110, head.end(), expected.begin());
+    std::copy(middle.begin(), middle.end(), expected.begin() + (int64_t(head.size()) - 110 + hole));
+
+    Loaded l(path);
+    ASSERT_EQ(l.result, 0);
+    EXPECT_EQ(l.tag.RemoveTag(), rrDone);
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_size, size - 110);
+    EXPECT_LT(after.st_blocks * 512, 8 << 20);
+    EXPECT_TRUE(ReadBytes(path) == expected);
 }
 
 TEST(RemoveTag, WriteFailingHalfWayLeavesTheOriginal) {

@@ -40,7 +40,7 @@ Id3v1Block BuildMultiTrailer(const Id3v1Tag& fileTag, const MultiTagFields& f) {
 }
 
 void WriteMultiTag(const std::string& path, const MultiTagFields& fields) {
-    WriteId3v1Block(path, BuildMultiTrailer(ReadId3v1Tag(path), fields));
+    UpdateId3v1Block(path, [&](const Id3v1Tag& present) { return BuildMultiTrailer(present, fields); });
 }
 
 } // namespace brindlex

@@ -21,7 +21,8 @@ uint8_t TrackFromText(const std::string& text);
 // The trailer image for a file whose present tag is `fileTag` (unused when not "TAG").
 Id3v1Block BuildMultiTrailer(const Id3v1Tag& fileTag, const MultiTagFields& fields);
 
-// Reads the file's tag, builds the image and writes it (raises EInOutError on a write error).
+// Reads the file's tag, builds the image and writes it, all under the file's lock (raises
+// EInOutError on a write error).
 void WriteMultiTag(const std::string& path, const MultiTagFields& fields);
 
 } // namespace brindlex

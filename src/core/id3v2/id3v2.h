@@ -96,7 +96,8 @@ public:
 
     // Cuts the tag of the last load out of FileName: the bytes behind it, then `append`, are
     // written to a new file in the same folder that then replaces the original in one rename
-    // (permission bits kept); until that rename the original is untouched. Only where no file can
+    // (permission bits, owner where allowed, extended attributes with the ACLs, and the holes of
+    // a sparse file kept); until that rename the original is untouched. Only where no file can
     // be created in that folder are they moved forward in place. `append` (an ID3v1 trailer) is
     // left out when the file ends in a trailer by then. The file is locked (flock) throughout;
     // when another program changes it while it is copied, the copy starts over once, then the

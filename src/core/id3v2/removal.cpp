@@ -9,10 +9,13 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace brindlex {
@@ -83,14 +86,72 @@ public:
     std::string path;
 };
 
+// Where the next data at or after `pos` begins and where it ends, within [pos, end); the range
+// between `pos` and the data is a hole. A file system that cannot tell holes gives all as data.
+std::pair<int64_t, int64_t> NextData(const FileHandle& from, int64_t pos, int64_t end) {
+    const off_t data = ::lseek(from.Fd(), pos, SEEK_DATA);
+    if (data < 0) return errno == ENXIO ? std::pair{end, end} : std::pair{pos, end};
+    if (data >= end) return {end, end};
+    const off_t hole = ::lseek(from.Fd(), data, SEEK_HOLE);
+    return {data, hole < 0 ? end : std::min<int64_t>(hole, end)};
+}
+
+// Copies [begin, end) of `from` to `written` onwards in `to`. Holes are skipped, so a sparse file
+// stays sparse; the caller sets the new file's length at the end.
 void CopyRange(const FileHandle& from, int64_t begin, int64_t end, const FileHandle& to, int64_t& written,
                std::vector<uint8_t>& buf) {
     for (int64_t pos = begin; pos < end;) {
-        const size_t n = static_cast<size_t>(std::min<int64_t>(end - pos, static_cast<int64_t>(buf.size())));
-        ReadExact(from, buf.data(), n, pos);
-        Check(to.WriteAt(buf.data(), n, written));
-        pos += static_cast<int64_t>(n);
-        written += static_cast<int64_t>(n);
+        const auto [data, dataEnd] = NextData(from, pos, end);
+        written += data - pos;
+        for (pos = data; pos < dataEnd;) {
+            const size_t n = static_cast<size_t>(std::min<int64_t>(dataEnd - pos, static_cast<int64_t>(buf.size())));
+            ReadExact(from, buf.data(), n, pos);
+            Check(to.WriteAt(buf.data(), n, written));
+            pos += static_cast<int64_t>(n);
+            written += static_cast<int64_t>(n);
+        }
+    }
+}
+
+// Gives the new file the original's extended attributes, its ACLs among them
+// (system.posix_acl_access). One the new file may not take (a trusted.* or security.* name for a
+// user without the right) stays behind; a file system without them has none to give.
+void CopyExtendedAttributes(const FileHandle& from, const FileHandle& to) {
+    std::vector<char> names;
+    for (;;) {
+        const ssize_t n = ::flistxattr(from.Fd(), nullptr, 0);
+        if (n < 0) {
+            if (errno == ENOTSUP) return;
+            RaiseIoError(errno);
+        }
+        if (n == 0) return;
+        names.resize(static_cast<size_t>(n));
+        const ssize_t got = ::flistxattr(from.Fd(), names.data(), names.size());
+        if (got >= 0) {
+            names.resize(static_cast<size_t>(got));
+            break;
+        }
+        if (errno != ERANGE) RaiseIoError(errno);  // ERANGE: one was added meanwhile
+    }
+    std::vector<char> value;
+    for (size_t at = 0; at < names.size(); at += std::strlen(names.data() + at) + 1) {
+        const char* name = names.data() + at;
+        ssize_t n;
+        for (;;) {
+            n = ::fgetxattr(from.Fd(), name, nullptr, 0);
+            if (n < 0) break;
+            value.resize(static_cast<size_t>(n));
+            n = ::fgetxattr(from.Fd(), name, value.data(), value.size());
+            if (n >= 0 || errno != ERANGE) break;
+        }
+        if (n < 0) {
+            if (errno == ENODATA || errno == ENOTSUP || errno == EPERM || errno == EACCES) continue;
+            RaiseIoError(errno);
+        }
+        if (::fsetxattr(to.Fd(), name, value.data(), static_cast<size_t>(n), 0) != 0) {
+            if (errno == ENOTSUP || errno == EPERM || errno == EACCES) continue;
+            RaiseIoError(errno);
+        }
     }
 }
 
@@ -191,10 +252,16 @@ RemoveResult RemoveOnce(const std::string& path, const FileHandle& original, uin
     CopyRange(original, 0, tagStart, temp.handle, written, buf);
     CopyRange(original, tagStart + tagLength, size, temp.handle, written, buf);
     if (!trailer.empty()) Check(temp.handle.WriteAt(trailer.data(), trailer.size(), written));
-    Check(::fchmod(temp.handle.Fd(), st.st_mode & 07777) == 0 ? 0 : errno);
+    // A hole at the end left the new file short of its length.
+    Check(temp.handle.Truncate(written + static_cast<int64_t>(trailer.size())));
+    // The owner first: a change of owner clears the set-user-ID and set-group-ID bits.
     if (::fchown(temp.handle.Fd(), st.st_uid, st.st_gid) != 0) {
         // Not permitted for another user's file: the new file keeps our ownership.
     }
+    Check(::fchmod(temp.handle.Fd(), st.st_mode & 07777) == 0 ? 0 : errno);
+    // After the owner and the mode: setting an ACL sets the group bits of the mode, and a change
+    // of owner drops a file's capabilities.
+    CopyExtendedAttributes(original, temp.handle);
     Check(::fsync(temp.handle.Fd()) == 0 ? 0 : errno);
     Check(temp.handle.Close());
     if (RemovalCopiedHook) RemovalCopiedHook(target);

@@ -51,7 +51,7 @@ Id3v1Tag ReadId3v1Tag(const std::string& path) {
     return DecodeId3v1Block(block);
 }
 
-void WriteId3v1Block(const std::string& path, const Id3v1Block& block) {
+void UpdateId3v1Block(const std::string& path, const std::function<Id3v1Block(const Id3v1Tag&)>& build) {
     FileHandle f;
     // Locked, so a removal running meanwhile either finishes before this write or starts after it.
     if (const int err = OpenLockedRegularFile(f, path, O_RDWR)) RaiseIoError(err);
@@ -62,17 +62,23 @@ void WriteId3v1Block(const std::string& path, const Id3v1Block& block) {
         return;
     }
     if (size < id3v1::kSize) return;
-    uint8_t old[3];
-    const int64_t got = f.ReadAt(old, sizeof old, size - id3v1::kSize);
+    Id3v1Block old{};
+    const int64_t got = f.ReadAt(old.data(), old.size(), size - id3v1::kSize);
     if (got < 0) RaiseIoError(static_cast<int>(-got));
-    if (got != sizeof old) RaiseShortRead();
-    const bool tagged = std::memcmp(old, "TAG", 3) == 0;
+    if (got != id3v1::kSize) RaiseShortRead();
+    const Id3v1Tag present = DecodeId3v1Block(old);
+    const bool tagged = present.IsTagged();
+    const Id3v1Block block = build(present);
     if (const int err = f.WriteAt(block.data(), block.size(), tagged ? size - id3v1::kSize : size)) {
         // An append that failed part way is cut back, so the file keeps its old length.
         if (!tagged) f.Truncate(size);
         RaiseIoError(err);
     }
     if (const int err = f.Close()) RaiseIoError(err);
+}
+
+void WriteId3v1Block(const std::string& path, const Id3v1Block& block) {
+    UpdateId3v1Block(path, [&](const Id3v1Tag&) { return block; });
 }
 
 void PutField(Id3v1Block& block, int offset, int width, const std::string& text, uint8_t fill) {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace brindlex {
@@ -45,6 +46,10 @@ Id3v1Tag ReadId3v1Tag(const std::string& path);
 // Errors of the file system raise EInOutError ("Not a regular file" for a directory, FIFO or
 // device, which is never written); nothing is written when open, read or seek fail.
 void WriteId3v1Block(const std::string& path, const Id3v1Block& block);
+
+// WriteId3v1Block with the block built from the file's trailer as it stands once the file is
+// locked: a change another command made after the caller looked is built upon, not overwritten.
+void UpdateId3v1Block(const std::string& path, const std::function<Id3v1Block(const Id3v1Tag&)>& build);
 
 // Copies text into block[offset..offset+width), cut to width; the rest of the field is `fill`.
 void PutField(Id3v1Block& block, int offset, int width, const std::string& text, uint8_t fill = 0);
