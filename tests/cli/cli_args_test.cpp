@@ -2,6 +2,7 @@
 // lists read from standard input for names that hold any byte but NUL.
 #include "core/tags/id3v1.h"
 #include "core/version.h"
+#include "support/cli_run.h"
 #include "support/test_files.h"
 
 #include <filesystem>
@@ -11,24 +12,9 @@ using namespace brindlex;
 
 namespace {
 
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
 // `input`: a printf format whose output is piped to the program's standard input.
-CliRun Cli(const std::string& args, const std::string& input = "") {
-    TempDir errDir;
-    CliRun r;
-    const std::string pipe = input.empty() ? "" : "printf '" + input + "' | ";
-    r.status = RunCommand(pipe + BRINDLEX_CLI_PATH + " " + args + " 2>" + errDir.file("err"), &r.out);
-    const Bytes err = ReadBytes(errDir.file("err"));
-    r.err.assign(err.begin(), err.end());
-    return r;
-}
+CliRun Cli(const std::string& args, const std::string& input = "") { return RunCli(args, "", input); }
 
-std::string Q(const std::string& s) { return "'" + s + "'"; }
 
 // Fields each ended by a NUL byte.
 std::string NulFields(std::initializer_list<std::string> fields) {

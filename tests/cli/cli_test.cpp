@@ -1,5 +1,6 @@
 // brindlex-cli as scripts use it: the real binary over real MP3 files in temporary folders.
 #include "core/tags/id3v1.h"
+#include "support/cli_run.h"
 #include "support/small_disk.h"
 #include "support/test_files.h"
 
@@ -14,23 +15,9 @@ using namespace brindlex;
 
 namespace {
 
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
 // prefix: what stands before the command, such as environment assignments ("HOME=/x ").
-CliRun Cli(const std::string& args, const std::string& prefix = "") {
-    TempDir errDir;
-    CliRun r;
-    r.status = RunCommand(prefix + BRINDLEX_CLI_PATH + " " + args + " 2>" + errDir.file("err"), &r.out);
-    const Bytes err = ReadBytes(errDir.file("err"));
-    r.err.assign(err.begin(), err.end());
-    return r;
-}
+CliRun Cli(const std::string& args, const std::string& prefix = "") { return RunCli(args, prefix); }
 
-std::string Q(const std::string& s) { return "'" + s + "'"; }
 
 Bytes TaggedMp3(const Bytes& trailer) {
     Bytes b = RealMp3Audio();

@@ -7,6 +7,7 @@
 #include "core/batch/multi_writer.h"
 #include "core/batch/proposed_name.h"
 #include "core/platform/io_error.h"
+#include "support/cli_run.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -20,23 +21,9 @@ using namespace brindlex;
 
 namespace {
 
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
 // Ends the program after 20 s: a command that blocks on an odd file gives status 124.
-CliRun Cli(const std::string& args) {
-    TempDir errDir;
-    CliRun r;
-    r.status = RunCommand("timeout 20 " + std::string(BRINDLEX_CLI_PATH) + " " + args + " 2>" + errDir.file("err"), &r.out);
-    const Bytes err = ReadBytes(errDir.file("err"));
-    r.err.assign(err.begin(), err.end());
-    return r;
-}
+CliRun Cli(const std::string& args) { return RunCli(args, "timeout 20 "); }
 
-std::string Q(const std::string& s) { return "'" + s + "'"; }
 
 class OddFiles : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 // UTF-16 and ID3v2.4 with UTF-8, with Polish, Czech, Cyrillic, Greek and CJK texts, across the
 // code pages: the new ID3v1 tag holds what the code page can hold, and stderr names what was cut.
 #include "core/tags/id3v1.h"
+#include "support/cli_run.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -11,22 +12,8 @@ using namespace brindlex;
 
 namespace {
 
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
+CliRun Cli(const std::string& args) { return RunCli(args); }
 
-CliRun Cli(const std::string& args) {
-    TempDir errDir;
-    CliRun r;
-    r.status = RunCommand(std::string(BRINDLEX_CLI_PATH) + " " + args + " 2>" + errDir.file("err"), &r.out);
-    const Bytes err = ReadBytes(errDir.file("err"));
-    r.err.assign(err.begin(), err.end());
-    return r;
-}
-
-std::string Q(const std::string& s) { return "'" + s + "'"; }
 
 size_t Utf8Length(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
 
