@@ -7,18 +7,7 @@
 #include <cstdio>
 #include <utility>
 
-#include <sys/stat.h>
-
 namespace brindlex {
-
-namespace {
-
-int64_t FileSize(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 ? st.st_size : -1;
-}
-
-} // namespace
 
 Id3v2Texts ReadId3v2Texts(Tid3v2tag& tag) {
     Id3v2Texts t;
@@ -71,15 +60,11 @@ Id3v2StripResult StripId3v2(const std::string& path) {
     r.LoadResult = tag.LoadFromFile(path, 0);
     r.Errno = tag.LastErrno;
     if (r.LoadResult != 0) return r;
-    // The trailer goes into the new file with the audio: one rename puts both in place. Files
-    // under 128 bytes get none, as the trailer writer leaves them.
-    std::vector<uint8_t> trailer;
-    Id3v2Texts texts;
-    if (FileSize(path) >= 128 && !ReadId3v1Tag(path).IsTagged()) {
-        texts = ReadId3v2Texts(tag);
-        const Id3v1Block block = TrailerFromId3v2Texts(texts);
-        trailer.assign(block.begin(), block.end());
-    }
+    // The trailer goes into the new file with the audio: one rename puts both in place. Whether
+    // the file wants it (no trailer of its own, 128 bytes or more) is decided under the lock.
+    Id3v2Texts texts = ReadId3v2Texts(tag);
+    const Id3v1Block block = TrailerFromId3v2Texts(texts);
+    const std::vector<uint8_t> trailer(block.begin(), block.end());
     r.Removal = tag.RemoveTag(trailer);
     r.TrailerAdded = tag.RemoveAppended;
     if (r.TrailerAdded) r.Losses = std::move(texts.Losses);

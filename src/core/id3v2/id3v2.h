@@ -99,7 +99,7 @@ public:
     // (permission bits, owner where allowed, extended attributes with the ACLs, and the holes of
     // a sparse file kept); until that rename the original is untouched. Only where no file can
     // be created in that folder are they moved forward in place. `append` (an ID3v1 trailer) is
-    // left out when the file ends in a trailer by then. The file is locked (flock) throughout;
+    // left out when the file ends in a trailer by then, or is shorter than 128 bytes. The file is locked (flock) throughout;
     // when another program changes it while it is copied, the copy starts over once, then the
     // removal gives up (rrChangedMeanwhile). Changes no field of the object but LastErrno,
     // RemovePartlyDone and RemoveAppended.

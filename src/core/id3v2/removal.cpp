@@ -4,6 +4,7 @@
 #include "core/id3v2/tag_header.h"
 #include "core/platform/file_io.h"
 #include "core/platform/io_error.h"
+#include "core/tags/id3v1.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -234,9 +235,11 @@ RemoveResult RemoveOnce(const std::string& path, const FileHandle& original, uin
     if (size < static_cast<int64_t>(tagStart)) return rrDone;
     const int64_t tagLength = TagLengthAt(original, size, tagStart);
     if (tagLength == 0) return rrNoTagHeader;
-    // Decided under the lock: a trailer written since the caller looked is kept, not doubled.
+    // Decided under the lock: a trailer written since the caller looked is kept, not doubled. A
+    // file under 128 bytes gets none, as the trailer writer leaves such files alone.
     const std::vector<uint8_t> none;
-    const std::vector<uint8_t>& trailer = HasTrailer(original, size, tagStart + tagLength) ? none : append;
+    const bool keepAsIs = size < id3v1::kSize || HasTrailer(original, size, tagStart + tagLength);
+    const std::vector<uint8_t>& trailer = keepAsIs ? none : append;
 
     const std::string target = ResolvedPath(path);
     TempFile temp;
