@@ -83,6 +83,16 @@ TEST(SettingsFilePath, ReadsTheEnvironment) {
     EXPECT_EQ(SettingsFilePath(), "/home/u/.config/brindlex/brindlex.ini");
 }
 
+TEST(StateFolder, XdgStateHomeElseHomeLocalState) {
+    EXPECT_EQ(StateFolder("/x/state", "/home/u"), "/x/state");
+    EXPECT_EQ(StateFolder("state", "/home/u"), "/home/u/.local/state");  // relative: ignored
+    EXPECT_EQ(StateFolder(nullptr, "/home/u/"), "/home/u/.local/state");
+    EXPECT_EQ(StateFolder(nullptr, nullptr), PasswdHome() + "/.local/state");
+    ScopedEnv home("HOME", "/home/u");
+    ScopedEnv xdg("XDG_STATE_HOME", "/s");
+    EXPECT_EQ(BrindlexStateFolder(), "/s/brindlex");
+}
+
 TEST(ApplyCodePageSetting, KeyWhenUsableElseTheLocale) {
     ScopedEnv all("LC_ALL", "pl_PL.UTF-8"); // the locale's choice: CP1250
     struct Case {

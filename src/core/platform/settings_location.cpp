@@ -35,6 +35,17 @@ std::string ConfigFolder(const char* xdgConfigHome, const char* home) {
     return base.empty() ? "" : JoinPath(base, ".config");
 }
 
+std::string StateFolder(const char* xdgStateHome, const char* home) {
+    if (IsAbsolute(xdgStateHome)) return xdgStateHome;
+    const std::string base = IsAbsolute(home) ? std::string(home) : PasswdHome();
+    return base.empty() ? "" : JoinPath(base, ".local/state");
+}
+
+std::string BrindlexStateFolder() {
+    const std::string folder = StateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+    return folder.empty() ? "" : JoinPath(folder, "brindlex");
+}
+
 std::string SettingsFilePath() {
     const std::string folder = ConfigFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
     return folder.empty() ? "" : JoinPath(folder, "brindlex/brindlex.ini");

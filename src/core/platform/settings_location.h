@@ -17,6 +17,15 @@ inline constexpr const char* kSettingsSection = "Settings";
 // Empty when no home folder is known at all.
 std::string ConfigFolder(const char* xdgConfigHome, const char* home);
 
+// The folder for state kept between runs (the change journal, records of interrupted work):
+// xdgStateHome when it is an absolute path, else home + "/.local/state", with the same rules for
+// home as ConfigFolder. Empty when no home folder is known.
+std::string StateFolder(const char* xdgStateHome, const char* home);
+
+// $XDG_STATE_HOME/brindlex, or ~/.local/state/brindlex, from this process's environment; not
+// created here. Empty when no home folder is known.
+std::string BrindlexStateFolder();
+
 // $XDG_CONFIG_HOME/brindlex/brindlex.ini, or ~/.config/brindlex/brindlex.ini, from this process's
 // environment. Empty when no home folder is known: there is then no settings file.
 std::string SettingsFilePath();
