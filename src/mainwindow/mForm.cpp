@@ -74,9 +74,11 @@ TForm1::TForm1(MessageBoxes* boxes, QWidget* parent) : QMainWindow(parent) {
     messageBoxes_ = boxes;
 
     CreateControls();
-    resize(kStartWidth, kStartHeight);
+    // Placed by its client area, the same kind of position the settings keep.
+    QRect start(0, 0, kStartWidth, kStartHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(kStartWidth / 2, kStartHeight / 2));
+        start.moveCenter(screen->availableGeometry().center());
+    setGeometry(start);
     DirList->setFolderOptions(foNetworkNeighborhood);
     DirList->setIndentation(19);
     DirList->setActive(true);
@@ -245,6 +247,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         if (FormKeyDown(key->key(), key->modifiers())) return true;
         break;
     }
+    case QEvent::Hide:
+        if (watched == this && !isMinimized()) placementWhenHidden_ = geometry();
+        break;
     case QEvent::Resize:
         if (watched == Grid) FormResize(); // also when the grid comes back after being hidden
         break;
