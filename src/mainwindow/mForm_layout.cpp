@@ -249,6 +249,7 @@ void TForm1::CreateNamesPage() {
                        QStringLiteral("Don't change this words:"));
     labNoChange = FieldLabel(QStringLiteral("Don't change this words:"), edNoChange, tsNames);
     labNoChange->setObjectName(QStringLiteral("labNoChange"));
+    labNoChange->setWordWrap(true); // a longer caption takes a second line, not the page's width
     boxColumn->addWidget(labNoChange);
     auto* wordsRow = new QHBoxLayout;
     wordsRow->addWidget(edNoChange, 1);
@@ -265,7 +266,7 @@ void TForm1::CreateMultiPage() {
     tsMulti = AddPage(PageControl1, "tsMulti", QStringLiteral("Multi ID3 Editor"));
     auto* page = new QHBoxLayout(tsMulti);
     page->setContentsMargins(2, 0, 2, 0);
-    page->setSpacing(4);
+    page->setSpacing(3);
 
     // The multi-file editor: per field a check box captioned with the field's name (so a click
     // on the caption toggles it) and an edit; an edit is enabled exactly when its box is checked.
@@ -331,7 +332,7 @@ void TForm1::CreateMultiPage() {
     // The single-file editor.
     GroupBox3 = Named(new QGroupBox(QStringLiteral("ID3"), tsMulti), "GroupBox3", QStringLiteral("ID3"));
     auto* single = new QGridLayout(GroupBox3);
-    single->setContentsMargins(4, 0, 4, 0);
+    single->setContentsMargins(2, 0, 2, 0);
     single->setVerticalSpacing(0);
     edTitleS = LimitedEdit("edTitleS", QStringLiteral("Title"), 29, GroupBox3);
     edArtistS = LimitedEdit("edArtistS", QStringLiteral("Artist"), 29, GroupBox3);

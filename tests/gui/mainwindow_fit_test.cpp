@@ -85,8 +85,10 @@ QString CutCaption(const QWidget* widget) {
     QSize needed;
     QString text;
     if (auto* label = qobject_cast<const QLabel*>(widget)) {
-        if (label->text().isEmpty() || label->wordWrap()) return {};
-        needed = label->minimumSizeHint();
+        if (label->text().isEmpty()) return {};
+        // A wrapped caption needs its lines' height at its width, and its longest word's width.
+        needed = label->wordWrap() ? QSize(label->minimumSizeHint().width(), label->heightForWidth(label->width()))
+                                   : label->minimumSizeHint();
         text = label->text();
     } else if (auto* button = qobject_cast<const QAbstractButton*>(widget)) {
         if (button->text().isEmpty()) return {};
