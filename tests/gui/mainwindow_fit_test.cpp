@@ -1,6 +1,7 @@
-// The pages of the window fit: at the start size and on a wide window every control of every
-// page is whole inside the visible page and no caption is cut, in every language the window
-// ships; captions of the multi-file editor's boxes belong to them; the toggle's down state shows.
+// How the window looks: at the start size and on a wide window every control of every page is
+// whole inside the visible page and no caption is cut, in every language the window ships; the
+// multi-file editor's boxes own their captions and the page keeps its shape as it grows; the
+// down state of "Show Selected Only" shows clearly; the check column's caption has room.
 #include "controls/StrGrdEx.h"
 #include "gui/support/mainwindow_support.h"
 #include "mainwindow/typing_limit_edit.h"
@@ -49,12 +50,14 @@ class WindowInLanguage {
 public:
     explicit WindowInLanguage(const QString& language) : catalogue_(LoadCatalogue(language)) {
         if (catalogue_) QCoreApplication::installTranslator(catalogue_.get());
+        const bool wasSet = qEnvironmentVariableIsSet("LANGUAGE");
         const QByteArray previous = qgetenv("LANGUAGE");
         if (!language.isEmpty()) qputenv("LANGUAGE", language.toLatin1());
         const std::string settings =
             language.isEmpty() ? std::string() : "[Settings]\nLanguage=" + language.toStdString() + "\n";
         window_ = std::make_unique<WindowUnderTest>(settings.empty() ? std::nullopt : std::optional(settings));
-        qputenv("LANGUAGE", previous);
+        if (wasSet) qputenv("LANGUAGE", previous);
+        else qunsetenv("LANGUAGE");
     }
     ~WindowInLanguage() {
         window_.reset();
