@@ -16,12 +16,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMargins>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QFont>
 #include <QScrollArea>
 #include <QSplitter>
-#include <QPalette>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -315,6 +315,10 @@ void TForm1::CreateMultiPage() {
         if (rows[row].second) multi->addWidget(rows[row].second, row, 1);
         else multi->addLayout(yearRow, row, 1);
     }
+    // Tab goes along the rows as they read: each box, then its edit.
+    QWidget* const readingOrder[] = {cbTitle, edTitle, cbArtist, edArtist, cbAlbum, edAlbum, cbComment,
+                                     edComment, cbYear, edYear, cbTrack, edTrack, cbGenre, edGenre};
+    for (size_t i = 1; i < std::size(readingOrder); ++i) QWidget::setTabOrder(readingOrder[i - 1], readingOrder[i]);
     edYear->setFixedWidth(NumberEditWidth(edYear, 4));
     edTrack->setFixedWidth(NumberEditWidth(edTrack, 3));
     multi->setColumnStretch(1, 1);

@@ -246,6 +246,19 @@ private slots:
         QVERIFY(narrow[3] <= 12 && narrow[4] <= 12);
     }
 
+    // Tab walks the multi-file editor as it reads: each box, then its edit.
+    void multiEditorTabOrderFollowsTheRows() {
+        WindowUnderTest w;
+        const QList<QWidget*> order{w->cbTitle,   w->edTitle, w->cbArtist, w->edArtist, w->cbAlbum,
+                                    w->edAlbum,   w->cbComment, w->edComment, w->cbYear, w->edYear,
+                                    w->cbTrack,   w->edTrack, w->cbGenre,  w->edGenre};
+        for (int i = 1; i < order.size(); ++i) {
+            QWidget* next = order[i - 1]->nextInFocusChain();
+            while (next != order[i - 1] && !(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
+            QCOMPARE(next->objectName(), order[i]->objectName());
+        }
+    }
+
     // The down state of "Show Selected Only" differs clearly from the up state on screen, not by
     // a shade.
     void showSelectedOnlyDownStateIsClearlyVisible() {
