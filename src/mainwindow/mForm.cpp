@@ -15,6 +15,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,7 +23,9 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSplitter>
+#include <QStyle>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -32,6 +35,17 @@ namespace {
 
 constexpr int kStartWidth = 597;
 constexpr int kStartHeight = 534;
+
+// The check column keeps its designed width unless its caption ("Sel") needs more to stand
+// clear of the column's lines with the desktop's font: the header's own margin and a little air
+// on each side.
+int CheckColumnWidth(const TStringGridEx* grid, int designed) {
+    constexpr int kAir = 3;
+    const QHeaderView* header = grid->horizontalHeader();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int caption = header->fontMetrics().horizontalAdvance(grid->Cells(0, 0));
+    return std::max(designed, caption + 2 * (margin + kAir));
+}
 
 bool IsEnter(const QKeyEvent* key) {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -60,9 +74,11 @@ TForm1::TForm1(MessageBoxes* boxes, QWidget* parent) : QMainWindow(parent) {
     messageBoxes_ = boxes;
 
     CreateControls();
-    resize(kStartWidth, kStartHeight);
+    // Placed by its client area, the same kind of position the settings keep.
+    QRect start(0, 0, kStartWidth, kStartHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(kStartWidth / 2, kStartHeight / 2));
+        start.moveCenter(screen->availableGeometry().center());
+    setGeometry(start);
     DirList->setFolderOptions(foNetworkNeighborhood);
     DirList->setIndentation(19);
     DirList->setActive(true);
@@ -179,8 +195,9 @@ void TForm1::BuildGenreLists() {
 void TForm1::FormResize() {
     // The two name columns share a little less than the grid's width, which leaves room for a
     // vertical scroll bar.
-    const int nameWidth = static_cast<int>(std::nearbyint((Grid->width() - kCheckColumnWidth) / 2.1));
-    Grid->setColWidths(0, kCheckColumnWidth);
+    const int checkWidth = CheckColumnWidth(Grid, kCheckColumnWidth);
+    const int nameWidth = static_cast<int>(std::nearbyint((Grid->width() - checkWidth) / 2.1));
+    Grid->setColWidths(0, checkWidth);
     Grid->setColWidths(1, nameWidth);
     Grid->setColWidths(2, nameWidth);
 }
@@ -230,6 +247,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         if (FormKeyDown(key->key(), key->modifiers())) return true;
         break;
     }
+    case QEvent::Hide:
+        if (watched == this && !isMinimized()) placementWhenHidden_ = geometry();
+        break;
     case QEvent::Resize:
         if (watched == Grid) FormResize(); // also when the grid comes back after being hidden
         break;

@@ -25,9 +25,11 @@
 #include "mainwindow/form_controls.h"
 
 #include <QMainWindow>
+#include <QRect>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -203,6 +205,7 @@ private:
     MessageBoxes* messageBoxes_;
     brindlex::MessageHandler previousMessageHandler_;
     std::string settingsPath_;
+    std::optional<QRect> placementWhenHidden_; // the client area when the window was last hidden
     bool treeRefreshing_ = false; // F5 refreshes the tree; its selection changes are not folder changes
     bool filling_ = false;    // FillGrid is running (it lets the event loop breathe)
     bool rescanPending_ = false;

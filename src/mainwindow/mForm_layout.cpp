@@ -15,6 +15,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMargins>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QFont>
@@ -39,6 +41,8 @@ constexpr int kEditMinWidth = 36;
 constexpr int kButtonBarHeight = 54;
 constexpr int kFolderAreaWidth = 193;
 constexpr int kSplitterWidth = 5;
+// Inside a group box: its title has room of its own above.
+constexpr QMargins kGroupMargins{4, 0, 4, 0};
 
 const char* const kEditorHint = "CTRL + B paste filename here\nCTRL + 1..4 change letter case";
 
@@ -85,6 +89,11 @@ TypingLimitEdit* LimitedEdit(const char* name, const QString& label, int limit, 
     return edit;
 }
 
+// An edit for a number of `digits` digits: as wide as they are, with the frame's room.
+int NumberEditWidth(const QLineEdit* edit, int digits) {
+    return edit->fontMetrics().horizontalAdvance(QString(digits, QLatin1Char('0'))) + 10;
+}
+
 QComboBox* GenreBox(const char* name, QWidget* parent) {
     auto* box = Named(new QComboBox(parent), name, QStringLiteral("Genre"));
     box->setEditable(false);
@@ -105,6 +114,21 @@ QToolButton* SpeedButton(const char* name, const QString& text, const QString& h
     button->setAutoRaise(true);
     button->setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
     return button;
+}
+
+// A toggle that is down takes the selection's colours: the style's own pressed look differs
+// from the up state by a shade only.
+void ShowDownStateClearly(QAbstractButton* button) {
+    QObject::connect(button, &QAbstractButton::toggled, button, [button](bool down) {
+        if (!down) {
+            button->setPalette(QPalette()); // the parent's palette again
+            return;
+        }
+        QPalette palette = button->palette();
+        palette.setColor(QPalette::Button, palette.color(QPalette::Highlight));
+        palette.setColor(QPalette::ButtonText, palette.color(QPalette::HighlightedText));
+        button->setPalette(palette);
+    });
 }
 
 // One row of five case buttons with their Tag values (field * 10 + style).
@@ -160,15 +184,21 @@ void TForm1::CreateControls() {
 
 void TForm1::CreateNamesPage() {
     tsNames = AddPage(PageControl1, "tsNames", QStringLiteral("ID3 -> Name"));
-    auto* page = new QHBoxLayout(tsNames);
-    page->setContentsMargins(4, 0, 4, 0);
+    // Two rows, so that both groups fit the start width with the desktop's font: the pattern
+    // choice above; below it the case buttons, the legend of the pattern codes beside the free
+    // pattern box, the protected words and the rename button. The edits take the width a wider
+    // window gives.
+    auto* page = new QVBoxLayout(tsNames);
+    page->setContentsMargins(2, 0, 2, 0);
+    page->setSpacing(0);
 
-    // The pattern choice and the free pattern box under it.
-    auto* patternColumn = new QVBoxLayout;
+    auto* patternRow = new QHBoxLayout;
     rgNames = Named(new QGroupBox(QStringLiteral("Name format"), tsNames), "rgNames", QStringLiteral("Name format"));
     rgNamesItems = new QButtonGroup(rgNames);
     auto* items = new QGridLayout(rgNames);
+    items->setContentsMargins(kGroupMargins);
     items->setVerticalSpacing(0);
+    items->setHorizontalSpacing(10);
     static const char* const kPatternItems[] = {"Artist - Title",         "Title",
                                                 "Title - Artist",         "Artist - Album - Title",
                                                 "Artist - Tr. - Title",   "Tr. Title",
@@ -178,56 +208,69 @@ void TForm1::CreateNamesPage() {
         const QByteArray name = "rgNamesItem" + QByteArray::number(i);
         auto* item = Named(new QRadioButton(caption, rgNames), name.constData(), caption);
         rgNamesItems->addButton(item, i);
-        items->addWidget(item, i % 4, i / 4);
+        items->addWidget(item, i % 2, i / 2); // in item order, column by column
     }
     rgNamesItems->button(0)->setChecked(true);
-    patternColumn->addWidget(rgNames);
+    patternRow->addWidget(rgNames);
+    patternRow->addStretch(1);
+    page->addLayout(patternRow);
+
+    auto* caseRow = new QHBoxLayout;
+    caseRow->setSpacing(6);
+    gbCaseFormat = Named(new QGroupBox(QStringLiteral("Case format"), tsNames), "gbCaseFormat",
+                         QStringLiteral("Case format"));
+    // One grid keeps the columns of the three rows aligned; each row is a button group of its own.
+    auto* caseRows = new QGridLayout(gbCaseFormat);
+    caseRows->setContentsMargins(kGroupMargins);
+    caseRows->setVerticalSpacing(0);
+    caseRows->setHorizontalSpacing(2);
+    AddCaseRow(caseRows, 0, 1, {"Artist", "ARTIST", "artist", "Art art", "nc"}, CaseButtons, gbCaseFormat);
+    AddCaseRow(caseRows, 1, 2, {"Title", "TITLE", "title", "Tit tit", "nc"}, CaseButtons, gbCaseFormat);
+    AddCaseRow(caseRows, 2, 3, {"Album", "ALBUM", "album", "Alb alb", "nc"}, CaseButtons, gbCaseFormat);
+    caseRow->addWidget(gbCaseFormat);
+    labBryk = Named(new QLabel(tsNames), "labBryk", QStringLiteral("Pattern codes"));
+    labBryk->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    caseRow->addWidget(labBryk);
+
+    // The free pattern box, the protected words and the rename button.
+    auto* boxColumn = new QVBoxLayout;
+    boxColumn->setSpacing(2);
     cbNameFormat = Named(new QComboBox(tsNames), "cbNameFormat", QStringLiteral("Name pattern"));
     cbNameFormat->setEditable(true);
     cbNameFormat->setInsertPolicy(QComboBox::NoInsert); // the history is kept by the handlers
     cbNameFormat->setCompleter(nullptr);
     cbNameFormat->setMaxVisibleItems(kHistoryCount);
     cbNameFormat->setEnabled(false);
-    patternColumn->addWidget(cbNameFormat);
-    page->addLayout(patternColumn);
-
-    labBryk = Named(new QLabel(tsNames), "labBryk", QStringLiteral("Pattern codes"));
-    labBryk->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    page->addWidget(labBryk);
-
-    // The case buttons, the protected words and the rename button.
-    auto* rightColumn = new QVBoxLayout;
-    gbCaseFormat = Named(new QGroupBox(QStringLiteral("Case format"), tsNames), "gbCaseFormat",
-                         QStringLiteral("Case format"));
-    // One grid keeps the columns of the three rows aligned; each row is a button group of its own.
-    auto* caseRows = new QGridLayout(gbCaseFormat);
-    caseRows->setVerticalSpacing(0);
-    AddCaseRow(caseRows, 0, 1, {"Artist", "ARTIST", "artist", "Art art", "nc"}, CaseButtons, gbCaseFormat);
-    AddCaseRow(caseRows, 1, 2, {"Title", "TITLE", "title", "Tit tit", "nc"}, CaseButtons, gbCaseFormat);
-    AddCaseRow(caseRows, 2, 3, {"Album", "ALBUM", "album", "Alb alb", "nc"}, CaseButtons, gbCaseFormat);
-    rightColumn->addWidget(gbCaseFormat);
-
-    auto* wordsRow = new QHBoxLayout;
+    cbNameFormat->setMinimumContentsLength(8);
+    cbNameFormat->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    boxColumn->addWidget(cbNameFormat);
+    boxColumn->addStretch(1);
     edNoChange = Named(new QLineEdit(QString::fromLatin1(kDefaultProtectedWords), tsNames), "edNoChange",
                        QStringLiteral("Don't change this words:"));
     labNoChange = FieldLabel(QStringLiteral("Don't change this words:"), edNoChange, tsNames);
     labNoChange->setObjectName(QStringLiteral("labNoChange"));
-    wordsRow->addWidget(labNoChange);
+    labNoChange->setWordWrap(true); // a longer caption takes a second line, not the page's width
+    boxColumn->addWidget(labNoChange);
+    auto* wordsRow = new QHBoxLayout;
     wordsRow->addWidget(edNoChange, 1);
     btRenameFiles = Named(new QPushButton(QStringLiteral("Rename files"), tsNames), "btRenameFiles",
                           QStringLiteral("Rename files"));
     wordsRow->addWidget(btRenameFiles);
-    rightColumn->addLayout(wordsRow);
-    page->addLayout(rightColumn, 1);
+    boxColumn->addLayout(wordsRow);
+    caseRow->addLayout(boxColumn, 1);
+    page->addLayout(caseRow);
+    page->addStretch(1);
 }
 
 void TForm1::CreateMultiPage() {
     tsMulti = AddPage(PageControl1, "tsMulti", QStringLiteral("Multi ID3 Editor"));
     auto* page = new QHBoxLayout(tsMulti);
-    page->setContentsMargins(4, 0, 4, 0);
+    page->setContentsMargins(2, 0, 2, 0);
+    page->setSpacing(3);
 
-    // The multi-file editor: a check box, a label and an edit per field; an edit is enabled
-    // exactly when its box is checked.
+    // The multi-file editor: per field a check box captioned with the field's name (so a click
+    // on the caption toggles it) and an edit; an edit is enabled exactly when its box is checked.
+    // The year and the track share a row; the edits take the width the page gains.
     auto* multi = new QGridLayout;
     multi->setVerticalSpacing(1);
     multi->setHorizontalSpacing(4);
@@ -235,7 +278,6 @@ void TForm1::CreateMultiPage() {
         QCheckBox*& box;
         const char* boxName;
         const char* label;
-        int row, column;
         bool checked;
     };
     edTitle = LimitedEdit("edTitle", QStringLiteral("Title"), 29, tsMulti);
@@ -246,27 +288,40 @@ void TForm1::CreateMultiPage() {
     edTrack = LimitedEdit("edTrack", QStringLiteral("Tr"), 0, tsMulti);
     edGenre = GenreBox("edGenre", tsMulti);
     const MultiField fields[] = {
-        {cbTitle, "cbTitle", "Title", 0, 0, false},       {cbArtist, "cbArtist", "Artist", 1, 0, true},
-        {cbAlbum, "cbAlbum", "Album", 2, 0, true},        {cbComment, "cbComment", "Comment", 3, 0, true},
-        {cbYear, "cbYear", "Year", 4, 0, true},           {cbTrack, "cbTrack", "Tr", 4, 3, false},
-        {cbGenre, "cbGenre", "Genre", 5, 0, true},
+        {cbTitle, "cbTitle", "Title", false},     {cbArtist, "cbArtist", "Artist", true},
+        {cbAlbum, "cbAlbum", "Album", true},      {cbComment, "cbComment", "Comment", true},
+        {cbYear, "cbYear", "Year", true},         {cbTrack, "cbTrack", "Tr", false},
+        {cbGenre, "cbGenre", "Genre", true},
     };
     QWidget* const edits[] = {edTitle, edArtist, edAlbum, edComment, edYear, edTrack, edGenre};
     for (size_t i = 0; i < std::size(fields); ++i) {
         const MultiField& f = fields[i];
         const QString label = QString::fromLatin1(f.label);
-        f.box = Named(new QCheckBox(tsMulti), f.boxName, QStringLiteral("Write %1").arg(label));
+        f.box = Named(new QCheckBox(label, tsMulti), f.boxName, QStringLiteral("Write %1").arg(label));
         f.box->setChecked(f.checked);
         edits[i]->setEnabled(f.checked);
-        multi->addWidget(f.box, f.row, f.column);
-        multi->addWidget(FieldLabel(label, edits[i], tsMulti), f.row, f.column + 1);
-        const bool wide = f.row != 4; // the year and the track share a row
-        multi->addWidget(edits[i], f.row, f.column + 2, 1, wide ? 4 : 1);
     }
-    edYear->setMaximumWidth(60);
-    edTrack->setMaximumWidth(40);
-    multi->setColumnStretch(2, 1);
-    multi->setColumnStretch(5, 1);
+    auto* yearRow = new QHBoxLayout;
+    yearRow->setSpacing(4);
+    yearRow->addWidget(edYear);
+    yearRow->addWidget(cbTrack);
+    yearRow->addWidget(edTrack);
+    yearRow->addStretch(1);
+    const std::pair<QCheckBox*, QWidget*> rows[] = {{cbTitle, edTitle},     {cbArtist, edArtist},
+                                                    {cbAlbum, edAlbum},     {cbComment, edComment},
+                                                    {cbYear, nullptr},      {cbGenre, edGenre}};
+    for (int row = 0; row < static_cast<int>(std::size(rows)); ++row) {
+        multi->addWidget(rows[row].first, row, 0);
+        if (rows[row].second) multi->addWidget(rows[row].second, row, 1);
+        else multi->addLayout(yearRow, row, 1);
+    }
+    // Tab goes along the rows as they read: each box, then its edit.
+    QWidget* const readingOrder[] = {cbTitle, edTitle, cbArtist, edArtist, cbAlbum, edAlbum, cbComment,
+                                     edComment, cbYear, edYear, cbTrack, edTrack, cbGenre, edGenre};
+    for (size_t i = 1; i < std::size(readingOrder); ++i) QWidget::setTabOrder(readingOrder[i - 1], readingOrder[i]);
+    edYear->setFixedWidth(NumberEditWidth(edYear, 4));
+    edTrack->setFixedWidth(NumberEditWidth(edTrack, 3));
+    multi->setColumnStretch(1, 1);
     page->addLayout(multi, 1);
 
     auto* multiButtons = new QVBoxLayout;
@@ -281,8 +336,8 @@ void TForm1::CreateMultiPage() {
     // The single-file editor.
     GroupBox3 = Named(new QGroupBox(QStringLiteral("ID3"), tsMulti), "GroupBox3", QStringLiteral("ID3"));
     auto* single = new QGridLayout(GroupBox3);
-    single->setContentsMargins(4, 0, 4, 0);
-    single->setVerticalSpacing(1);
+    single->setContentsMargins(2, 0, 2, 0);
+    single->setVerticalSpacing(0);
     edTitleS = LimitedEdit("edTitleS", QStringLiteral("Title"), 29, GroupBox3);
     edArtistS = LimitedEdit("edArtistS", QStringLiteral("Artist"), 29, GroupBox3);
     edAlbumS = LimitedEdit("edAlbumS", QStringLiteral("Album"), 29, GroupBox3);
@@ -293,24 +348,26 @@ void TForm1::CreateMultiPage() {
     for (QLineEdit* edit : {static_cast<QLineEdit*>(edTitleS), static_cast<QLineEdit*>(edArtistS),
                             static_cast<QLineEdit*>(edAlbumS), static_cast<QLineEdit*>(edCommentS)})
         edit->setToolTip(QString::fromLatin1(kEditorHint));
-    struct SingleField {
-        QWidget* edit;
-        const char* label;
-        int row, column, span;
+    // A caption per edit, the year and the track sharing a row, the edits taking the width.
+    auto* singleYearRow = new QHBoxLayout;
+    singleYearRow->setSpacing(4);
+    singleYearRow->addWidget(edYearS);
+    singleYearRow->addWidget(FieldLabel(QStringLiteral("Tr"), edTrackS, GroupBox3));
+    singleYearRow->addWidget(edTrackS);
+    singleYearRow->addStretch(1);
+    const std::pair<QWidget*, const char*> singleFields[] = {
+        {edTitleS, "Title"}, {edArtistS, "Artist"}, {edAlbumS, "Album"},
+        {edCommentS, "Comment"}, {edYearS, "Year"}, {edGenreS, "Genre"},
     };
-    const SingleField singleFields[] = {
-        {edTitleS, "Title", 0, 0, 4},   {edArtistS, "Artist", 1, 0, 4}, {edAlbumS, "Album", 2, 0, 4},
-        {edCommentS, "Comment", 3, 0, 4}, {edYearS, "Year", 4, 0, 1},   {edTrackS, "Tr", 4, 2, 1},
-        {edGenreS, "Genre", 5, 0, 4},
-    };
-    for (const SingleField& f : singleFields) {
-        single->addWidget(FieldLabel(QString::fromLatin1(f.label), f.edit, GroupBox3), f.row, f.column);
-        single->addWidget(f.edit, f.row, f.column + 1, 1, f.span);
+    for (int row = 0; row < static_cast<int>(std::size(singleFields)); ++row) {
+        const auto& [edit, label] = singleFields[row];
+        single->addWidget(FieldLabel(QString::fromLatin1(label), edit, GroupBox3), row, 0);
+        if (edit == edYearS) single->addLayout(singleYearRow, row, 1);
+        else single->addWidget(edit, row, 1);
     }
-    edYearS->setMaximumWidth(60);
-    edTrackS->setMaximumWidth(40);
+    edYearS->setFixedWidth(NumberEditWidth(edYearS, 4));
+    edTrackS->setFixedWidth(NumberEditWidth(edTrackS, 2));
     single->setColumnStretch(1, 1);
-    single->setColumnStretch(3, 1);
     auto* singleButtons = new QVBoxLayout;
     btSaveTag = Named(new QPushButton(QStringLiteral("Save"), GroupBox3), "btSaveTag", QStringLiteral("Save"));
     butCopyTG2 = SpeedButton("butCopyTG2", QString(), QStringLiteral("Copy from ID3v2"), QStyle::SP_ArrowUp, GroupBox3);
@@ -322,7 +379,7 @@ void TForm1::CreateMultiPage() {
     singleButtons->addWidget(butCopyTG2);
     singleButtons->addWidget(butDelTG2);
     singleButtons->addStretch(1);
-    single->addLayout(singleButtons, 0, 5, 6, 1);
+    single->addLayout(singleButtons, 0, 2, 6, 1);
     page->addWidget(GroupBox3, 1);
 }
 
@@ -388,6 +445,7 @@ void TForm1::CreateButtonBar() {
     butShowOnlySel = button(new QPushButton(QStringLiteral("Show Selected Only")), "butShowOnlySel",
                             QStringLiteral("Show Selected Only"));
     butShowOnlySel->setCheckable(true);
+    ShowDownStateClearly(butShowOnlySel);
     const QStyle* style = Panel2->style();
     butSelAll->setIcon(style->standardIcon(QStyle::SP_DialogYesButton));
     butDeSelAll->setIcon(style->standardIcon(QStyle::SP_DialogNoButton));

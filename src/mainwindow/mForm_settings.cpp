@@ -6,10 +6,13 @@
 #include "core/platform/ini_file.h"
 #include "core/platform/settings_location.h"
 #include "mainwindow/message_boxes.h"
+#include "mainwindow/window_placement.h"
 
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTabWidget>
 
 #include <charconv>
@@ -52,14 +55,21 @@ void TForm1::ApplyCodePage(const IniFile& ini) {
 void TForm1::ReadSettings(const IniFile& ini) {
     const std::string window = ini.ReadString(kSettingsSection, "Window", kNotSet);
     if (window != kNotSet) {
-        // Left, top, then width and height together; what was set before a bad piece stays.
+        // Left, top, then width and height together; what was set before a bad piece stays. The
+        // numbers are the client area's, as written at exit: the frame the window manager adds
+        // around it is not known before the window is shown, so a frame position read back as a
+        // client position would move the window by the frame's height at every start.
         const std::vector<std::string_view> pieces = SplitAtCommas(window);
         int value[4] = {};
         int good = 0;
         while (good < 4 && good < static_cast<int>(pieces.size()) && ParseInteger(pieces[good], value[good])) ++good;
-        if (good >= 1) move(value[0], y());
-        if (good >= 2) move(x(), value[1]);
-        if (good == 4) resize(value[2], value[3]);
+        QRect placed = geometry();
+        if (good >= 1) placed.moveLeft(value[0]);
+        if (good >= 2) placed.moveTop(value[1]);
+        if (good == 4) placed.setSize(QSize(value[2], value[3]).expandedTo(minimumSize()).boundedTo(maximumSize()));
+        QList<QRect> screens;
+        for (const QScreen* screen : QGuiApplication::screens()) screens << screen->availableGeometry();
+        setGeometry(PlaceOnScreens(placed, screens));
         if (good < 4) messageBoxes().showMessage(this, QStringLiteral("IniError: Setting window position"));
     }
 
@@ -90,8 +100,16 @@ void TForm1::ReadSettings(const IniFile& ini) {
 }
 
 void TForm1::WriteSettings(IniFile& ini) const {
+    // A closed window is written where it was last shown: once hidden, the window manager may
+    // hand it back at its frame's place before the settings are written.
+    const QRect placed = isVisible() || !placementWhenHidden_ ? geometry() : *placementWhenHidden_;
     ini.WriteString(kSettingsSection, "Window",
-                    QStringLiteral("%1,%2,%3,%4").arg(x()).arg(y()).arg(width()).arg(height()).toStdString());
+                    QStringLiteral("%1,%2,%3,%4")
+                        .arg(placed.x())
+                        .arg(placed.y())
+                        .arg(placed.width())
+                        .arg(placed.height())
+                        .toStdString());
     ini.WriteString(kSettingsSection, "LastDir", QFile::encodeName(DirList->SelectedPath()).toStdString());
     ini.WriteString(kSettingsSection, "NoChange", edNoChange->text().toStdString());
     ini.WriteString(kSettingsSection, "ActiveTab", std::to_string(ActivePage()));

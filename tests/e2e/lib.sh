@@ -18,7 +18,7 @@ if [[ -z ${BRINDLEX_E2E_INSIDE:-} ]]; then
     # whenever its last client disconnects, and a client that connects during that reset (the
     # window manager right after a readiness probe, say) is refused.
     exec env BRINDLEX_E2E_INSIDE=1 xvfb-run -a -n $((200 + RANDOM % 600)) -e "$OUT/xvfb.log" \
-        -s "-screen 0 1024x768x24 -noreset" bash "$0" "$BRINDLEX" "$OUT"
+        -s "-screen 0 ${BRINDLEX_E2E_SCREEN:-1024x768x24} -noreset" bash "$0" "$BRINDLEX" "$OUT"
 fi
 
 WORK=$(mktemp -d "$OUT/work.XXXXXX")
@@ -37,10 +37,32 @@ chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM # the real X11 window, not the offscreen one of the other tests
 SETTINGS=$XDG_CONFIG_HOME/brindlex/brindlex.ini
 
+# Set BRINDLEX_E2E_SCREEN (WIDTHxHEIGHTxDEPTH, default 1024x768x24) before sourcing this file for
+# another screen size.
+
 # screenshot NAME: the whole screen as $OUT/NAME.png.
 screenshot() {
     xwd -root -silent >"$WORK/screen.xwd" || return 0
     ffmpeg -loglevel error -y -i "$WORK/screen.xwd" "$OUT/$1.png" 2>/dev/null || cp "$WORK/screen.xwd" "$OUT/$1.xwd"
+}
+
+# window_screenshot NAME: the window's inside (without the window manager's frame) as
+# $OUT/NAME.png; NAME may name a sub-folder.
+window_screenshot() {
+    mkdir -p "$(dirname "$OUT/$1")"
+    xwd -id "$WINDOW" -silent >"$WORK/window.xwd" || fail "cannot capture window $WINDOW"
+    ffmpeg -loglevel error -y -i "$WORK/window.xwd" "$OUT/$1.png" || fail "cannot convert the capture of $1"
+}
+
+# client_position: the window's inside's top-left corner on the screen, as "X,Y".
+client_position() {
+    xwininfo -id "$WINDOW" | awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
+                                  END { print x "," y }'
+}
+
+# frame_extents: the window manager's frame around the window, as "LEFT,RIGHT,TOP,BOTTOM".
+frame_extents() {
+    xprop -id "$WINDOW" _NET_FRAME_EXTENTS | sed -n 's/^.*= *//p' | tr -d ' '
 }
 
 fail() {

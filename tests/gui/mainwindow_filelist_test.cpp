@@ -238,29 +238,33 @@ private slots:
         QVERIFY(w->DirList->isExpanded(w->DirList->IndexOf(w->DirList->Selected())));
     }
 
+    // The name columns share what the check column leaves. That column is 20 px unless its
+    // caption needs more with the desktop's font, so the grid widths are given beyond it.
     void columnWidthsFollowTheGridWidth_data() {
-        QTest::addColumn<int>("gridWidth");
+        QTest::addColumn<int>("widthBeyondCheck");
         QTest::addColumn<int>("nameWidth");
-        QTest::newRow("430") << 430 << 195; // 410 / 2.1 = 195.2
-        QTest::newRow("20") << 20 << 0;
-        QTest::newRow("rounds up") << 1000 << 467; // 980 / 2.1 = 466.7
-        QTest::newRow("exact") << 125 << 50;
+        QTest::newRow("410") << 410 << 195; // 410 / 2.1 = 195.2
+        QTest::newRow("none") << 0 << 0;
+        QTest::newRow("rounds up") << 980 << 467; // 980 / 2.1 = 466.7
+        QTest::newRow("exact") << 105 << 50;
     }
     void columnWidthsFollowTheGridWidth() {
-        QFETCH(int, gridWidth);
+        QFETCH(int, widthBeyondCheck);
         QFETCH(int, nameWidth);
         TempDir music;
         WriteMp3(music.file("a.mp3"));
         WindowUnderTest w;
         w.selectFolder(music.path());
-        w->Grid->resize(gridWidth, 100);
+        const int check = w->Grid->ColWidths(0);
+        QVERIFY(check >= 20);
+        w->Grid->resize(check + widthBeyondCheck, 100);
         w.access().FormResize();
-        QCOMPARE(w->Grid->ColWidths(0), 20);
+        QCOMPARE(w->Grid->ColWidths(0), check);
         QCOMPARE(w->Grid->ColWidths(1), nameWidth);
         QCOMPARE(w->Grid->ColWidths(2), nameWidth);
 
         w.form().resize(900, 600); // the window's own resize recomputes them
-        QTRY_COMPARE(w->Grid->ColWidths(1), qRound((w->Grid->width() - 20) / 2.1));
+        QTRY_COMPARE(w->Grid->ColWidths(1), qRound((w->Grid->width() - check) / 2.1));
     }
 
     // F5 refreshes the folder tree wherever the focus is (a folder made on disk shows at once,

@@ -71,7 +71,7 @@ private slots:
         QCOMPARE(w->labInfoVer->text(), QStringLiteral("1.01"));
         QVERIFY(w.boxes.messages.isEmpty());
 
-        w.form().move(30, 40);
+        w.form().setGeometry(QRect(QPoint(30, 40), w.form().size())); // the client area's place
         const IniFile ini = ParseIni(w.closeAndReadSettings());
         QCOMPARE(Key(ini, "Window"), std::string("30,40,597,534"));
         QCOMPARE(Key(ini, "LastDir"), std::string(""));
@@ -85,25 +85,26 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QRect>("geometry");
         QTest::addColumn<bool>("error");
-        QTest::newRow("four numbers") << "10,20,800,600" << QRect(10, 20, 800, 600) << false;
-        QTest::newRow("negative position") << "-4,-4,1032,776" << QRect(-4, -4, 1032, 776) << false;
+        QTest::newRow("four numbers") << "10,20,700,500" << QRect(10, 20, 700, 500) << false;
         QTest::newRow("three pieces keep what was set") << "10,20,800" << QRect(10, 20, 597, 534) << true;
         QTest::newRow("bad second piece") << "10,x,800,600" << QRect(10, -1, 597, 534) << true;
         QTest::newRow("bad height") << "10,20,800,y" << QRect(10, 20, 597, 534) << true;
-        QTest::newRow("more pieces") << "10,20,800,600,7" << QRect(10, 20, 800, 600) << false;
+        QTest::newRow("more pieces") << "10,20,700,500,7" << QRect(10, 20, 700, 500) << false;
         QTest::newRow("spaces are not numbers") << " 10,20,800,600" << QRect(-1, -1, 597, 534) << true;
         QTest::newRow("empty") << "" << QRect(-1, -1, 597, 534) << true;
         QTest::newRow("not set") << "-" << QRect(-1, -1, 597, 534) << false;
     }
     // (-1 in the expected position: the centred default, which depends on the screen. The window
-    // stays hidden: a platform may move a shown window back onto the screen.)
+    // stays hidden: a platform may move a shown window back onto the screen. Places off the
+    // screen are pulled back: mainwindow_placement_test.)
     void windowValue() {
         QFETCH(QString, value);
         QFETCH(QRect, geometry);
         QFETCH(bool, error);
         WindowUnderTest w("[Settings]\nWindow=" + value.toStdString() + "\n", false);
-        if (geometry.x() != -1) QCOMPARE(w.form().x(), geometry.x());
-        if (geometry.y() != -1) QCOMPARE(w.form().y(), geometry.y());
+        // The numbers place the client area; the frame goes around it.
+        if (geometry.x() != -1) QCOMPARE(w.form().geometry().x(), geometry.x());
+        if (geometry.y() != -1) QCOMPARE(w.form().geometry().y(), geometry.y());
         QCOMPARE(w.form().size(), geometry.size());
         QCOMPARE(w.boxes.messages,
                  error ? QStringList{QStringLiteral("IniError: Setting window position")} : QStringList{});
