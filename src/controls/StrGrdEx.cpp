@@ -114,6 +114,12 @@ QString TStringGridEx::Cells(int col, int row) const { return model_->cell(col, 
 
 void TStringGridEx::setCell(int col, int row, const QString& text) { model_->setCell(col, row, text); }
 
+void TStringGridEx::AppendRows(const QList<QStringList>& rows) { model_->appendRows(rows); }
+
+void TStringGridEx::setColumnCells(int col, int firstRow, const QStringList& texts) {
+    model_->setColumnCells(col, firstRow, texts);
+}
+
 int TStringGridEx::RowHeights(int row) const {
     if (row == 0) return horizontalHeader()->isHidden() ? 0 : horizontalHeader()->height();
     if (row < 0 || row >= RowCount()) return -1;
@@ -131,6 +137,8 @@ void TStringGridEx::setRowHeights(int row, int height) {
         setRowHidden(row - 1, true);
         return;
     }
+    // Unchanged rows cost nothing: a filter pass over 100,000 rows changes few of them.
+    if (!isRowHidden(row - 1) && rowHeight(row - 1) == height) return;
     setRowHidden(row - 1, false);
     setRowHeight(row - 1, height);
 }

@@ -25,6 +25,10 @@ public:
 
     QString Cells(int col, int row) const;
     void setCell(int col, int row, const QString& text);
+    // Adds rows at the end, their cells from column 0, in one step (the default row height).
+    void AppendRows(const QList<QStringList>& rows);
+    // Sets a column of the rows firstRow, firstRow + 1, ... in one step.
+    void setColumnCells(int col, int firstRow, const QStringList& texts);
 
     // Height of a row in pixels; 0 hides the row. Row 0 is the header.
     int RowHeights(int row) const;

@@ -1,5 +1,8 @@
 #include "controls/string_grid_model.h"
 
+#include <algorithm>
+#include <utility>
+
 StringGridModel::StringGridModel(QObject* parent) : QAbstractTableModel(parent) {
     cells_.resize(rows_);
     for (auto& row : cells_) row.resize(cols_);
@@ -89,4 +92,24 @@ void StringGridModel::setCell(int col, int row, const QString& text) {
         const QModelIndex at = index(row - 1, col);
         emit dataChanged(at, at);
     }
+}
+
+void StringGridModel::appendRows(const QList<QStringList>& rows) {
+    if (rows.isEmpty()) return;
+    beginInsertRows(QModelIndex(), rows_ - 1, rows_ - 1 + static_cast<int>(rows.size()) - 1);
+    cells_.reserve(rows_ + rows.size());
+    for (QStringList row : rows) {
+        row.resize(cols_);
+        cells_.append(std::move(row));
+    }
+    rows_ = static_cast<int>(cells_.size());
+    endInsertRows();
+}
+
+void StringGridModel::setColumnCells(int col, int firstRow, const QStringList& texts) {
+    if (col < 0 || col >= cols_ || firstRow < 1) return;
+    const int last = std::min(rows_ - 1, firstRow + static_cast<int>(texts.size()) - 1);
+    if (last < firstRow) return;
+    for (int row = firstRow; row <= last; ++row) cells_[row][col] = texts[row - firstRow];
+    emit dataChanged(index(firstRow - 1, col), index(last - 1, col));
 }

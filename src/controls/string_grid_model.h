@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class StringGridModel : public QAbstractTableModel {
@@ -24,6 +25,10 @@ public:
     void setColumns(int cols);
     QString cell(int col, int row) const;
     void setCell(int col, int row, const QString& text);
+    // Adds rows below the last one, each with its cells from column 0 (missing cells stay empty).
+    void appendRows(const QList<QStringList>& rows);
+    // Sets column col of the grid rows firstRow, firstRow + 1, ... with one change notice.
+    void setColumnCells(int col, int firstRow, const QStringList& texts);
     void setCheckColumn(int col) { checkColumn_ = col; }
 
 private:

@@ -9,6 +9,7 @@
 #include "core/platform/ini_file.h"
 #include "core/platform/settings_location.h"
 #include "core/tags/genres.h"
+#include "mainwindow/background_work.h"
 #include "mainwindow/message_boxes.h"
 
 #include <QApplication>
@@ -66,7 +67,8 @@ private:
 
 } // namespace
 
-TForm1::TForm1(MessageBoxes* boxes, QWidget* parent) : QMainWindow(parent) {
+TForm1::TForm1(MessageBoxes* boxes, QWidget* parent)
+    : QMainWindow(parent), scans_(new BackgroundWork(this)), commands_(new BackgroundWork(this)) {
     if (!boxes) {
         ownMessageBoxes_ = std::make_unique<QtMessageBoxes>();
         boxes = ownMessageBoxes_.get();
@@ -88,6 +90,9 @@ TForm1::TForm1(MessageBoxes* boxes, QWidget* parent) : QMainWindow(parent) {
 }
 
 TForm1::~TForm1() {
+    // The work threads stop first: nothing they still hand over may reach a window half gone.
+    delete scans_;
+    delete commands_;
     qApp->removeEventFilter(this);
     FormDestroy();
     // The controls go after this body; what they signal while they go is no longer a command.
@@ -145,15 +150,15 @@ void TForm1::FormCreate() {
     labBryk->setText(QStringLiteral("%1 - Artist\n%2 - Title\n%3 - Album\n%4 - Track"));
 
     // The start-up window shows while the settings are read and the last folder is scanned.
-    std::unique_ptr<TfrmReading> reading(new TfrmReading(this));
-    reading->show();
-    reading->repaint();
+    startupWindow_ = std::make_unique<TfrmReading>(this);
+    startupWindow_->show();
+    startupWindow_->repaint();
 
     previousMessageHandler_ = SetMessageHandler(
         [this](const std::string& text) { messageBoxes().showMessage(this, QString::fromUtf8(ToUtf8(text))); });
 
     ShowSelectedOnly = false;
-    FileNames.clear();
+    Files.clear();
     ArtistCase = TitleCase = AlbumCase = CaseMode::EachWordCapital;
     BuildGenreLists();
     rgNamesItems->button(0)->setChecked(true);
@@ -165,7 +170,13 @@ void TForm1::FormCreate() {
     ApplyCodePage(ini);
     ReadSettings(ini);
 
-    reading->close();
+    if (!Scanning()) CloseStartupWindow(); // else it goes when the scan ends
+}
+
+void TForm1::CloseStartupWindow() {
+    if (!startupWindow_) return;
+    startupWindow_->close();
+    startupWindow_.reset();
 }
 
 void TForm1::FormDestroy() {
@@ -179,7 +190,7 @@ void TForm1::FormDestroy() {
                 this, QStringLiteral("Unable to write to %1").arg(QFile::decodeName(settingsPath_.c_str())));
     }
     SetMessageHandler(previousMessageHandler_);
-    FileNames.clear();
+    Files.clear();
 }
 
 void TForm1::BuildGenreLists() {

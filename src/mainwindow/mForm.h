@@ -14,10 +14,12 @@
 //   mForm_editor.cpp     the single-file editor: saving, its keys, "Copy tag"
 //   mForm_multiwriter.cpp the multi-file editor: its check boxes and "Save Tags"
 //   mForm_id3v2.cpp      "Copy from ID3v2", "Remove ID3v2 tag", "Remove ID3v2 tags"
+//   mForm_batch.cpp      the batch commands' file work off the GUI thread, with the progress window
 //   mForm_errors.cpp     the commands' error display
 //   mForm_menus.cpp      the menu bar
 #pragma once
 
+#include "core/batch/folder_scan.h"
 #include "core/id3v2/id3v2.h"
 #include "core/platform/messages.h"
 #include "core/tags/name_pattern.h"
@@ -33,6 +35,8 @@
 #include <string>
 #include <vector>
 
+class BackgroundWork;
+class TfrmReading;
 class MessageBoxes;
 namespace brindlex { class IniFile; }
 
@@ -53,6 +57,17 @@ public:
     // A folder or file named on the command line: that folder becomes the current one (and joins
     // the folder history); a file's row becomes the current row. False when it cannot be opened.
     bool OpenPath(const QString& path);
+
+    // A folder scan is under way (the grid is hidden until it ends).
+    bool Scanning() const;
+    // A batch command ("Save Tags", "Remove ID3v2 tags") is working through its files.
+    bool CommandRunning() const;
+
+signals:
+    // The scan of a folder ended with every row in the grid (a cancelled scan never ends).
+    void FolderScanned();
+    // A batch command ended, its end state (messages, the shown file's buttons) shown.
+    void CommandFinished();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -127,7 +142,8 @@ private:
     static constexpr const char* kVersion = brindlex::kBrindlexVersion;
 
     // ---- State owned by the window -----------------------------------------------------------
-    std::vector<std::string> FileNames; // the current folder's MP3 names (bytes as on disk)
+    // The current folder's MP3 files: names as bytes on disk, ID3v1 tags as last read or written.
+    std::vector<brindlex::ScannedFile> Files;
     bool ShowSelectedOnly = false;
     std::string CurrentFile; // the file whose details are shown
     QWidget* LastEditField = nullptr;
@@ -144,6 +160,7 @@ private:
 
     // ---- Frame (mForm.cpp) -------------------------------------------------------------------
     void BuildGenreLists();
+    void CloseStartupWindow();
     void RefreshFolderTree();
     // The index of the active page, -1 when none is; an index outside the pages leaves none active.
     int ActivePage() const;
@@ -178,7 +195,12 @@ private:
     std::string FilePath(int row) const;
     bool IsMarked(int row) const;
     int FileRowCount() const;
-    void FillGrid(const std::string& pattern, bool resetMarks);
+    brindlex::NameRules CurrentNameRules() const;
+    void StartScan(std::function<void()> done);
+    void AddScannedRows(std::vector<brindlex::ScannedFile>&& rows);
+    void FinishScan();
+    void ShowRequestedFile();
+    void KeepTag(const std::string& folder, int index, const std::string& name, const brindlex::Id3v1Tag& tag);
     void ApplyRowFilter();
     void ShowDetailsAfterFolderChange();
 
@@ -196,9 +218,30 @@ private:
     void SaveTag(); // the saving itself; raises EInOutError
     class EditorFieldEvents; // feeds the editor fields' events to their handlers
 
+    // ---- Batch commands (mForm_batch.cpp) -----------------------------------------------------
+    // A marked row's file: its index in Files and its name.
+    struct BatchFile {
+        int Index;
+        std::string Name;
+    };
+    // The work of a command on one file (path, name), on the command thread; an exception ends
+    // the command at that file.
+    using BatchStep = std::function<void(const std::string& path, const std::string& name,
+                                         const brindlex::CopyProgress& progress)>;
+    // True (and a beep) while a scan or a batch command runs: a batch command does not start then.
+    bool RefuseBatchCommand();
+    std::vector<BatchFile> MarkedFiles() const;
+    // Shows the progress window, runs `step` over `files` in order on the command thread and,
+    // back on the GUI thread, closes the window, shows the error that ended the command (if any)
+    // and runs `finish`.
+    void RunBatchCommand(const QString& caption, std::vector<BatchFile> files, BatchStep step,
+                         std::function<void()> finish);
+
     // ---- Errors (mForm_errors.cpp) -----------------------------------------------------------
     // Runs a command; an error it raises ends it and its text goes to a message box. False then.
     bool RunReportingErrors(const std::function<void()>& command);
+    // The error's text in a message box that names the file (a path), when there is one.
+    void ShowCommandError(const QString& text, const std::string& file);
     std::string CommandFile; // the file the running command works on; its error names it
 
     std::unique_ptr<MessageBoxes> ownMessageBoxes_; // the real dialogs, when none were given
@@ -207,7 +250,11 @@ private:
     std::string settingsPath_;
     std::optional<QRect> placementWhenHidden_; // the client area when the window was last hidden
     bool treeRefreshing_ = false; // F5 refreshes the tree; its selection changes are not folder changes
-    bool filling_ = false;    // FillGrid is running (it lets the event loop breathe)
-    bool rescanPending_ = false;
+    BackgroundWork* scans_;    // the folder scans
+    BackgroundWork* commands_; // the batch commands' file work
+    QString emptyCaption_;     // the file panel's caption for a folder without files
+    std::string fileToShow_;   // the file OpenPath named, shown once its folder's scan is done
+    brindlex::NameRules scanRules_; // the rules the running scan's rows get their names by
+    std::unique_ptr<TfrmReading> startupWindow_; // up until the last folder's scan has ended
     bool patternItemWasChecked_ = false; // the pattern item being clicked was checked before
 };

@@ -23,9 +23,10 @@ QString TagText(const std::string& text) {
 } // namespace
 
 void TForm1::GridSelectCell(int, int row) {
-    if (row < 1 || row > static_cast<int>(FileNames.size()) || Grid->Cells(1, row).isEmpty()) return;
+    if (row < 1 || row > static_cast<int>(Files.size()) || Grid->Cells(1, row).isEmpty()) return;
     CurrentFile = FilePath(row);
     FileDetails details = ReadFileDetails(CurrentFile);
+    KeepTag(CurrentFolder(), row - 1, Files[row - 1].Name, details.Id3v1);
     // The window keeps the shown file's tag only, and only a readable one.
     Id3v2Tag = details.HasId3v2() ? std::move(details.Id3v2) : nullptr;
     ShowId3v2Found(details.HasId3v2());

@@ -8,6 +8,7 @@
 #include "core/platform/codepage.h"
 #include "core/tags/file_name_text.h"
 #include "core/tags/genres.h"
+#include "core/tags/id3v1.h"
 #include "mainwindow/typing_limit_edit.h"
 
 #include <QCheckBox>
@@ -100,6 +101,7 @@ void TForm1::SaveTag() {
     WriteId3v1Block(CurrentFile, BuildEditorTrailer(fields));
 
     const int row = Grid->Row();
+    if (row >= 1) KeepTag(CurrentFolder(), row - 1, CurrentFile.substr(CurrentFile.rfind('/') + 1), ReadId3v1Tag(CurrentFile));
     if (row < Grid->RowCount() - 1) Grid->setRow(row + 1);
     if (LastEditField) {
         LastEditField->setFocus();

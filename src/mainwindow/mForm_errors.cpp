@@ -19,13 +19,16 @@ bool TForm1::RunReportingErrors(const std::function<void()>& command) {
         command();
         return true;
     } catch (const std::exception& error) {
-        const QString text = QString::fromUtf8(error.what());
-        if (CommandFile.empty()) {
-            messageBoxes().showMessage(this, text);
-        } else {
-            const std::string name = CommandFile.substr(CommandFile.rfind('/') + 1);
-            messageBoxes().showError(this, text, QFile::decodeName(QByteArray::fromStdString(name)));
-        }
+        ShowCommandError(QString::fromUtf8(error.what()), CommandFile);
     }
     return false;
+}
+
+void TForm1::ShowCommandError(const QString& text, const std::string& file) {
+    if (file.empty()) {
+        messageBoxes().showMessage(this, text);
+    } else {
+        const std::string name = file.substr(file.rfind('/') + 1);
+        messageBoxes().showError(this, text, QFile::decodeName(QByteArray::fromStdString(name)));
+    }
 }

@@ -1,29 +1,39 @@
-// The folder scan and the file grid: row r shows FileNames[r - 1], with its mark in column 0
-// ("x" when marked), its present name in column 1 and its proposed name in column 2.
+// The folder scan and the file grid: row r shows Files[r - 1], with its mark in column 0 ("x"
+// when marked), its present name in column 1 and its proposed name in column 2.
+//
+// The scan runs on the window's scan thread and hands the rows over in batches; the grid stays
+// hidden behind the panel, whose caption counts the rows, until the last batch is in. The rest
+// of the window works meanwhile. A new scan cancels the running one: none of its rows appear.
 #include "mainwindow/mForm.h"
 
 #include "controls/FolderTree.h"
 #include "controls/StrGrdEx.h"
-#include "core/batch/file_list.h"
-#include "core/batch/proposed_name.h"
+#include "controls/fReading.h"
 #include "core/platform/codepage.h"
 #include "core/platform/file_io.h"
+#include "mainwindow/background_work.h"
 #include "mainwindow/typing_limit_edit.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
 
 using namespace brindlex;
 
 namespace {
 
 const QString kMark = QStringLiteral("x");
-constexpr int kRepaintEvery = 10;
+const QString kSearching = QStringLiteral("Szukam plików...");
+const QString kNoFilesAfterFill = QStringLiteral("Brak plików mp3");
+// Rows per batch: enough that the GUI thread spends little per row, few enough that the
+// counter moves often and input is handled between batches.
+constexpr std::size_t kScanBatch = 100;
 
 QString FileNameText(const std::string& name) {
     return QFile::decodeName(QByteArray::fromStdString(name));
@@ -36,7 +46,7 @@ std::string TForm1::CurrentFolder() const {
 }
 
 std::string TForm1::FilePath(int row) const {
-    return JoinPath(CurrentFolder(), FileNames[row - 1]);
+    return JoinPath(CurrentFolder(), Files[row - 1].Name);
 }
 
 bool TForm1::IsMarked(int row) const {
@@ -47,77 +57,98 @@ int TForm1::FileRowCount() const {
     return Grid->RowCount() - 1;
 }
 
+NameRules TForm1::CurrentNameRules() const {
+    return {NamePattern, FromUtf8(edNoChange->text().toStdString()), CaseModes()};
+}
+
 // A different folder became current: record it, scan it, fill the grid with every file marked
 // and show the first file.
 void TForm1::DirChange() {
-    if (filling_) { // a folder change while the grid fills: scan again once the fill stops
-        rescanPending_ = true;
-        return;
-    }
-    const QString path = DirList->SelectedPath();
-    RecordFolderHistory(path);
-    FileNames = ListFiles(QFile::encodeName(path).toStdString(), "mp3");
-    FillGrid(NamePattern, true);
-    ApplyRowFilter();
-    ShowDetailsAfterFolderChange();
+    fileToShow_.clear();
+    RecordFolderHistory(DirList->SelectedPath());
+    StartScan([this] {
+        ApplyRowFilter();
+        ShowDetailsAfterFolderChange();
+        ShowRequestedFile();
+    });
 }
 
 // Reads the current folder again after the files were renamed; the folder history, the filter,
 // the current row and the shown file stay.
 void TForm1::DirListChange() {
     const int row = Grid->Row();
-    FileNames = ListFiles(CurrentFolder(), "mp3");
-    FillGrid(NamePattern, true);
-    const QSignalBlocker quiet(Grid); // keeping the row is not a new selection
-    Grid->setRow(std::min(row, FileRowCount()));
+    StartScan([this, row] {
+        const QSignalBlocker quiet(Grid); // keeping the row is not a new selection
+        Grid->setRow(std::min(row, FileRowCount()));
+    });
 }
 
-// Rebuilds the grid from FileNames. resetMarks: mark every row and compute every proposed
-// name (after a scan); otherwise keep the marks and recompute the names of marked rows only.
-// The grid is hidden while it fills; the panel behind it counts the files.
-void TForm1::FillGrid(const std::string& pattern, bool resetMarks) {
-    const int count = static_cast<int>(FileNames.size());
-    if (count == 0) {
-        Grid->hide();
-        Grid->setRowCount(1);
-        return;
-    }
-    filling_ = true;
-    panFiles->setText(QStringLiteral("Szukam plików..."));
+// Empties the grid and scans the current folder anew, every row marked; `done` runs once the
+// last row is in (not when another scan cancels this one).
+void TForm1::StartScan(std::function<void()> done) {
+    // An empty folder leaves the caption the panel had before the scan that found it.
+    if (!Scanning()) emptyCaption_ = panFiles->text();
+    scans_->CancelAll();
+    Files.clear();
+    Grid->setRowCount(1); // drops every old cell
     Grid->hide();
-    panFiles->repaint();
+    panFiles->setText(kSearching);
+    panFiles->repaint(); // seen at once, however soon the first batch comes
+    scanRules_ = CurrentNameRules();
 
     const std::string folder = CurrentFolder();
-    const NameRules rules{pattern, FromUtf8(edNoChange->text().toStdString()), CaseModes()};
-    if (resetMarks) {
-        Grid->setRowCount(1); // drops every old cell
-        Grid->setCell(0, 0, QStringLiteral("Sel"));
-        Grid->setCell(1, 0, QStringLiteral("Stara nazwa"));
-        Grid->setCell(2, 0, QStringLiteral("Nowa nazwa"));
-    }
-    Grid->setRowCount(count + 1);
-    for (int row = 1; row <= count; ++row) {
-        const std::string& name = FileNames[row - 1];
-        Grid->setCell(1, row, FileNameText(name));
-        if (resetMarks) Grid->setCell(0, row, kMark);
-        panFiles->setText(QString::number(row));
-        if (row % kRepaintEvery == 0) {
-            panFiles->repaint();
-            // Keeps the window alive (painting, the window manager's pings) during a long
-            // scan; the user's input waits until the fill is done.
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            if (rescanPending_) break;
-        }
-        if (IsMarked(row)) Grid->setCell(2, row, FileNameText(ProposedName(folder, name, rules)));
-        Grid->setRowHeights(row, kRowHeight);
+    scans_->Start(
+        [this, folder](const BackgroundWork::Job& job) {
+            ScanFolder(folder, "mp3", kScanBatch,
+                       [this, &job](std::vector<ScannedFile>&& batch) {
+                           auto rows = std::make_shared<std::vector<ScannedFile>>(std::move(batch));
+                           job.Post([this, rows] { AddScannedRows(std::move(*rows)); });
+                       },
+                       job.Cancelled());
+        },
+        [this, done = std::move(done)] {
+            FinishScan();
+            done();
+            emit FolderScanned();
+        });
+}
+
+// One batch of the running scan: its rows join the hidden grid, marked, with their proposed
+// names under the rules the scan started with or the last recompute set.
+void TForm1::AddScannedRows(std::vector<ScannedFile>&& rows) {
+    const NameRules& rules = scanRules_;
+    QList<QStringList> cells;
+    cells.reserve(static_cast<qsizetype>(rows.size()));
+    for (const ScannedFile& file : rows)
+        cells.append({kMark, FileNameText(file.Name), FileNameText(ProposedNameFromTag(file, rules))});
+    Grid->AppendRows(cells);
+    Files.insert(Files.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    panFiles->setText(QString::number(Files.size()));
+    panFiles->repaint(); // each count is seen, also when batches come faster than the screen updates
+}
+
+// The grid comes back when the folder has files; the start-up window goes with the first scan.
+void TForm1::FinishScan() {
+    CloseStartupWindow();
+    if (Files.empty()) {
+        panFiles->setText(emptyCaption_);
+        return;
     }
     Grid->show();
-    panFiles->setText(QStringLiteral("Brak plików mp3"));
-    filling_ = false;
-    if (rescanPending_) {
-        rescanPending_ = false;
-        QTimer::singleShot(0, this, [this] { DirChange(); });
-    }
+    panFiles->setText(kNoFilesAfterFill); // seen the next time the grid is hidden
+}
+
+bool TForm1::Scanning() const {
+    return scans_->Busy();
+}
+
+// The trailer a file has now (the window wrote or read it) is what its proposed name is made
+// from; row `index` of Files is that file unless the folder or the list changed meanwhile.
+void TForm1::KeepTag(const std::string& folder, int index, const std::string& name, const Id3v1Tag& tag) {
+    if (index < 0 || index >= static_cast<int>(Files.size()) || Files[index].Name != name || folder != CurrentFolder())
+        return;
+    Files[index].Tag = tag;
+    Files[index].HasTag = tag.IsTagged();
 }
 
 // Shows every marked row; unmarked rows only while "Show Selected Only" is up. A hidden row

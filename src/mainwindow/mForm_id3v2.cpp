@@ -3,7 +3,6 @@
 // its ID3v2 texts. Tags are cut out by writing the rest of the file anew beside it.
 #include "mainwindow/mForm.h"
 
-#include "controls/fProgress.h"
 #include "core/batch/id3v2_transfer.h"
 #include "core/platform/codepage.h"
 #include "core/platform/file_io.h"
@@ -11,10 +10,8 @@
 #include "mainwindow/message_boxes.h"
 #include "mainwindow/typing_limit_edit.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
-#include <QProgressBar>
 #include <QStringList>
 
 #include <memory>
@@ -87,45 +84,24 @@ void TForm1::butDelTG2Click() {
 }
 
 void TForm1::butRemAllTG2Click() {
+    if (RefuseBatchCommand()) return;
     if (!messageBoxes().askYesNo(this, kRemoveAllCaption, kRemoveAllQuestion)) return;
-    // The list as the command starts: painting the progress window lets queued events run, and
-    // none of them may change what the command works through.
-    const std::string folder = CurrentFolder();
-    const std::vector<std::string> names = FileNames;
-    std::vector<bool> marked(names.size());
-    for (size_t i = 0; i < names.size(); ++i) marked[i] = IsMarked(static_cast<int>(i) + 1);
-
     // Texts cut on the way are told once, after the command (also when an error ended it early:
     // the files before that one have their new tags).
-    std::vector<std::pair<std::string, std::vector<TextLoss>>> losses;
-    RunReportingErrors([&] {
-        // Closed and released when the command ends, also when an error ends it.
-        const auto progress = std::make_unique<TfrmProgress>(this);
-        // Paints at once, the first time too: the window system shows a new window only once its
-        // events are handled. The user's input waits until the command is done.
-        auto paintProgress = [&progress] {
-            progress->repaint();
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        };
-        progress->Prog->setRange(0, static_cast<int>(names.size()) - 1);
-        progress->Prog->setValue(0);
-        progress->Txt->setText(kRemoveAllCaption);
-        progress->show();
-        paintProgress();
-        for (size_t i = 0; i < names.size(); ++i) {
-            if (!marked[i]) continue;
-            progress->Prog->setValue(static_cast<int>(i));
-            progress->Txt->setText(QFile::decodeName(QByteArray::fromStdString(names[i])));
-            paintProgress();
-            CommandFile = JoinPath(folder, names[i]);
-            const Id3v2StripResult result = StripId3v2(CommandFile);
-            if (!result.Losses.empty()) losses.emplace_back(names[i], result.Losses);
+    using Losses = std::vector<std::pair<std::string, std::vector<TextLoss>>>;
+    auto losses = std::make_shared<Losses>(); // filled on the command thread, read once it ended
+    RunBatchCommand(
+        kRemoveAllCaption, MarkedFiles(),
+        [losses](const std::string& path, const std::string& name, const CopyProgress& progress) {
+            const Id3v2StripResult result = StripId3v2(path, progress);
+            if (!result.Losses.empty()) losses->emplace_back(name, result.Losses);
             if (result.LoadResult == loRead && RemovalFailed(result.Removal))
                 throw RemovalError(result.Removal, result.Errno, StripResultText(result));
-        }
-    });
-    if (!losses.empty()) messageBoxes().showMessage(this, LossesText(losses));
-    // The command may have cut the shown file's tag out: the editor's two buttons follow its file.
-    if (Id3v2Tag && !CurrentFile.empty() && Id3v2Tag->LoadFromFile(CurrentFile, 0) != loRead) Id3v2Tag.reset();
-    ShowId3v2Found(Id3v2Tag && !CurrentFile.empty());
+        },
+        [this, losses] {
+            if (!losses->empty()) messageBoxes().showMessage(this, LossesText(*losses));
+            // The command may have cut the shown file's tag out: the editor's two buttons follow its file.
+            if (Id3v2Tag && !CurrentFile.empty() && Id3v2Tag->LoadFromFile(CurrentFile, 0) != loRead) Id3v2Tag.reset();
+            ShowId3v2Found(Id3v2Tag && !CurrentFile.empty());
+        });
 }

@@ -4,7 +4,6 @@
 
 #include "core/batch/multi_writer.h"
 #include "core/platform/codepage.h"
-#include "core/platform/file_io.h"
 #include "core/tags/genres.h"
 #include "mainwindow/typing_limit_edit.h"
 
@@ -22,6 +21,7 @@ void TForm1::checkChange(QCheckBox* box) {
 // Marked files in list order; a write that fails ends the command there, files before it keep
 // their new trailers.
 void TForm1::btWriteTagsClick() {
+    if (RefuseBatchCommand()) return;
     auto checked = [](const QCheckBox* box, const QLineEdit* edit) -> std::optional<std::string> {
         if (!box->isChecked()) return std::nullopt;
         return FromUtf8(edit->text().toStdString());
@@ -35,12 +35,8 @@ void TForm1::btWriteTagsClick() {
     fields.TrackText = checked(cbTrack, edTrack);
     if (cbGenre->isChecked()) fields.Genre = ListIndexToGenre(edGenre->currentIndex());
 
-    const std::string folder = CurrentFolder();
-    RunReportingErrors([&] {
-        for (size_t i = 0; i < FileNames.size(); ++i)
-            if (IsMarked(static_cast<int>(i) + 1)) {
-                CommandFile = JoinPath(folder, FileNames[i]);
-                WriteMultiTag(CommandFile, fields);
-            }
-    });
+    RunBatchCommand(
+        tr("Saving tags."), MarkedFiles(),
+        [fields](const std::string& path, const std::string&, const CopyProgress&) { WriteMultiTag(path, fields); },
+        nullptr);
 }

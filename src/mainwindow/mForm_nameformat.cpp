@@ -2,11 +2,15 @@
 // its history, and the fifteen case buttons. Every change recomputes the proposed names.
 #include "mainwindow/mForm.h"
 
+#include "controls/StrGrdEx.h"
 #include "core/platform/codepage.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QFile>
 #include <QRadioButton>
+
+#include <algorithm>
 
 using namespace brindlex;
 
@@ -28,16 +32,27 @@ CaseMode ModeOfTag(int tag) {
     }
 }
 
+QString FileNameText(const std::string& name) {
+    return QFile::decodeName(QByteArray::fromStdString(name));
+}
+
 std::string PatternOf(const QString& text) {
     return FromUtf8(text.toStdString());
 }
 
 } // namespace
 
-// The proposed names of the marked rows follow the new pattern or case rule at once.
+// The proposed names of the marked rows under the present rules, from the tags the scan read;
+// unmarked rows keep theirs. Only the "Nowa nazwa" column changes: the grid stays as it is.
 void TForm1::RecomputeNames() {
-    FillGrid(NamePattern, false);
-    ApplyRowFilter();
+    const NameRules rules = CurrentNameRules();
+    scanRules_ = rules; // the rows a running scan still brings follow them too
+    const int count = std::min(static_cast<int>(Files.size()), FileRowCount());
+    QStringList names;
+    names.reserve(count);
+    for (int row = 1; row <= count; ++row)
+        names.append(IsMarked(row) ? FileNameText(ProposedNameFromTag(Files[row - 1], rules)) : Grid->Cells(2, row));
+    Grid->setColumnCells(2, 1, names);
 }
 
 void TForm1::rgNamesClick() {

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <utility>
 
 using namespace brindlex;
 
@@ -18,9 +19,16 @@ bool TForm1::OpenPath(const QString& path) {
     // Selecting the folder scans it and records it as any folder change does.
     if (!DirList->SelectPath(folder)) return false;
     if (!info.isDir()) {
-        const std::string name = QFile::encodeName(info.fileName()).toStdString();
-        const auto it = std::find(FileNames.begin(), FileNames.end(), name);
-        if (it != FileNames.end()) Grid->setRow(static_cast<int>(it - FileNames.begin()) + 1);
+        fileToShow_ = QFile::encodeName(info.fileName()).toStdString();
+        if (!Scanning()) ShowRequestedFile(); // the folder was current already
     }
     return true;
+}
+
+// The row of the file OpenPath named becomes the current row once its folder's scan is done.
+void TForm1::ShowRequestedFile() {
+    const std::string name = std::exchange(fileToShow_, {});
+    if (name.empty()) return;
+    const auto it = std::find_if(Files.begin(), Files.end(), [&name](const ScannedFile& file) { return file.Name == name; });
+    if (it != Files.end()) Grid->setRow(static_cast<int>(it - Files.begin()) + 1);
 }

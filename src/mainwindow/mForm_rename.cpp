@@ -12,10 +12,11 @@ using namespace brindlex;
 // taken, to the first free numbered one; then reads the folder again. A file that cannot be
 // renamed keeps its name; nothing is reported.
 void TForm1::btRenameFilesClick() {
+    if (RefuseBatchCommand()) return;
     std::vector<RenameRequest> requests;
-    for (int row = 1; row <= static_cast<int>(FileNames.size()) && row < Grid->RowCount(); ++row) {
+    for (int row = 1; row <= static_cast<int>(Files.size()) && row < Grid->RowCount(); ++row) {
         if (!IsMarked(row)) continue;
-        const std::string& currentName = FileNames[row - 1];
+        const std::string& currentName = Files[row - 1].Name;
         const QString proposed = Grid->Cells(2, row);
         // A row that proposes its own name keeps the name's bytes, even ones that are not UTF-8.
         requests.push_back({currentName, proposed == QFile::decodeName(QByteArray::fromStdString(currentName))

@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -108,23 +110,27 @@ private slots:
         QCOMPARE(w->panFiles->text(), QStringLiteral("Brak plików mp3"));
     }
 
-    // The caption counts the files; the panel is painted at the start and every ten files.
-    void scanCaptionIsPaintedEveryTenFiles() {
+    // The caption counts the rows as the scan hands them over: painted at the start, then with
+    // rising counts up to the folder's size.
+    void scanCaptionCountsTheFiles() {
         TempDir music;
-        for (int i = 1; i <= 25; ++i)
-            WriteMp3(music.file(QStringLiteral("%1.mp3").arg(i, 2, 10, QLatin1Char('0')).toStdString()));
+        constexpr int kFiles = 450;
+        for (int i = 1; i <= kFiles; ++i)
+            WriteMp3(music.file(QStringLiteral("%1.mp3").arg(i, 3, 10, QLatin1Char('0')).toStdString()));
         WindowUnderTest w;
         PaintRecorder recorder(w->panFiles);
         w.selectFolder(music.path());
-        QCOMPARE(w.access().FileRowCount(), 25);
-        QVERIFY(recorder.captions.contains(QStringLiteral("Szukam plików...")));
-        QVERIFY(recorder.captions.contains(QStringLiteral("10")));
-        QVERIFY(recorder.captions.contains(QStringLiteral("20")));
+        QCOMPARE(w.access().FileRowCount(), kFiles);
+        QCOMPARE(recorder.captions.value(0), QStringLiteral("Szukam plików..."));
+        QList<int> counts;
         for (const QString& caption : recorder.captions) {
             bool number = false;
             const int n = caption.toInt(&number);
-            if (number) QVERIFY2(n % 10 == 0, qPrintable(caption));
+            if (number && (counts.isEmpty() || counts.last() != n)) counts << n;
         }
+        QVERIFY2(counts.size() >= 2, qPrintable(recorder.captions.join(u',')));
+        QVERIFY(std::is_sorted(counts.begin(), counts.end()));
+        QCOMPARE(counts.last(), kFiles);
     }
 
     void folderHistoryMovesToTopAndKeepsTen() {

@@ -159,6 +159,7 @@ private slots:
         w.setMarks({1, 2, 3, 4});
         ProgressRecorder progress;
         QTest::mouseClick(w->butRemAllTG2, Qt::LeftButton);
+        QVERIFY(w.waitForCommand());
 
         QCOMPARE(w.boxes.questions, QStringList{kQuestion});
         QVERIFY(w.boxes.messages.isEmpty());
@@ -187,6 +188,7 @@ private slots:
         w.selectFolder(music.path());
         w.setMarks({1, 2, 3});
         QTest::mouseClick(w->butRemAllTG2, Qt::LeftButton);
+        QVERIFY(w.waitForCommand());
 
         QCOMPARE(ReadBytes(music.file("1 pl.mp3")), AudioWith(MakeTrailer("Za\xBF\xF3\xB3\xE6", "", "", "", "", 0, 255)));
         QCOMPARE(ReadBytes(music.file("2 plain.mp3")), AudioWith(MakeTrailer("Dvo\xF8\xE1k", "", "", "", "", 0, 255)));
@@ -215,6 +217,7 @@ private slots:
         WindowUnderTest w;
         w.selectFolder(music.path());
         QTest::mouseClick(w->butRemAllTG2, Qt::LeftButton);
+        QVERIFY(w.waitForCommand());
         QCOMPARE(ReadBytes(music.file("a.mp3")), AudioWith(MakeTrailer("t", "", "", "", "", uint8_t(track), 255)));
     }
 
@@ -227,6 +230,7 @@ private slots:
         w.boxes.answer = false;
         ProgressRecorder progress;
         QTest::mouseClick(w->butRemAllTG2, Qt::LeftButton);
+        QVERIFY(w.waitForCommand());
         QCOMPARE(w.boxes.questions, QStringList{kQuestion});
         QCOMPARE(progress.shows, 0);
         QCOMPARE(ReadBytes(music.file("a.mp3")), before);
@@ -241,6 +245,7 @@ private slots:
         w.setMarks({});
         ProgressRecorder progress;
         QTest::mouseClick(w->butRemAllTG2, Qt::LeftButton);
+        QVERIFY(w.waitForCommand());
         QCOMPARE(progress.shows, 1);
         QVERIFY(progress.fileStates().isEmpty());
         QVERIFY(w.form().findChildren<TfrmProgress*>().isEmpty());
@@ -256,6 +261,7 @@ private slots:
         w.setMarks({11, 41});
         ProgressRecorder progress;
         QTest::mouseClick(w->butRemAllTG2, Qt::LeftButton);
+        QVERIFY(w.waitForCommand());
         using S = ProgressRecorder::Shown;
         QCOMPARE(progress.fileStates(), (QList<S>{{10, 49, "11.mp3"}, {40, 49, "41.mp3"}}));
     }
@@ -278,6 +284,7 @@ private slots:
         if (all) {
             w.setMarks({1});
             QTest::mouseClick(w->butRemAllTG2, Qt::LeftButton);
+            QVERIFY(w.waitForCommand());
         } else {
             QTest::mouseClick(w->butDelTG2, Qt::LeftButton);
         }
@@ -307,6 +314,7 @@ private slots:
         w.selectFolder(music.path());
         if (!MakeReadOnly(music.file("b.mp3"))) QSKIP("cannot make a file read-only here");
         QTest::mouseClick(w->butRemAllTG2, Qt::LeftButton);
+        QVERIFY(w.waitForCommand());
         QCOMPARE(w.boxes.messages, QStringList{QStringLiteral("File access denied; the file is unchanged")});
         QCOMPARE(w.boxes.errorFiles, QStringList{QStringLiteral("b.mp3")});
         QCOMPARE(ReadBytes(music.file("a.mp3")), AudioWith(MakeTrailer("first", "", "", "", "", 0, 255)));
@@ -331,6 +339,7 @@ private slots:
         w.selectFolder(music.path());
         w.setMarks({2});
         QTest::mouseClick(w->butRemAllTG2, Qt::LeftButton);
+        QVERIFY(w.waitForCommand());
         QVERIFY(!StartsWithId3v2(music.file("b.mp3")));
         QVERIFY(!w->labtg2->isHidden());
         QTest::mouseClick(w->butCopyTG2, Qt::LeftButton);
@@ -338,6 +347,7 @@ private slots:
 
         w.setMarks({1});
         QTest::mouseClick(w->butRemAllTG2, Qt::LeftButton);
+        QVERIFY(w.waitForCommand());
         QVERIFY(!StartsWithId3v2(music.file("a.mp3")));
         QVERIFY(w->labtg2->isHidden());
         QVERIFY(w->butCopyTG2->isHidden());

@@ -91,6 +91,7 @@ private slots:
         QTest::keyClick(&w.form(), Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(w.boxes.folderStarts.size(), 2);
         QCOMPARE(w->DirList->SelectedPath(), Text(root.path()));
+        QVERIFY(w.waitForScan());
         QCOMPARE(w.access().FileNames(), std::vector<std::string>{"a.mp3"});
         QCOMPARE(w->cbCurrentDir->itemText(0), Text(root.path()));
         QVERIFY(w.boxes.messages.isEmpty());

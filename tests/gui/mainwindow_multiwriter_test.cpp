@@ -160,6 +160,7 @@ private slots:
         w.selectFolder(music.path());
         Fill(w, checked, edits);
         QTest::mouseClick(w->btWriteTags, Qt::LeftButton);
+        QVERIFY(w.waitForCommand());
         QCOMPARE(TrailerBytes(path), written);
         QCOMPARE(ReadBytes(path).size(), AudioSize() + 128);
         QVERIFY(w.boxes.messages.isEmpty());
@@ -175,6 +176,7 @@ private slots:
         w.setMarks({1, 3});
         Fill(w, Artist, Edits());
         QTest::mouseClick(w->btWriteTags, Qt::LeftButton);
+        QVERIFY(w.waitForCommand());
         QCOMPARE(TrailerBytes(music.file("a.mp3")), Expected("A", "New Artist", "", "", "", 0, 255));
         QCOMPARE(TrailerBytes(music.file("b.mp3")), MakeTrailer("B", "", ""));
         QCOMPARE(TrailerBytes(music.file("c.mp3")), Expected("", "New Artist", "", "", std::string(29, ' '), 0, 255));
@@ -190,6 +192,7 @@ private slots:
         if (!MakeReadOnly(music.file("b.mp3"))) QSKIP("cannot make a file read-only here");
         Fill(w, Artist, Edits());
         QTest::mouseClick(w->btWriteTags, Qt::LeftButton);
+        QVERIFY(w.waitForCommand());
         QCOMPARE(w.boxes.messages, QStringList{QStringLiteral("File access denied")});
         QCOMPARE(w.boxes.errorFiles, QStringList{QStringLiteral("b.mp3")});
         QCOMPARE(TrailerBytes(music.file("a.mp3")), Expected("", "New Artist", "", "", std::string(29, ' '), 0, 255));
@@ -198,6 +201,7 @@ private slots:
 
         w.setMarks({3});
         QTest::mouseClick(w->btWriteTags, Qt::LeftButton);
+        QVERIFY(w.waitForCommand());
         QCOMPARE(w.boxes.messages.size(), 1);
         QCOMPARE(ReadBytes(music.file("c.mp3")).size(), AudioSize() + 128);
     }
@@ -214,6 +218,7 @@ private slots:
         QVERIFY(std::remove(music.file("c.mp3").c_str()) == 0);
         Fill(w, Artist, Edits());
         QTest::mouseClick(w->btWriteTags, Qt::LeftButton);
+        QVERIFY(w.waitForCommand());
         QCOMPARE(w.boxes.messages, (QStringList{QStringLiteral("???"), QStringLiteral("File not found")}));
         QCOMPARE(w.boxes.errorFiles, QStringList{QStringLiteral("c.mp3")});
         QCOMPARE(ReadBytes(music.file("a.mp3")).size(), size_t(0));

@@ -42,17 +42,16 @@ void ConfirmPattern(QComboBox* box, const QString& text) {
     QTest::keyClick(box, Qt::Key_Return);
 }
 
-// Counts the grid's refills: each hides the grid while it runs.
+// Counts the recomputes of the proposed names: each sets the whole "Nowa nazwa" column at once.
 class FillCounter : public QObject {
 public:
-    explicit FillCounter(QWidget* grid) { grid->installEventFilter(this); }
-    int fills = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Hide) ++fills;
-        return false;
+    explicit FillCounter(const TStringGridEx* grid) {
+        const QAbstractItemModel* model = grid->model();
+        connect(model, &QAbstractItemModel::dataChanged, this, [this, model](const QModelIndex& from, const QModelIndex& to) {
+            if (from.column() == 2 && to.column() == 2 && from.row() == 0 && to.row() == model->rowCount() - 1) ++fills;
+        });
     }
+    int fills = 0;
 };
 
 void Toggle(QAbstractButton* button) {

@@ -97,19 +97,36 @@ std::pair<int64_t, int64_t> NextData(const FileHandle& from, int64_t pos, int64_
     return {data, hole < 0 ? end : std::min<int64_t>(hole, end)};
 }
 
+// Counts the bytes a removal has dealt with, for its caller's progress display.
+class ProgressCount {
+public:
+    ProgressCount(const CopyProgress& report, int64_t total) : report_(report), total_(total) {}
+    void Add(int64_t bytes) {
+        done_ += bytes;
+        if (report_) report_(done_, total_);
+    }
+
+private:
+    const CopyProgress& report_;
+    int64_t total_;
+    int64_t done_ = 0;
+};
+
 // Copies [begin, end) of `from` to `written` onwards in `to`. Holes are skipped, so a sparse file
 // stays sparse; the caller sets the new file's length at the end.
 void CopyRange(const FileHandle& from, int64_t begin, int64_t end, const FileHandle& to, int64_t& written,
-               std::vector<uint8_t>& buf) {
+               std::vector<uint8_t>& buf, ProgressCount& progress) {
     for (int64_t pos = begin; pos < end;) {
         const auto [data, dataEnd] = NextData(from, pos, end);
         written += data - pos;
+        if (data > pos) progress.Add(data - pos);
         for (pos = data; pos < dataEnd;) {
             const size_t n = static_cast<size_t>(std::min<int64_t>(dataEnd - pos, static_cast<int64_t>(buf.size())));
             ReadExact(from, buf.data(), n, pos);
             Check(to.WriteAt(buf.data(), n, written));
             pos += static_cast<int64_t>(n);
             written += static_cast<int64_t>(n);
+            progress.Add(static_cast<int64_t>(n));
         }
     }
 }
@@ -167,7 +184,7 @@ struct Failure {
 // tag's length, first to last, so no byte is overwritten before it has been read; then `append`
 // follows and the file is cut. A failure part way leaves a partly moved file.
 RemoveResult MoveInPlace(const std::string& path, int64_t fileSize, uint32_t tagStart, int64_t tagLength,
-                         const std::vector<uint8_t>& append, Failure& failure) {
+                         const std::vector<uint8_t>& append, Failure& failure, ProgressCount& progress) {
     FileHandle f;
     if (const int err = f.Open(path, O_RDWR)) {
         failure.err = err;
@@ -180,6 +197,7 @@ RemoveResult MoveInPlace(const std::string& path, int64_t fileSize, uint32_t tag
         failure.partlyDone = true;  // from the first write on, a failure leaves the file changed
         Check(f.WriteAt(block.data(), n, from - tagLength));
         from += static_cast<int64_t>(n);
+        progress.Add(static_cast<int64_t>(n));
     }
     if (!append.empty()) {
         failure.partlyDone = true;
@@ -228,7 +246,8 @@ bool HasTrailer(const FileHandle& f, int64_t size, int64_t audioStart) {
 // One attempt on the locked original: rrChangedMeanwhile when another program changed it while
 // it was copied (the copy is then dropped).
 RemoveResult RemoveOnce(const std::string& path, const FileHandle& original, uint32_t tagStart,
-                        const std::vector<uint8_t>& append, Failure& failure, bool& appended) {
+                        const std::vector<uint8_t>& append, Failure& failure, bool& appended,
+                        const CopyProgress& report) {
     const struct stat st = StatOf(original);
     const Version before = VersionOf(st);
     const int64_t size = before.size;
@@ -240,20 +259,21 @@ RemoveResult RemoveOnce(const std::string& path, const FileHandle& original, uin
     const std::vector<uint8_t> none;
     const bool keepAsIs = size < id3v1::kSize || HasTrailer(original, size, tagStart + tagLength);
     const std::vector<uint8_t>& trailer = keepAsIs ? none : append;
+    ProgressCount progress(report, size - tagLength);
 
     const std::string target = ResolvedPath(path);
     TempFile temp;
     if (const int err = temp.Create(FolderOf(target))) {
         if (err != EACCES && err != EPERM && err != EROFS) RaiseIoError(err);
         // The original's handle stays open: its lock covers the move.
-        const RemoveResult result = MoveInPlace(target, size, tagStart, tagLength, trailer, failure);
+        const RemoveResult result = MoveInPlace(target, size, tagStart, tagLength, trailer, failure, progress);
         appended = result == rrDone && !trailer.empty();
         return result;
     }
     std::vector<uint8_t> buf(static_cast<size_t>(std::min<int64_t>(size, kCopyBlock)));
     int64_t written = 0;
-    CopyRange(original, 0, tagStart, temp.handle, written, buf);
-    CopyRange(original, tagStart + tagLength, size, temp.handle, written, buf);
+    CopyRange(original, 0, tagStart, temp.handle, written, buf, progress);
+    CopyRange(original, tagStart + tagLength, size, temp.handle, written, buf, progress);
     if (!trailer.empty()) Check(temp.handle.WriteAt(trailer.data(), trailer.size(), written));
     // A hole at the end left the new file short of its length.
     Check(temp.handle.Truncate(written + static_cast<int64_t>(trailer.size())));
@@ -282,7 +302,7 @@ RemoveResult RemoveOnce(const std::string& path, const FileHandle& original, uin
 }
 
 RemoveResult RemoveTagFromFile(const std::string& path, uint32_t tagStart, const std::vector<uint8_t>& append,
-                               Failure& failure, bool& appended) {
+                               Failure& failure, bool& appended, const CopyProgress& progress) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         failure.err = errno;
@@ -307,14 +327,14 @@ RemoveResult RemoveTagFromFile(const std::string& path, uint32_t tagStart, const
     }
     // A change by another program during the copy starts it over once; a second one gives up
     // and leaves the file as that program made it.
-    RemoveResult result = RemoveOnce(path, original, tagStart, append, failure, appended);
-    if (result == rrChangedMeanwhile) result = RemoveOnce(path, original, tagStart, append, failure, appended);
+    RemoveResult result = RemoveOnce(path, original, tagStart, append, failure, appended, progress);
+    if (result == rrChangedMeanwhile) result = RemoveOnce(path, original, tagStart, append, failure, appended, progress);
     return result;
 }
 
 } // namespace
 
-RemoveResult Tid3v2tag::RemoveTag(const std::vector<uint8_t>& append) {
+RemoveResult Tid3v2tag::RemoveTag(const std::vector<uint8_t>& append, const CopyProgress& progress) {
     LastErrno = 0;
     RemovePartlyDone = false;
     if (LoadResult & kLoadOutcomeMask) return rrLoadFailed;
@@ -323,7 +343,7 @@ RemoveResult Tid3v2tag::RemoveTag(const std::vector<uint8_t>& append) {
     Failure failure;
     RemoveResult result;
     try {
-        result = RemoveTagFromFile(FileName, TagStart, append, failure, RemoveAppended);
+        result = RemoveTagFromFile(FileName, TagStart, append, failure, RemoveAppended, progress);
     } catch (const EInOutError& e) {
         failure.err = e.Errno;
         result = rrIoError;

@@ -13,7 +13,11 @@ public:
     explicit TForm1Access(TForm1& form) : form_(form) {}
 
     // ---- State ------------------------------------------------------------------------------
-    const std::vector<std::string>& FileNames() const { return form_.FileNames; }
+    std::vector<std::string> FileNames() const {
+        std::vector<std::string> names;
+        for (const brindlex::ScannedFile& file : form_.Files) names.push_back(file.Name);
+        return names;
+    }
     bool ShowSelectedOnly() const { return form_.ShowSelectedOnly; }
     const std::string& CurrentFile() const { return form_.CurrentFile; }
     QWidget* LastEditField() const { return form_.LastEditField; }

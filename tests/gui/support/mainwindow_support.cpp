@@ -24,6 +24,7 @@ WindowUnderTest::WindowUnderTest(const std::optional<std::string>& settings, boo
         WriteText(settingsPath(), *settings);
     }
     form_ = std::make_unique<TForm1>(&boxes);
+    if (!waitForScan()) qWarning("the scan of the last folder did not end");
     if (!show) return;
     form_->show();
     if (!QTest::qWaitForWindowExposed(form_.get())) qWarning("the window was not exposed");
@@ -43,6 +44,19 @@ std::string WindowUnderTest::closeAndReadSettings() {
 
 void WindowUnderTest::selectFolder(const std::string& path) {
     form_->controls().DirList->SelectPath(QFile::decodeName(path.c_str()));
+    if (!waitForScan()) qWarning("the scan of %s did not end", path.c_str());
+}
+
+namespace {
+constexpr int kWorkDeadlineMs = 120000; // a loaded machine may be slow, never this slow
+}
+
+bool WindowUnderTest::waitForScan() {
+    return QTest::qWaitFor([this] { return !form_->Scanning(); }, kWorkDeadlineMs);
+}
+
+bool WindowUnderTest::waitForCommand() {
+    return QTest::qWaitFor([this] { return !form_->CommandRunning(); }, kWorkDeadlineMs);
 }
 
 QStringList WindowUnderTest::column(int col) const {

@@ -25,7 +25,8 @@ void WriteMp3(const std::string& path, const Bytes& trailer = {});
 class WindowUnderTest {
 public:
     // settings: the text of the settings file before the window starts; nullopt: no file.
-    // The window is shown unless `show` is false.
+    // The window is shown unless `show` is false. The scan of the folder the settings name is
+    // waited for.
     explicit WindowUnderTest(const std::optional<std::string>& settings = std::nullopt, bool show = true);
     ~WindowUnderTest();
     WindowUnderTest(const WindowUnderTest&) = delete;
@@ -43,8 +44,12 @@ public:
     // (empty when there is none).
     std::string closeAndReadSettings();
 
-    // Makes a folder current in the tree, as a click on its node does.
+    // Makes a folder current in the tree, as a click on its node does, and waits for its scan.
     void selectFolder(const std::string& path);
+    // Wait (with a generous deadline) until the folder scan, or the batch command, under way
+    // has ended; true at once when none is running. False when the deadline passed.
+    [[nodiscard]] bool waitForScan();
+    [[nodiscard]] bool waitForCommand();
     // The cells of one column over the file rows, top to bottom.
     QStringList column(int col) const;
     QStringList marks() const { return column(0); }

@@ -1,0 +1,109 @@
+// The batch commands' file work ("Save Tags", "Remove ID3v2 tags"): it runs on the window's
+// command thread, so the window repaints and takes input meanwhile, while the progress window
+// follows it from before the first file on. A file over 50 MB shows its own percentage. One
+// command runs at a time; a click on another while it runs does nothing.
+#include "mainwindow/mForm.h"
+
+#include "controls/fProgress.h"
+#include "core/platform/file_io.h"
+#include "core/tags/id3v1.h"
+#include "mainwindow/background_work.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+
+#include <exception>
+#include <memory>
+
+using namespace brindlex;
+
+namespace {
+
+constexpr int64_t kBigFile = 50 * 1024 * 1024;
+
+QString FileNameText(const std::string& name) {
+    return QFile::decodeName(QByteArray::fromStdString(name));
+}
+
+// How the command's work ended; written on the command thread before its end is posted.
+struct BatchOutcome {
+    std::string FailedFile; // the file an error ended the command on
+    std::string Error;
+};
+
+} // namespace
+
+bool TForm1::CommandRunning() const {
+    return commands_->Busy();
+}
+
+// A batch command waits for the scan to end (it works on the rows the grid shows) and for the
+// running command; the user hears that the click did nothing.
+bool TForm1::RefuseBatchCommand() {
+    if (!Scanning() && !CommandRunning()) return false;
+    QApplication::beep();
+    return true;
+}
+
+std::vector<TForm1::BatchFile> TForm1::MarkedFiles() const {
+    std::vector<BatchFile> files;
+    for (std::size_t i = 0; i < Files.size(); ++i)
+        if (IsMarked(static_cast<int>(i) + 1)) files.push_back({static_cast<int>(i), Files[i].Name});
+    return files;
+}
+
+void TForm1::RunBatchCommand(const QString& caption, std::vector<BatchFile> files, BatchStep step,
+                             std::function<void()> finish) {
+    const std::string folder = CurrentFolder();
+    auto* progress = new TfrmProgress(this);
+    progress->Prog->setRange(0, static_cast<int>(Files.size()) - 1);
+    progress->Prog->setValue(0);
+    progress->Txt->setText(caption);
+    progress->show();
+    progress->repaint();
+
+    auto outcome = std::make_shared<BatchOutcome>();
+    commands_->Start(
+        [this, folder, files = std::move(files), step = std::move(step), outcome,
+         progress](const BackgroundWork::Job& job) {
+            for (const BatchFile& file : files) {
+                if (job.Cancelled()) return;
+                const QString name = FileNameText(file.Name);
+                // Each state is painted at once, so none is lost when files go by quickly.
+                job.Post([progress, file, name] {
+                    progress->Prog->setValue(file.Index);
+                    progress->Txt->setText(name);
+                    progress->repaint();
+                });
+                int shownPercent = -1;
+                const CopyProgress percent = [&](int64_t done, int64_t total) {
+                    if (total <= kBigFile) return;
+                    const int now = static_cast<int>(done * 100 / total);
+                    if (now == shownPercent) return;
+                    shownPercent = now;
+                    job.Post([progress, name, now] {
+                        progress->Txt->setText(QStringLiteral("%1 %2%").arg(name).arg(now));
+                        progress->repaint();
+                    });
+                };
+                const std::string path = JoinPath(folder, file.Name);
+                try {
+                    step(path, file.Name, percent);
+                } catch (const std::exception& error) {
+                    outcome->FailedFile = path;
+                    outcome->Error = error.what();
+                    return;
+                }
+                // The names the window proposes are made from the trailer the file has now.
+                job.Post([this, folder, file, tag = ReadId3v1Tag(path)] { KeepTag(folder, file.Index, file.Name, tag); });
+            }
+        },
+        [this, progress, outcome, finish = std::move(finish)] {
+            delete progress;
+            if (!outcome->Error.empty()) ShowCommandError(QString::fromUtf8(outcome->Error), outcome->FailedFile);
+            if (finish) finish();
+            emit CommandFinished();
+        });
+}
