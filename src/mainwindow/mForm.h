@@ -34,6 +34,7 @@
 #include <vector>
 
 class MessageBoxes;
+class WindowCatalogues;
 namespace brindlex { class IniFile; }
 
 // The window owns its controls (TForm1Controls), its state and its handlers; none of them is
@@ -178,6 +179,7 @@ private:
     std::string FilePath(int row) const;
     bool IsMarked(int row) const;
     int FileRowCount() const;
+    void WriteGridCaptions(); // the header row
     void FillGrid(const std::string& pattern, bool resetMarks);
     void ApplyRowFilter();
     void ShowDetailsAfterFolderChange();
@@ -201,6 +203,7 @@ private:
     bool RunReportingErrors(const std::function<void()>& command);
     std::string CommandFile; // the file the running command works on; its error names it
 
+    std::unique_ptr<WindowCatalogues> catalogues_; // the window's language, installed while it lives
     std::unique_ptr<MessageBoxes> ownMessageBoxes_; // the real dialogs, when none were given
     MessageBoxes* messageBoxes_;
     brindlex::MessageHandler previousMessageHandler_;
