@@ -78,7 +78,8 @@ TForm1::TForm1(MessageBoxes* boxes, QWidget* parent) : QMainWindow(parent) {
     {
         IniFile ini(SettingsFilePath());
         if (!ini.Path().empty()) ini.Load();
-        catalogues_ = std::make_unique<WindowCatalogues>(WindowLanguage(ini.ReadString(kSettingsSection, "Language", "-")));
+        const std::string language = ini.ReadString(kSettingsSection, "Language", "-");
+        catalogues_ = std::make_unique<WindowCatalogues>(WindowLanguage(language));
     }
 
     CreateControls();

@@ -44,7 +44,8 @@ constexpr int kSplitterWidth = 5;
 // Inside a group box: its title has room of its own above.
 constexpr QMargins kGroupMargins{4, 0, 4, 0};
 
-const char* const kEditorHint = QT_TRANSLATE_NOOP("TForm1", "CTRL + B paste filename here\nCTRL + 1..4 change letter case");
+const char* const kEditorHint =
+    QT_TRANSLATE_NOOP("TForm1", "CTRL + B paste filename here\nCTRL + 1..4 change letter case");
 
 // Every control gets the name it has in the code as its object name, so tests and UI
 // automation can find it, and an accessible name that a screen reader can speak.
@@ -221,11 +222,14 @@ void TForm1::CreateNamesPage() {
     caseRows->setContentsMargins(kGroupMargins);
     caseRows->setVerticalSpacing(0);
     caseRows->setHorizontalSpacing(2);
-    AddCaseRow(caseRows, 0, 1, {QT_TR_NOOP("Artist"), QT_TR_NOOP("ARTIST"), QT_TR_NOOP("artist"), QT_TR_NOOP("Art art"), QT_TR_NOOP("nc")},
+    AddCaseRow(caseRows, 0, 1,
+               {QT_TR_NOOP("Artist"), QT_TR_NOOP("ARTIST"), QT_TR_NOOP("artist"), QT_TR_NOOP("Art art"), QT_TR_NOOP("nc")},
                QT_TR_NOOP("artist unchanged"), CaseButtons, gbCaseFormat);
-    AddCaseRow(caseRows, 1, 2, {QT_TR_NOOP("Title"), QT_TR_NOOP("TITLE"), QT_TR_NOOP("title"), QT_TR_NOOP("Tit tit"), QT_TR_NOOP("nc")},
+    AddCaseRow(caseRows, 1, 2,
+               {QT_TR_NOOP("Title"), QT_TR_NOOP("TITLE"), QT_TR_NOOP("title"), QT_TR_NOOP("Tit tit"), QT_TR_NOOP("nc")},
                QT_TR_NOOP("title unchanged"), CaseButtons, gbCaseFormat);
-    AddCaseRow(caseRows, 2, 3, {QT_TR_NOOP("Album"), QT_TR_NOOP("ALBUM"), QT_TR_NOOP("album"), QT_TR_NOOP("Alb alb"), QT_TR_NOOP("nc")},
+    AddCaseRow(caseRows, 2, 3,
+               {QT_TR_NOOP("Album"), QT_TR_NOOP("ALBUM"), QT_TR_NOOP("album"), QT_TR_NOOP("Alb alb"), QT_TR_NOOP("nc")},
                QT_TR_NOOP("album unchanged"), CaseButtons, gbCaseFormat);
     caseRow->addWidget(gbCaseFormat);
     labBryk = Named(new QLabel(tsNames), "labBryk", tr("Pattern codes"));

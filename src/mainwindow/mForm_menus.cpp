@@ -83,7 +83,8 @@ void TForm1::ConnectMenus() {
 void TForm1::actOpenFolderClick() {
     const QString folder = messageBoxes().askFolder(this, DirList->SelectedPath());
     if (folder.isEmpty()) return;
-    if (!DirList->SelectPath(folder)) messageBoxes().showMessage(this, CoreText(brindlex::SystemErrorText(brindlex::ioFileNotFound)));
+    if (!DirList->SelectPath(folder))
+        messageBoxes().showMessage(this, CoreText(brindlex::SystemErrorText(brindlex::ioFileNotFound)));
 }
 
 void TForm1::actShortcutsClick() {

@@ -247,7 +247,8 @@ private slots:
         QTRY_VERIFY(w->Grid->isVisible());
         QCOMPARE(w->Grid->Cells(1, 0), text("Old name", "Stara nazwa"));
         QVERIFY2(w->labFileInfo->text().startsWith(QStringLiteral("MPEG ")), qPrintable(w->labFileInfo->text()));
-        QVERIFY2(w->labFileInfo->text().contains(text(", Time: 0:0", ", Czas: 0:0")), qPrintable(w->labFileInfo->text()));
+        QVERIFY2(w->labFileInfo->text().contains(text(", Time: 0:0", ", Czas: 0:0")),
+                 qPrintable(w->labFileInfo->text()));
         w.selectFolder(music.noise.path());
         QTRY_COMPARE(w->labFileInfo->text(), text("Unknown file format.", "Nieznany format pliku."));
         w.selectFolder(music.empty.path());
@@ -255,9 +256,14 @@ private slots:
         QCOMPARE(w->panFiles->text(), text("No mp3 files.", "Brak plików mp3"));
 
         // Qt's own buttons speak the window's language too.
-        const auto question = QtMessageBoxes::MakeQuestionBox(&w.form(), QStringLiteral("c"), QStringLiteral("t"));
+        const auto question = QtMessageBoxes::MakeQuestionBox(nullptr, QStringLiteral("c"), QStringLiteral("t"));
         QCOMPARE(question->button(QMessageBox::Yes)->text(), text("&Yes", "&Tak"));
         QCOMPARE(question->button(QMessageBox::No)->text(), text("&No", "&Nie"));
+
+        // The window keeps the key as the user wrote it.
+        const std::string written = w.closeAndReadSettings();
+        if (!setting.isEmpty())
+            QVERIFY2(written.find("Language=" + setting.toStdString() + "\n") != std::string::npos, written.c_str());
     }
 
     // The window's catalogues go with it: a window in English after one in Polish speaks English.
