@@ -3,6 +3,9 @@
 #include "core/platform/text_compare.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <string_view>
 #include <dirent.h>
 #include <strings.h>
 
@@ -21,15 +24,25 @@ std::vector<FolderEntry> ListFileEntries(const std::string& folder, const std::s
             entries.push_back({std::string(e->d_name, len), e->d_type});
     }
     ::closedir(dir);
-    // Same order as FileNameLess, with each name folded once.
-    std::vector<std::pair<std::u32string, FolderEntry>> keyed;
-    keyed.reserve(entries.size());
-    for (auto& e : entries) keyed.emplace_back(FoldedKey(e.Name), std::move(e));
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first < b.first : a.second.Name < b.second.Name;
+    // Same order as FileNameLess, with each name folded once; the keys share one buffer and the
+    // sort moves indexes, not names.
+    std::string keys;
+    std::vector<size_t> starts{0};
+    for (const FolderEntry& e : entries) {
+        AppendFoldedKey(keys, e.Name);
+        starts.push_back(keys.size());
+    }
+    const auto keyOf = [&](uint32_t i) { return std::string_view(keys).substr(starts[i], starts[i + 1] - starts[i]); };
+    std::vector<uint32_t> order(entries.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        const int c = keyOf(a).compare(keyOf(b));
+        return c != 0 ? c < 0 : entries[a].Name < entries[b].Name;
     });
-    for (size_t i = 0; i < keyed.size(); ++i) entries[i] = std::move(keyed[i].second);
-    return entries;
+    std::vector<FolderEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const uint32_t i : order) sorted.push_back(std::move(entries[i]));
+    return sorted;
 }
 
 std::vector<std::string> ListFiles(const std::string& folder, const std::string& extension) {

@@ -140,9 +140,13 @@ bool ScanFolder(const std::string& folder, const std::string& extension, std::si
 }
 
 std::string ProposedNameFromTag(const ScannedFile& file, const NameRules& rules) {
-    const std::string built = BuildFileName(file.Tag, rules.Pattern, rules.ProtectedWords, rules.Modes);
+    std::string built = BuildFileName(file.Tag, rules.Pattern, rules.ProtectedWords, rules.Modes);
     // Without a tag, or with nothing of a name left, the file keeps the one it has.
-    return built.empty() ? file.Name : ToUtf8(built);
+    if (built.empty()) return file.Name;
+    // Plain ASCII is the same in every code page and in UTF-8.
+    if (std::all_of(built.begin(), built.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return built;
+    return ToUtf8(built);
 }
 
 } // namespace brindlex
