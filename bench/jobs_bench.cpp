@@ -5,8 +5,9 @@
 //   names     in the process (ScanFolder + ProposedNameFromTag) and brindlex-cli names, 10,000
 //             files of 17 KB, beside readdir + open + fstat + pread 128 + close per file, serial;
 //             brindlex-cli names on 100,000 files beside the same floor
-//   io_uring  the trailer reads through io_uring (openat, statx, read, close in batches) beside
-//             the scan's threads: the faster one is what the scan uses
+//   io_uring  the bare trailer reads through io_uring (openat, statx, read, close in batches)
+//             beside the same reads on a thread per core, and the whole scan: the scan uses the
+//             faster of the two ways
 //   info      ReadFileDetails in the process and brindlex-cli info --json, 10,000 files, beside
 //             open + pread of the ID3v2 header, its body and the first frame header + close
 //   removal   removing a 5 MB tag from a 101 MB file beside copying its audio to a new file +
@@ -245,6 +246,31 @@ size_t IoUringTrailers(const std::string& folder, const std::vector<std::string>
     return tagged;
 }
 
+// The same reads (openat + fstat + pread + close) on a thread per core, each taking runs of 32
+// files from a shared counter, as the scan does.
+size_t ThreadTrailers(const std::string& folder, const std::vector<std::string>& names) {
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::atomic<size_t> next{0}, tagged{0};
+    const auto work = [&] {
+        for (size_t first; (first = next.fetch_add(32)) < names.size();) {
+            for (size_t i = first; i < std::min(first + 32, names.size()); ++i) {
+                const int fd = ::openat(dirFd, names[i].c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+                struct stat st {};
+                char buf[128];
+                if (fd >= 0 && ::fstat(fd, &st) == 0 && ::pread(fd, buf, 128, st.st_size - 128) == 128 && buf[0] == 'T')
+                    ++tagged;
+                ::close(fd);
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (unsigned i = 1; i < std::thread::hardware_concurrency(); ++i) helpers.emplace_back(work);
+    work();
+    for (std::thread& t : helpers) t.join();
+    ::close(dirFd);
+    return tagged;
+}
+
 // ---- the jobs ----
 
 size_t ScanAndName(const std::string& folder) {
@@ -345,7 +371,9 @@ int main(int argc, char** argv) {
                 Compare(("trailers via io_uring, depth " + std::to_string(depth)).c_str(), "serial",
                         [&] { TrailerFloor(dir); }, [&] { IoUringTrailers(dir, names, depth); },
                         "compare with the scan");
-            Compare("trailers via the scan's threads", "serial", [&] { TrailerFloor(dir); },
+            Compare("trailers via a thread per core", "serial", [&] { TrailerFloor(dir); },
+                    [&] { ThreadTrailers(dir, names); }, "compare with io_uring");
+            Compare("ScanFolder (io_uring; with list, sort, decode)", "serial", [&] { TrailerFloor(dir); },
                     [&] {
                         ScanFolder(dir, "mp3", 512, [](std::vector<ScannedFile>&&) {}, std::atomic<bool>{false});
                     },

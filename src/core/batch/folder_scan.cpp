@@ -5,23 +5,22 @@
 #include "core/platform/file_io.h"
 
 #include <algorithm>
-#include <condition_variable>
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
-#include <mutex>
+#include <liburing.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace brindlex {
 
 namespace {
 
-// Files a thread takes at a time: large enough that the shared counters are touched rarely, small
-// enough that the first batch is ready soon.
-constexpr std::size_t kFilesPerClaim = 32;
+// Files whose reads go to the kernel together: one system call a step for this many files.
+constexpr unsigned kRingDepth = 64;
 
-// The trailer of one entry, as ReadId3v1Tag(JoinPath(folder, name)) gives it. An entry the folder
+// The trailer of one entry, as ReadId3v1Tag(JoinPath(folder, name)) gives it, one file at a time:
+// the way for what the ring does not take, and for all when there is no ring. An entry the folder
 // calls a regular file is opened by name inside the open folder, non-blocking: should it have
 // become a FIFO or device since, the open cannot block and the fstat refuses it. Links and
 // entries of unknown kind take the careful path that opens nothing but regular files; what the
@@ -37,106 +36,150 @@ Id3v1Tag ReadEntryTrailer(int folderFd, const std::string& folder, const FolderE
     return DecodeId3v1Block(Id3v1Block{});
 }
 
-// Reads the trailers into rows laid out as the batches they are handed over in. Threads (the
-// caller among them) claim runs of files from a shared counter; the caller hands each batch over
-// as soon as all its rows are in, in order.
-class ParallelScan {
+// The trailer reads of the regular files of a run, through io_uring: the opens of the whole run go
+// to the kernel in one call, then their status, their reads and their closes, so a run costs four
+// system calls instead of four a file. The results are ReadEntryTrailer's.
+class TrailerRing {
 public:
-    ParallelScan(const std::string& folder, std::vector<FolderEntry>& entries, std::size_t batchSize,
-                 const std::atomic<bool>& cancel)
-        : folder_(folder), entries_(entries), batchSize_(batchSize), cancel_(cancel),
-          batches_((entries.size() + batchSize - 1) / batchSize), missing_(batches_.size()),
-          folderFd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        for (std::size_t b = 0; b < batches_.size(); ++b) {
-            missing_[b] = std::min(batchSize, entries.size() - b * batchSize);
-            batches_[b].resize(missing_[b]);
-        }
+    TrailerRing() { ok_ = io_uring_queue_init(kRingDepth, &ring_, 0) == 0; }
+    ~TrailerRing() {
+        if (ok_) io_uring_queue_exit(&ring_);
     }
+    TrailerRing(const TrailerRing&) = delete;
+    TrailerRing& operator=(const TrailerRing&) = delete;
 
-    ~ParallelScan() {
-        stop_ = true;
-        for (std::thread& t : helpers_) t.join();
-    }
+    // False when the system offers no io_uring (an old kernel, or one that forbids it).
+    bool Usable() const { return ok_; }
 
-    bool Run(const std::function<void(std::vector<ScannedFile>&&)>& onBatch) {
-        const std::size_t claims = (entries_.size() + kFilesPerClaim - 1) / kFilesPerClaim;
-        const std::size_t threads = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), claims);
-        for (std::size_t i = 1; i < threads; ++i) helpers_.emplace_back([this] {
-            while (ReadClaim()) {
-            }
-        });
-        for (std::size_t next = 0; next < batches_.size(); ++next) {
-            // Helps with the reading until the batch due next is complete.
-            while (!BatchReady(next)) {
-                if (Stopped()) return false;
-                if (!ReadClaim()) {
-                    std::unique_lock lock(mutex_);
-                    ready_.wait(lock, [&] { return missing_[next] == 0 || Stopped(); });
-                }
-            }
-            if (Stopped()) return false;
-            onBatch(std::move(batches_[next]));
-        }
-        return !cancel_.load();
-    }
-
-private:
-    bool Stopped() const { return stop_ || cancel_.load(std::memory_order_relaxed); }
-
-    bool BatchReady(std::size_t b) {
-        std::lock_guard lock(mutex_);
-        return missing_[b] == 0;
-    }
-
-    // Reads the next run of files; false when none is left or the scan stops.
-    bool ReadClaim() {
-        if (Stopped()) {
-            // Wakes the caller, which may wait for rows that will now never come.
-            std::lock_guard lock(mutex_);
-            ready_.notify_all();
+    // Reads the tags of those of the n entries that the folder calls regular files into their
+    // rows. False when the ring failed: nothing is left open, the ring is not used again, and the
+    // caller reads these files another way.
+    bool Read(int folderFd, const FolderEntry* entries, ScannedFile* rows, unsigned n) {
+        count_ = 0;
+        for (unsigned i = 0; i < n; ++i)
+            if (entries[i].Type == DT_REG) slots_[count_++] = Slot{.Row = i};
+        const bool read =
+            Step([](const Slot&) { return true; },
+                 [&](io_uring_sqe* sqe, Slot& s) {
+                     io_uring_prep_openat(sqe, folderFd, entries[s.Row].Name.c_str(),
+                                          O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+                 },
+                 [](Slot& s, int res) { s.Fd = res; }) &&
+            Step([](const Slot& s) { return s.Fd >= 0; },
+                 [](io_uring_sqe* sqe, Slot& s) {
+                     io_uring_prep_statx(sqe, s.Fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_SIZE, &s.Status);
+                 },
+                 [](Slot& s, int res) { s.Regular = res == 0 && S_ISREG(s.Status.stx_mode); }) &&
+            Step([](const Slot& s) { return s.Regular; },
+                 [](io_uring_sqe* sqe, Slot& s) {
+                     io_uring_prep_read(sqe, s.Fd, s.Block.data(), id3v1::kSize, static_cast<uint64_t>(s.TrailerAt()));
+                 },
+                 [](Slot& s, int res) { s.Got = res; });
+        if (!read) {
+            for (unsigned k = 0; k < count_; ++k)
+                if (slots_[k].Fd >= 0) ::close(slots_[k].Fd);
+            io_uring_queue_exit(&ring_);
+            ok_ = false;
             return false;
         }
-        const std::size_t first = nextClaim_.fetch_add(kFilesPerClaim);
-        if (first >= entries_.size()) return false;
-        const std::size_t end = std::min(first + kFilesPerClaim, entries_.size());
-        for (std::size_t i = first; i < end; ++i) {
-            ScannedFile& row = batches_[i / batchSize_][i % batchSize_];
-            row.Tag = ReadEntryTrailer(folderFd_.Fd(), folder_, entries_[i]);
-            row.HasTag = row.Tag.IsTagged();
-            row.Name = std::move(entries_[i].Name);
+        for (unsigned k = 0; k < count_; ++k) {
+            Slot& s = slots_[k];
+            if (s.Regular && s.Got > 0 && s.Got < id3v1::kSize) {
+                // A short read goes on as ReadId3v1Tag's does, up to the trailer's end or the file's.
+                FileHandle file(s.Fd);
+                file.ReadAt(s.Block.data() + s.Got, id3v1::kSize - static_cast<size_t>(s.Got), s.TrailerAt() + s.Got);
+                s.Fd = file.Release();
+            }
+            rows[s.Row].Tag = DecodeId3v1Block(s.Block);
         }
-        std::lock_guard lock(mutex_);
-        for (std::size_t i = first; i < end;) {
-            const std::size_t b = i / batchSize_;
-            const std::size_t inBatch = std::min(end, (b + 1) * batchSize_) - i;
-            missing_[b] -= inBatch;
-            i += inBatch;
+        // Closing cannot lose anything of a file only read; a ring that fails here still closes.
+        if (!Step([](const Slot& s) { return s.Fd >= 0; },
+                  [](io_uring_sqe* sqe, Slot& s) { io_uring_prep_close(sqe, s.Fd); }, [](Slot& s, int) { s.Fd = -1; })) {
+            for (unsigned k = 0; k < count_; ++k)
+                if (slots_[k].Fd >= 0) ::close(slots_[k].Fd);
+            io_uring_queue_exit(&ring_);
+            ok_ = false;
         }
-        ready_.notify_all();
         return true;
     }
 
-    const std::string& folder_;
-    std::vector<FolderEntry>& entries_;
-    const std::size_t batchSize_;
-    const std::atomic<bool>& cancel_;
-    std::vector<std::vector<ScannedFile>> batches_;
-    std::vector<std::size_t> missing_;  // rows of each batch not yet read; guarded by mutex_
-    FileHandle folderFd_;
-    std::atomic<std::size_t> nextClaim_{0};
-    std::atomic<bool> stop_{false};
-    std::mutex mutex_;
-    std::condition_variable ready_;
-    std::vector<std::thread> helpers_;
+private:
+    struct Slot {
+        unsigned Row = 0;
+        int Fd = -1;
+        bool Regular = false;
+        int Got = 0;
+        struct statx Status {};
+        Id3v1Block Block{};
+        // A file shorter than the trailer is read from its first byte.
+        int64_t TrailerAt() const {
+            return Status.stx_size < id3v1::kSize ? 0 : static_cast<int64_t>(Status.stx_size) - id3v1::kSize;
+        }
+    };
+
+    // Queues one operation for every slot that wants it, submits them in one call and hands each
+    // slot its result. False when the ring failed (what it had taken is completed first).
+    bool Step(const std::function<bool(const Slot&)>& wants, const std::function<void(io_uring_sqe*, Slot&)>& prepare,
+              const std::function<void(Slot&, int)>& done) {
+        unsigned queued = 0;
+        for (unsigned k = 0; k < count_; ++k) {
+            if (!wants(slots_[k])) continue;
+            io_uring_sqe* sqe = io_uring_get_sqe(&ring_);
+            prepare(sqe, slots_[k]);
+            io_uring_sqe_set_data64(sqe, k);
+            ++queued;
+        }
+        int submitted;
+        while ((submitted = io_uring_submit(&ring_)) == -EINTR) {
+        }
+        for (int n = 0; n < submitted; ++n) {
+            io_uring_cqe* cqe = nullptr;
+            int rc;
+            while ((rc = io_uring_wait_cqe(&ring_, &cqe)) == -EINTR) {
+            }
+            if (rc != 0) return false;
+            done(slots_[io_uring_cqe_get_data64(cqe)], cqe->res);
+            io_uring_cqe_seen(&ring_, cqe);
+        }
+        return submitted == static_cast<int>(queued);
+    }
+
+    io_uring ring_{};
+    bool ok_ = false;
+    Slot slots_[kRingDepth];
+    unsigned count_ = 0;
 };
 
 } // namespace
 
 bool ScanFolder(const std::string& folder, const std::string& extension, std::size_t batchSize,
                 const std::function<void(std::vector<ScannedFile>&&)>& onBatch, const std::atomic<bool>& cancel) {
+    batchSize = std::max<std::size_t>(batchSize, 1);
     std::vector<FolderEntry> entries = ListFileEntries(folder, extension);
+    const FileHandle folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    TrailerRing ring;
+    std::vector<ScannedFile> batch;
+    for (std::size_t first = 0; first < entries.size(); first += kRingDepth) {
+        if (cancel.load(std::memory_order_relaxed)) return false;
+        const unsigned n = static_cast<unsigned>(std::min<std::size_t>(kRingDepth, entries.size() - first));
+        ScannedFile rows[kRingDepth];
+        const bool ringRead = ring.Usable() && folderFd.IsOpen() && ring.Read(folderFd.Fd(), &entries[first], rows, n);
+        for (unsigned i = 0; i < n; ++i) {
+            const FolderEntry& entry = entries[first + i];
+            if (!ringRead || entry.Type != DT_REG) rows[i].Tag = ReadEntryTrailer(folderFd.Fd(), folder, entry);
+            rows[i].HasTag = rows[i].Tag.IsTagged();
+            rows[i].Name = std::move(entries[first + i].Name);
+            batch.push_back(std::move(rows[i]));
+            if (batch.size() == batchSize) {
+                onBatch(std::move(batch));
+                batch.clear();
+                batch.reserve(batchSize);
+            }
+        }
+    }
     if (cancel.load()) return false;
-    return ParallelScan(folder, entries, std::max<std::size_t>(batchSize, 1), cancel).Run(onBatch);
+    if (!batch.empty()) onBatch(std::move(batch));
+    return true;
 }
 
 std::string ProposedNameFromTag(const ScannedFile& file, const NameRules& rules) {

@@ -210,4 +210,14 @@ std::string LowerCase(std::string_view text) {
     return out;
 }
 
+void UpperCaseInPlace(char* text, size_t n) {
+    const auto& t = Tables();
+    for (size_t i = 0; i < n; ++i) text[i] = static_cast<char>(t.upper[static_cast<unsigned char>(text[i])]);
+}
+
+void LowerCaseInPlace(char* text, size_t n) {
+    const auto& t = Tables();
+    for (size_t i = 0; i < n; ++i) text[i] = static_cast<char>(t.lower[static_cast<unsigned char>(text[i])]);
+}
+
 } // namespace brindlex

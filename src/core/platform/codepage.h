@@ -31,5 +31,8 @@ char UpperChar(char c);
 char LowerChar(char c);
 std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);
+// The same over n bytes in place.
+void UpperCaseInPlace(char* text, size_t n);
+void LowerCaseInPlace(char* text, size_t n);
 
 } // namespace brindlex

@@ -14,23 +14,30 @@ bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
-// Where the word (A-Z compared without case) followed by a space stands in the protected words,
-// lower-cased in the code page and followed by a space; npos when nowhere. A match may start
-// inside a protected word, as it always could.
-size_t FindProtected(std::string_view word, const std::string& protectedWords) {
-    const size_t n = word.size(), keys = protectedWords.size() + 1;
-    const auto keyAt = [&](size_t j) { return j < protectedWords.size() ? LowerChar(protectedWords[j]) : ' '; };
-    for (size_t p = 0; p + n + 1 <= keys; ++p) {
+// The protected words as a word is looked up in them: lower-cased in the code page, a space behind.
+std::string ProtectedKeys(const std::string& protectedWords) {
+    std::string keys = protectedWords + ' ';
+    LowerCaseInPlace(keys.data(), protectedWords.size());
+    return keys;
+}
+
+// Where the word (A-Z compared without case) followed by a space stands in the keys; npos when
+// nowhere. A match may start inside a protected word, as it always could.
+size_t FindProtected(std::string_view word, std::string_view keys) {
+    const size_t n = word.size();
+    for (size_t p = 0; p + n + 1 <= keys.size(); ++p) {
         size_t i = 0;
-        while (i < n && keyAt(p + i) == LowerAscii(word[i])) ++i;
-        if (i == n && keyAt(p + n) == ' ') return p;
+        while (i < n && keys[p + i] == LowerAscii(word[i])) ++i;
+        if (i == n && keys[p + n] == ' ') return p;
     }
     return std::string::npos;
 }
 
-// ChangeCase over s[from..]: every word keeps its length and every space its place, so the words
-// change where they stand and only the trimming at the end moves bytes.
-void ChangeCaseFrom(std::string& s, size_t from, CaseMode mode, const std::string& protectedWords) {
+// ChangeCase over s[from..] with the keys of its protected words: every word keeps its length
+// and every space its place, so the words change where they stand and only the trimming at the
+// end moves bytes.
+void ChangeCaseFrom(std::string& s, size_t from, CaseMode mode, const std::string& protectedWords,
+                    std::string_view keys) {
     if (mode == CaseMode::Unchanged) return;
     size_t position = 0;
     for (size_t start = from; start <= s.size(); ++position) {
@@ -40,13 +47,16 @@ void ChangeCaseFrom(std::string& s, size_t from, CaseMode mode, const std::strin
         const size_t n = end - start;
         start = end + 1;
         if (std::all_of(w, w + n, IsBlank)) continue;
-        if (const size_t p = FindProtected(std::string_view(w, n), protectedWords); p != std::string::npos) {
+        if (const size_t p = FindProtected(std::string_view(w, n), keys); p != std::string::npos) {
             protectedWords.copy(w, n, p);
-            continue;
+        } else if (mode == CaseMode::AllUpper) {
+            UpperCaseInPlace(w, n);
+        } else if (mode == CaseMode::EachWordCapital || (mode == CaseMode::FirstWordCapital && position == 0)) {
+            UpperCaseInPlace(w, 1);
+            LowerCaseInPlace(w + 1, n - 1);
+        } else {
+            LowerCaseInPlace(w, n);
         }
-        const bool capital = mode == CaseMode::EachWordCapital || (mode == CaseMode::FirstWordCapital && position == 0);
-        for (size_t i = 0; i < n; ++i)
-            w[i] = mode == CaseMode::AllUpper || (capital && i == 0) ? UpperChar(w[i]) : LowerChar(w[i]);
     }
     size_t b = from, e = s.size();
     while (b < e && IsBlank(s[b])) ++b;
@@ -58,7 +68,7 @@ void ChangeCaseFrom(std::string& s, size_t from, CaseMode mode, const std::strin
 } // namespace
 
 void ChangeCase(std::string& text, CaseMode mode, const std::string& protectedWords) {
-    ChangeCaseFrom(text, 0, mode, protectedWords);
+    if (mode != CaseMode::Unchanged) ChangeCaseFrom(text, 0, mode, protectedWords, ProtectedKeys(protectedWords));
 }
 
 void StripFileNameChars(std::string& name) {
@@ -78,11 +88,12 @@ std::string BuildFileName(const Id3v1Tag& tag, const std::string& pattern, const
     if (!tag.IsTagged()) return {};
     std::string name;
     name.reserve(pattern.size() + 3 * id3v1::kTextWidth + 8);
+    const std::string keys = ProtectedKeys(protectedWords);
     // Each field goes in as it stands and gets its letter case right there.
     const auto putField = [&](const std::string& field, CaseMode mode) {
         const size_t from = name.size();
         name += field;
-        ChangeCaseFrom(name, from, mode, protectedWords);
+        ChangeCaseFrom(name, from, mode, protectedWords, keys);
     };
     for (size_t i = 0; i < pattern.size(); ++i) {
         if (pattern[i] != '%') {
