@@ -163,14 +163,13 @@ int RunNames(const Args& args) {
     if (json) std::fputs("[", stdout);
     bool first = true;
     const bool nul = a.has("--null");
+    std::string line;
     for (const FolderFiles& g : groups) {
         ForEachProposal(g, rules, [&](const std::string& shown, const std::string&, const std::string& proposed) {
             if (json) {
-                Json entry = Json::object();
-                PutName(entry, "file", shown);
-                entry["marked"] = true;
-                PutName(entry, "proposed", proposed);
-                std::printf("%s\n  %s", first ? "" : ",", JsonLine(entry).c_str());
+                line.assign(first ? "\n  " : ",\n  ");
+                JsonLineWriter(line).Object().Name("file", shown).Key("marked").Bool(true).Name("proposed", proposed).End();
+                std::fwrite(line.data(), 1, line.size(), stdout);
             } else {
                 PrintPair(nul, "x\t", "\t", shown, proposed);
             }
