@@ -631,6 +631,15 @@ void TFolderTree::Refresh() {
     viewport()->update();
 }
 
+// A node selected without becoming current (an accessibility tool's selection or the Toggle of a
+// node) becomes the current node, so it changes the folder as a click does.
+void TFolderTree::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    QTreeView::selectionChanged(selected, deselected);
+    const QModelIndexList indexes = selected.indexes();
+    if (indexes.isEmpty() || indexes.first() == currentIndex()) return;
+    selectionModel()->setCurrentIndex(indexes.first(), QItemSelectionModel::NoUpdate);
+}
+
 TFolderNode* TFolderTree::Selected() const { return d_->model->item(currentIndex()); }
 
 TFolderNode* TFolderTree::NodeAt(const QModelIndex& index) const { return d_->model->item(index); }
