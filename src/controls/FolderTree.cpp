@@ -507,6 +507,9 @@ TFolderTree::TFolderTree(QWidget* parent) : QTreeView(parent), d_(std::make_uniq
     setHeaderHidden(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // The tree has one column, so selecting an item selects its row. Qt's accessible node selects
+    // the row of its index within its parent when rows are selected, a node elsewhere in the tree.
+    setSelectionBehavior(QAbstractItemView::SelectItems);
     setUniformRowHeights(true);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { emit OnChange(d_->model->item(current)); });
