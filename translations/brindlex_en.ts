@@ -518,6 +518,10 @@ Ctrl+1 .. Ctrl+4	Capitals: Each Word, ALL, none, First word</translation>
         <source>IniError: Tab control</source>
         <translation>IniError: Tab control</translation>
     </message>
+    <message>
+        <source>Shown file: %1</source>
+        <translation>Shown file: %1</translation>
+    </message>
 </context>
 <context>
     <name>TfrmProgress</name>
