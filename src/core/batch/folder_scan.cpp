@@ -1,6 +1,7 @@
 #include "core/batch/folder_scan.h"
 
 #include "core/batch/file_list.h"
+#include "core/platform/byte_source.h"
 #include "core/platform/codepage.h"
 #include "core/platform/file_io.h"
 
@@ -29,7 +30,7 @@ Id3v1Tag ReadEntryTrailer(int folderFd, const std::string& folder, const FolderE
     if (entry.Type == DT_REG && folderFd >= 0) {
         FileHandle file(::openat(folderFd, entry.Name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         struct stat st {};
-        if (file.IsOpen() && ::fstat(file.Fd(), &st) == 0 && S_ISREG(st.st_mode)) return ReadId3v1Tag(file, st.st_size);
+        if (file.IsOpen() && ::fstat(file.Fd(), &st) == 0 && S_ISREG(st.st_mode)) return ReadId3v1Tag(FileSource(file), st.st_size);
         return DecodeId3v1Block(Id3v1Block{});
     }
     if (entry.Type == DT_LNK || entry.Type == DT_UNKNOWN || folderFd < 0) return ReadId3v1Tag(JoinPath(folder, entry.Name));
