@@ -1,5 +1,6 @@
 #include "controls/StrGrdEx.h"
 
+#include "controls/grid_accessible.h"
 #include "controls/string_grid_model.h"
 
 #include <QHeaderView>
@@ -78,6 +79,7 @@ private:
 };
 
 TStringGridEx::TStringGridEx(QWidget* parent) : QTableView(parent), model_(new StringGridModel(this)) {
+    InstallGridAccessibility();
     setHorizontalHeader(new GridHeader(this));
     setModel(model_);
     setItemDelegate(new GridCellDelegate(this));

@@ -5,12 +5,15 @@
 #include "controls/FolderTree.h"
 #include "controls/StrGrdEx.h"
 #include "controls/fReading.h"
+#include "controls/readable_label.h"
 #include "core/platform/codepage.h"
 #include "core/platform/ini_file.h"
 #include "core/platform/settings_location.h"
 #include "core/tags/genres.h"
 #include "mainwindow/background_work.h"
+#include "mainwindow/core_texts.h"
 #include "mainwindow/message_boxes.h"
+#include "mainwindow/window_language.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -74,7 +77,15 @@ TForm1::TForm1(MessageBoxes* boxes, QWidget* parent)
         boxes = ownMessageBoxes_.get();
     }
     messageBoxes_ = boxes;
+    // The language comes first: the controls take their texts as they are made.
+    {
+        IniFile ini(SettingsFilePath());
+        if (!ini.Path().empty()) ini.Load();
+        const std::string language = ini.ReadString(kSettingsSection, "Language", "-");
+        catalogues_ = std::make_unique<WindowCatalogues>(WindowLanguage(language));
+    }
 
+    InstallReadableLabels();
     CreateControls();
     // Placed by its client area, the same kind of position the settings keep.
     QRect start(0, 0, kStartWidth, kStartHeight);
@@ -147,7 +158,7 @@ void TForm1::ConnectHandlers() {
 void TForm1::FormCreate() {
     setWindowTitle(QStringLiteral("Brindlex %1").arg(QLatin1String(kVersion)));
     labInfoVer->setText(QLatin1String(kVersion));
-    labBryk->setText(QStringLiteral("%1 - Artist\n%2 - Title\n%3 - Album\n%4 - Track"));
+    labBryk->setText(tr("%1 - Artist\n%2 - Title\n%3 - Album\n%4 - Track"));
 
     // The start-up window shows while the settings are read and the last folder is scanned.
     startupWindow_ = std::make_unique<TfrmReading>(this);
@@ -155,7 +166,7 @@ void TForm1::FormCreate() {
     startupWindow_->repaint();
 
     previousMessageHandler_ = SetMessageHandler(
-        [this](const std::string& text) { messageBoxes().showMessage(this, QString::fromUtf8(ToUtf8(text))); });
+        [this](const std::string& text) { messageBoxes().showMessage(this, CoreText(ToUtf8(text))); });
 
     ShowSelectedOnly = false;
     Files.clear();
@@ -187,7 +198,7 @@ void TForm1::FormDestroy() {
         WriteSettings(ini);
         if (ini.Save() != 0)
             messageBoxes().showMessage(
-                this, QStringLiteral("Unable to write to %1").arg(QFile::decodeName(settingsPath_.c_str())));
+                this, tr("Unable to write to %1").arg(QFile::decodeName(settingsPath_.c_str())));
     }
     SetMessageHandler(previousMessageHandler_);
     Files.clear();

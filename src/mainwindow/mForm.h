@@ -38,6 +38,7 @@
 class BackgroundWork;
 class TfrmReading;
 class MessageBoxes;
+class WindowCatalogues;
 namespace brindlex { class IniFile; }
 
 // The window owns its controls (TForm1Controls), its state and its handlers; none of them is
@@ -195,6 +196,7 @@ private:
     std::string FilePath(int row) const;
     bool IsMarked(int row) const;
     int FileRowCount() const;
+    void WriteGridCaptions(); // the header row
     brindlex::NameRules CurrentNameRules() const;
     void StartScan(std::function<void()> done);
     void AddScannedRows(std::vector<brindlex::ScannedFile>&& rows);
@@ -213,6 +215,7 @@ private:
 
     // ---- File details (mForm_details.cpp) ----------------------------------------------------
     void ShowId3v2Found(bool found);
+    void DescribeShownFile(const QString& name); // the name as the grid shows it; empty: none
 
     // ---- Single-file editor (mForm_editor.cpp) -----------------------------------------------
     void SaveTag(); // the saving itself; raises EInOutError
@@ -244,6 +247,7 @@ private:
     void ShowCommandError(const QString& text, const std::string& file);
     std::string CommandFile; // the file the running command works on; its error names it
 
+    std::unique_ptr<WindowCatalogues> catalogues_; // the window's language, installed while it lives
     std::unique_ptr<MessageBoxes> ownMessageBoxes_; // the real dialogs, when none were given
     MessageBoxes* messageBoxes_;
     brindlex::MessageHandler previousMessageHandler_;

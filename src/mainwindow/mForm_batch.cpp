@@ -8,8 +8,10 @@
 #include "core/platform/file_io.h"
 #include "core/tags/id3v1.h"
 #include "mainwindow/background_work.h"
+#include "mainwindow/core_texts.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -62,6 +64,9 @@ void TForm1::RunBatchCommand(const QString& caption, std::vector<BatchFile> file
     progress->Prog->setValue(0);
     progress->Txt->setText(caption);
     progress->show();
+    // The window system shows a new window once its events are handled: from then on each
+    // repaint below is seen.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     progress->repaint();
 
     auto outcome = std::make_shared<BatchOutcome>();
@@ -102,7 +107,7 @@ void TForm1::RunBatchCommand(const QString& caption, std::vector<BatchFile> file
         },
         [this, progress, outcome, finish = std::move(finish)] {
             delete progress;
-            if (!outcome->Error.empty()) ShowCommandError(QString::fromUtf8(outcome->Error), outcome->FailedFile);
+            if (!outcome->Error.empty()) ShowCommandError(CoreText(outcome->Error), outcome->FailedFile);
             if (finish) finish();
             emit CommandFinished();
         });

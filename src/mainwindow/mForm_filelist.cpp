@@ -29,8 +29,6 @@ using namespace brindlex;
 namespace {
 
 const QString kMark = QStringLiteral("x");
-const QString kSearching = QStringLiteral("Szukam plików...");
-const QString kNoFilesAfterFill = QStringLiteral("Brak plików mp3");
 // Rows per batch: enough that the GUI thread spends little per row, few enough that the
 // counter moves often and input is handled between batches.
 constexpr std::size_t kScanBatch = 100;
@@ -83,6 +81,12 @@ void TForm1::DirListChange() {
     });
 }
 
+void TForm1::WriteGridCaptions() {
+    Grid->setCell(0, 0, tr("Sel"));
+    Grid->setCell(1, 0, tr("Old name"));
+    Grid->setCell(2, 0, tr("New name"));
+}
+
 // Empties the grid and scans the current folder anew, every row marked; `done` runs once the
 // last row is in (not when another scan cancels this one).
 void TForm1::StartScan(std::function<void()> done) {
@@ -92,7 +96,7 @@ void TForm1::StartScan(std::function<void()> done) {
     Files.clear();
     Grid->setRowCount(1); // drops every old cell
     Grid->hide();
-    panFiles->setText(kSearching);
+    panFiles->setText(tr("Searching for files..."));
     panFiles->repaint(); // seen at once, however soon the first batch comes
     scanRules_ = CurrentNameRules();
 
@@ -135,7 +139,8 @@ void TForm1::FinishScan() {
         return;
     }
     Grid->show();
-    panFiles->setText(kNoFilesAfterFill); // seen the next time the grid is hidden
+    // Seen the next time the grid is hidden; its Polish text differs from the start-up caption's.
+    panFiles->setText(tr("No mp3 files.", "the file area once a folder had files"));
 }
 
 bool TForm1::Scanning() const {
@@ -172,5 +177,6 @@ void TForm1::ShowDetailsAfterFolderChange() {
     edGenreS->setCurrentIndex(-1);
     // No file is shown, so nothing of the previous folder's file stays on the information panel.
     labFileInfo->clear();
+    DescribeShownFile(QString());
     ShowId3v2Found(false);
 }

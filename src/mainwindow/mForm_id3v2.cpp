@@ -7,6 +7,7 @@
 #include "core/platform/codepage.h"
 #include "core/platform/file_io.h"
 #include "core/platform/io_error.h"
+#include "mainwindow/core_texts.h"
 #include "mainwindow/message_boxes.h"
 #include "mainwindow/typing_limit_edit.h"
 
@@ -22,12 +23,13 @@ using namespace brindlex;
 
 namespace {
 
-const QString kRemoveAllCaption = QStringLiteral("Removing ID3v2 tags.");
-const QString kRemoveAllQuestion = QStringLiteral("Do you want to remove ID3v2 tags ?\n"
-                                                  "\n"
-                                                  "ATTENTION !\n"
-                                                  "If there's no ID3v1 tag, it'll be created\n"
-                                                  "with data from removed ID3v2 tag.");
+const char* const kRemoveAllCaption = QT_TRANSLATE_NOOP("TForm1", "Removing ID3v2 tags.");
+const char* const kRemoveAllQuestion = QT_TRANSLATE_NOOP("TForm1",
+                                                         "Do you want to remove ID3v2 tags ?\n"
+                                                         "\n"
+                                                         "ATTENTION !\n"
+                                                         "If there's no ID3v1 tag, it'll be created\n"
+                                                         "with data from removed ID3v2 tag.");
 
 // A removal that did not happen; no header means the tag is gone already.
 bool RemovalFailed(RemoveResult result) {
@@ -43,10 +45,10 @@ EInOutError RemovalError(RemoveResult result, int err, const std::string& text) 
 
 // One message for the whole command: each file whose new ID3v1 tag lacks some of its ID3v2 text.
 QString LossesText(const std::vector<std::pair<std::string, std::vector<TextLoss>>>& files) {
-    QString text = QStringLiteral("The ID3v1 tags made from ID3v2 tags do not hold every text:");
+    QString text = TForm1::tr("The ID3v1 tags made from ID3v2 tags do not hold every text:");
     for (const auto& [name, losses] : files) {
         QStringList said;
-        for (const TextLoss& loss : losses) said << QString::fromStdString(TextLossText(loss));
+        for (const TextLoss& loss : losses) said << CoreText(TextLossText(loss));
         text += QStringLiteral("\n%1: %2").arg(QFile::decodeName(QByteArray::fromStdString(name)), said.join(QStringLiteral(", ")));
     }
     return text;
@@ -85,13 +87,13 @@ void TForm1::butDelTG2Click() {
 
 void TForm1::butRemAllTG2Click() {
     if (RefuseBatchCommand()) return;
-    if (!messageBoxes().askYesNo(this, kRemoveAllCaption, kRemoveAllQuestion)) return;
+    if (!messageBoxes().askYesNo(this, tr(kRemoveAllCaption), tr(kRemoveAllQuestion))) return;
     // Texts cut on the way are told once, after the command (also when an error ended it early:
     // the files before that one have their new tags).
     using Losses = std::vector<std::pair<std::string, std::vector<TextLoss>>>;
     auto losses = std::make_shared<Losses>(); // filled on the command thread, read once it ended
     RunBatchCommand(
-        kRemoveAllCaption, MarkedFiles(),
+        tr(kRemoveAllCaption), MarkedFiles(),
         [losses](const std::string& path, const std::string& name, const CopyProgress& progress) {
             const Id3v2StripResult result = StripId3v2(path, progress);
             if (!result.Losses.empty()) losses->emplace_back(name, result.Losses);

@@ -111,6 +111,33 @@ TEST(RemoveTag, MovesEveryByteBehindTheTag) {
     }
 }
 
+// The progress goes up block by block to every byte behind the tag, through a new file and in
+// place.
+TEST(RemoveTag, ReportsItsProgressUpToTheWholeAudio) {
+    for (bool inPlace : {false, true}) {
+        TempDir dir;
+        const std::string path = dir.file("song.mp3");
+        const size_t behind = 3 * 1048576 + 12345;
+        WriteBytes(path, Tag(2000) + Audio(behind));
+        Loaded l(path);
+        ASSERT_EQ(l.result, 0);
+        if (inPlace) {
+            ASSERT_TRUE(MakeReadOnly(dir.path()));
+        }
+        std::vector<int64_t> done;
+        const CopyProgress progress = [&](int64_t now, int64_t total) {
+            EXPECT_EQ(total, static_cast<int64_t>(behind));
+            done.push_back(now);
+        };
+        EXPECT_EQ(l.tag.RemoveTag({}, progress), rrDone);
+        MakeWritable(dir.path());
+        ASSERT_GE(done.size(), 4u) << (inPlace ? "in place" : "new file");
+        EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+        EXPECT_GT(done.front(), 0);
+        EXPECT_EQ(done.back(), static_cast<int64_t>(behind));
+    }
+}
+
 TEST(RemoveTag, BytesBeforeTheTagStay) {
     TempDir dir;
     const std::string path = dir.file("a.mp3");

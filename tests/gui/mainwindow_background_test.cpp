@@ -208,7 +208,7 @@ private slots:
             const Bytes trailer = TrailerBytes(music.file(name));
             QCOMPARE(std::string(trailer.begin() + 33, trailer.begin() + 46), std::string("the new band", 13));
         }
-        QTest::mouseClick(w->CaseButtons[3], Qt::LeftButton); // artist in lower case
+        QTest::mouseClick(w->CaseButtons[2], Qt::LeftButton); // artist in lower case
         QCOMPARE(w.column(2), SerialProposedNames(w, music.path()));
         QVERIFY(w.column(2)[1].startsWith(QStringLiteral("the new band - ")));
     }

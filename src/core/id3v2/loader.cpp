@@ -244,18 +244,23 @@ uint16_t LoadFromSource(Tid3v2tag& tag, const ByteSource& source, int64_t size, 
 } // namespace
 
 uint16_t Tid3v2tag::LoadFromFile(const std::string& fileName, int64_t startOffset) {
-    const uint32_t start = static_cast<uint32_t>(startOffset);
     LastErrno = 0;
     FileHandle file;
     if ((LastErrno = OpenRegularFile(file, fileName, O_RDONLY))) return loCannotOpen;
-    const int64_t size = file.Size();
+    return LoadFromFile(FileSource(file), file.Size(), fileName, startOffset);
+}
+
+uint16_t Tid3v2tag::LoadFromFile(const ByteSource& file, int64_t size, const std::string& fileName,
+                                 int64_t startOffset) {
+    const uint32_t start = static_cast<uint32_t>(startOffset);
+    LastErrno = 0;
     if (size < 0) {
         LastErrno = static_cast<int>(-size);
         return loIoError;
     }
     if (size <= static_cast<int64_t>(start)) return loOffsetBeyondFile;
     FileName = fileName;
-    return LoadFromSource(*this, FileSource(file), size, start);
+    return LoadFromSource(*this, file, size, start);
 }
 
 uint16_t Tid3v2tag::LoadFromBytes(const uint8_t* data, size_t size, int64_t startOffset) {
