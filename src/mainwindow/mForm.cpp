@@ -5,6 +5,7 @@
 #include "controls/FolderTree.h"
 #include "controls/StrGrdEx.h"
 #include "controls/fReading.h"
+#include "core/journal/journal.h"
 #include "core/platform/codepage.h"
 #include "core/platform/ini_file.h"
 #include "core/platform/settings_location.h"
@@ -164,6 +165,7 @@ void TForm1::FormCreate() {
     if (!settingsPath_.empty()) ini.Load(); // a missing or unreadable file reads as empty: defaults stay
     ApplyCodePage(ini);
     ReadSettings(ini);
+    ChangeJournal = std::make_unique<Journal>(JournalFolder(), JournalLimitsFromSettings(ini));
 
     reading->close();
 }

@@ -34,7 +34,7 @@
 #include <vector>
 
 class MessageBoxes;
-namespace brindlex { class IniFile; }
+namespace brindlex { class IniFile; class Journal; }
 
 // The window owns its controls (TForm1Controls), its state and its handlers; none of them is
 // public. Tests and benchmarks read the controls through controls() and reach the state and
@@ -200,6 +200,12 @@ private:
     // Runs a command; an error it raises ends it and its text goes to a message box. False then.
     bool RunReportingErrors(const std::function<void()>& command);
     std::string CommandFile; // the file the running command works on; its error names it
+
+    // ---- Change journal ----------------------------------------------------------------------
+    // The journal every command that changes files writes to (made in FormCreate with the limits
+    // of the settings). Its entries are undone through it.
+    std::unique_ptr<brindlex::Journal> ChangeJournal;
+    brindlex::Journal& changeJournal() { return *ChangeJournal; }
 
     std::unique_ptr<MessageBoxes> ownMessageBoxes_; // the real dialogs, when none were given
     MessageBoxes* messageBoxes_;
