@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -166,6 +167,7 @@ void TForm1::FormCreate() {
     ApplyCodePage(ini);
     ReadSettings(ini);
     ChangeJournal = std::make_unique<Journal>(JournalFolder(), JournalLimitsFromSettings(ini));
+    UpdateUndoActions();
 
     reading->close();
 }
@@ -246,9 +248,15 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             cbNameFormatKeyPress();
             return true;
         }
+        if (UndoRedoKey(widget, key->key(), key->modifiers())) return true;
         if (FormKeyDown(key->key(), key->modifiers())) return true;
         break;
     }
+    case QEvent::Show:
+        // Asked from the event loop, so the window is painted before the question shows.
+        if (watched == this && !std::exchange(rollbackOffered_, true))
+            QTimer::singleShot(0, this, [this] { OfferRollback(); });
+        break;
     case QEvent::Hide:
         if (watched == this && !isMinimized()) placementWhenHidden_ = geometry();
         break;

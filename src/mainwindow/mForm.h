@@ -16,6 +16,7 @@
 //   mForm_id3v2.cpp      "Copy from ID3v2", "Remove ID3v2 tag", "Remove ID3v2 tags"
 //   mForm_errors.cpp     the commands' error display
 //   mForm_menus.cpp      the menu bar
+//   mForm_undo.cpp       Undo, Redo and History of the Edit menu; the offer to roll back at start
 #pragma once
 
 #include "core/id3v2/id3v2.h"
@@ -27,6 +28,7 @@
 #include <QMainWindow>
 #include <QRect>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,7 +36,7 @@
 #include <vector>
 
 class MessageBoxes;
-namespace brindlex { class IniFile; class Journal; }
+namespace brindlex { class IniFile; class Journal; struct UndoResult; }
 
 // The window owns its controls (TForm1Controls), its state and its handlers; none of them is
 // public. Tests and benchmarks read the controls through controls() and reach the state and
@@ -94,6 +96,11 @@ private slots:
     void actOpenFolderClick();
     void actShortcutsClick();
     void actAboutClick();
+
+    // ---- Undo, redo, history (mForm_undo.cpp) ------------------------------------------------
+    void actUndoClick();
+    void actRedoClick();
+    void actHistoryClick();
 
     // ---- Renaming (mForm_rename.cpp) ---------------------------------------------------------
     void btRenameFilesClick();
@@ -206,6 +213,22 @@ private:
     // of the settings). Its entries are undone through it.
     std::unique_ptr<brindlex::Journal> ChangeJournal;
     brindlex::Journal& changeJournal() { return *ChangeJournal; }
+
+    // ---- Undo, redo, history (mForm_undo.cpp) ------------------------------------------------
+    void ConnectUndo();
+    // Undo's and Redo's texts and enabled state follow the journal; run after every command.
+    void UpdateUndoActions();
+    // Ctrl+Z or Ctrl+Shift+Z that reached a control rather than the window's shortcut (a text
+    // box claims them, a disabled action lets them through): the window's Undo or Redo, unless
+    // the text box has its own to do. True when the key was used.
+    bool UndoRedoKey(QWidget* control, int key, Qt::KeyboardModifiers modifiers);
+    // Undoes one entry, tells the files it could not restore and reads the file list and the
+    // shown file again.
+    void UndoEntry(uint64_t id);
+    void ReadFilesAfterUndo(const brindlex::UndoResult& result);
+    // Asks whether to roll back the commands a crash left unfinished (once, after the first show).
+    void OfferRollback();
+    bool rollbackOffered_ = false;
 
     std::unique_ptr<MessageBoxes> ownMessageBoxes_; // the real dialogs, when none were given
     MessageBoxes* messageBoxes_;

@@ -98,6 +98,7 @@ void TForm1::SaveTag() {
     fields.TrackText = CodePageText(edTrackS);
     fields.Genre = ListIndexToGenre(edGenreS->currentIndex());
     WriteId3v1Block(CurrentFile, BuildEditorTrailer(fields));
+    UpdateUndoActions();
 
     const int row = Grid->Row();
     if (row < Grid->RowCount() - 1) Grid->setRow(row + 1);

@@ -84,6 +84,7 @@ void TForm1::butDelTG2Click() {
             throw RemovalError(result, tag.LastErrno, RemoveResultText(result, tag.LastErrno, tag.RemovePartlyDone));
         ShowId3v2Found(false);
     });
+    UpdateUndoActions();
 }
 
 void TForm1::butRemAllTG2Click() {
@@ -128,4 +129,5 @@ void TForm1::butRemAllTG2Click() {
     // The command may have cut the shown file's tag out: the editor's two buttons follow its file.
     if (Id3v2Tag && !CurrentFile.empty() && Id3v2Tag->LoadFromFile(CurrentFile, 0) != loRead) Id3v2Tag.reset();
     ShowId3v2Found(Id3v2Tag && !CurrentFile.empty());
+    UpdateUndoActions();
 }

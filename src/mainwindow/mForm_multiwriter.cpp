@@ -43,4 +43,5 @@ void TForm1::btWriteTagsClick() {
                 WriteMultiTag(CommandFile, fields);
             }
     });
+    UpdateUndoActions();
 }

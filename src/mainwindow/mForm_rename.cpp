@@ -25,4 +25,5 @@ void TForm1::btRenameFilesClick() {
     const std::string folder = CurrentFolder();
     CarryOutRenames(folder, PlanRenames(folder, requests));
     DirListChange();
+    UpdateUndoActions();
 }

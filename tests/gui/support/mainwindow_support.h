@@ -25,8 +25,10 @@ void WriteMp3(const std::string& path, const Bytes& trailer = {});
 class WindowUnderTest {
 public:
     // settings: the text of the settings file before the window starts; nullopt: no file.
-    // The window is shown unless `show` is false.
-    explicit WindowUnderTest(const std::optional<std::string>& settings = std::nullopt, bool show = true);
+    // The window is shown unless `show` is false. stateHome: the XDG_STATE_HOME the window
+    // keeps its journal in; empty: a new empty folder.
+    explicit WindowUnderTest(const std::optional<std::string>& settings = std::nullopt, bool show = true,
+                             const std::string& stateHome = {});
     ~WindowUnderTest();
     WindowUnderTest(const WindowUnderTest&) = delete;
     WindowUnderTest& operator=(const WindowUnderTest&) = delete;
@@ -56,5 +58,6 @@ public:
 
 private:
     TempDir config_;
+    TempDir state_;
     std::unique_ptr<TForm1> form_;
 };
