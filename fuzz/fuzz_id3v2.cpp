@@ -2,15 +2,17 @@
 // on its own so that later frames of an identifier are reached too, is compared with a plain
 // decode of its bytes in all four encodings, carried into CP1250 (and asked twice: undoing
 // unsynchronisation and compression happens once).
-// A tag read cleanly is then loaded from a file as well, which must agree, and removed, by
-// RemoveTag or by StripId3v2 as the last byte chooses: the file left must be the input minus the
-// tag (plus the trailer StripId3v2 adds to a file without one).
+// A tag read cleanly is then loaded from a file as well, by name and through the details' one open
+// file, which must agree, and removed, by RemoveTag or by StripId3v2 as the last byte chooses: the
+// file left must be the input minus the tag (plus the trailer StripId3v2 adds to a file without one).
 // Inputs starting with 'R' instead check the tag buffer on bodies larger than its ring: the input
 // repeated to over 64 KiB, resynchronised in pieces of input-chosen sizes, against the whole-body rule.
+#include "core/batch/file_details.h"
 #include "core/batch/id3v2_transfer.h"
 #include "core/id3v2/frame_text.h"
 #include "core/id3v2/id3v2.h"
 #include "core/id3v2/tag_buffer.h"
+#include "core/mpeg/mpeg_info_line.h"
 #include "core/platform/codepage.h"
 
 #include <cstdint>
@@ -297,6 +299,16 @@ void CheckRemoval(const uint8_t* data, size_t size, const Tid3v2tag& fromMemory)
         __builtin_trap();
     for (uint32_t i = 1; i <= tag.Frames.Count(); ++i)
         if (tag.Frames.Entry(i).Data != fromMemory.Frames.Entry(i).Data) __builtin_trap();
+    // So do the details, which read the trailer, the tag and the stream through one open file.
+    const FileDetails details = ReadFileDetails(path);
+    if (details.Id3v2Result != 0 || details.Id3v2->TagSize != tag.TagSize ||
+        details.Id3v2->Frames.Count() != tag.Frames.Count() ||
+        details.Id3v1.Header != ReadId3v1Tag(path).Header || details.Id3v1.Title != ReadId3v1Tag(path).Title)
+        __builtin_trap();
+    MpegFileInfo byName;
+    if (ScanMpegFile(path, byName, tag.TagSize) != details.MpegResult ||
+        MpegInfoLine(details.MpegResult, byName) != details.InfoLine)
+        __builtin_trap();
 
     const Bytes expected = Without(data, size, 0, size_t{tag.TagSize} + 10);
     if (size > 0 && (data[size - 1] & 1)) {

@@ -2,9 +2,10 @@
 // memory, from the start and from an offset that the first two bytes choose. The scan reads in
 // chunks; its answer must be that of a plain walk over the whole input, which knows no chunks.
 // Inputs whose last byte is odd are also written to a file and scanned there: the file scan
-// must give the memory scan's answer.
+// must give the memory scan's answer, and so must the scan over the file opened beforehand.
 #include "core/mpeg/MPEGUtils.h"
 #include "core/mpeg/mpeg_info_line.h"
+#include "core/platform/file_io.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace brindlex;
@@ -84,6 +86,17 @@ void CheckFileScan(const uint8_t* data, size_t size) {
     const int32_t memoryRc = ScanMpegBytes(data, size, fromMemory, 0);
     if (rc != memoryRc || MpegInfoLine(rc, fromFile) != MpegInfoLine(memoryRc, fromMemory)) __builtin_trap();
     if (fromFile.FileSize != fromMemory.FileSize || fromFile.FrameLength != fromMemory.FrameLength) __builtin_trap();
+
+    // The scan over a file already open (as the details read it) gives the same answer.
+    FileHandle file;
+    struct stat st {};
+    if (OpenRegularFileForReading(file, path, st) != 0) __builtin_trap();
+    MpegFileInfo fromHandle;
+    const int32_t handleRc = ScanMpegFile(file, st, path, fromHandle, 0);
+    if (handleRc != rc || MpegInfoLine(handleRc, fromHandle) != MpegInfoLine(rc, fromFile)) __builtin_trap();
+    if (fromHandle.FileSize != fromFile.FileSize || fromHandle.FrameLength != fromFile.FrameLength ||
+        fromHandle.FileAge != fromFile.FileAge)
+        __builtin_trap();
 }
 
 } // namespace

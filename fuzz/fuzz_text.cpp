@@ -1,8 +1,8 @@
 // The text helpers over arbitrary bytes; the first byte chooses which. Where a second answer
-// exists it is asked: iconv for the code page conversion, a JSON string reader for the JSON
-// writer, a plain decimal reading for the track number, the trailer decoder for the multi-file
-// writer, a model of getopt_long for the option parser. The rest is checked for the properties
-// callers rely on (orderings, the folder listing).
+// exists it is asked: iconv for the code page conversion, nlohmann::json and a JSON string reader
+// for the JSON writer, a plain decimal reading for the track number, the trailer decoder for the
+// multi-file writer, a model of getopt_long for the option parser. The rest is checked for the
+// properties callers rely on (orderings, the folder listing).
 #include "cli/cli_args.h"
 #include "cli/json_writer.h"
 #include "core/batch/file_list.h"
@@ -19,6 +19,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -99,7 +100,9 @@ void CheckCompare(std::string_view in) {
     const std::string_view b = split == std::string_view::npos ? std::string_view() : in.substr(split + 1);
     const int ab = Sign(CompareTextNoCase(a, b));
     if (ab != -Sign(CompareTextNoCase(b, a)) || CompareTextNoCase(a, a) != 0) __builtin_trap();
-    const std::u32string ka = FoldedKey(a), kb = FoldedKey(b);
+    std::string ka, kb;
+    AppendFoldedKey(ka, a);
+    AppendFoldedKey(kb, b);
     if (Sign(ka.compare(kb)) != ab) __builtin_trap();
     if (FileNameLess(a, a) || (FileNameLess(a, b) && FileNameLess(b, a))) __builtin_trap();
     if (ab < 0 && !FileNameLess(a, b)) __builtin_trap();
@@ -141,21 +144,25 @@ bool ReadJsonString(const std::string& json, std::string& out) {
 }
 
 // A name as the JSON output gives it: valid UTF-8 (iconv's judgement), read back unchanged when
-// it was valid UTF-8, and otherwise its exact bytes in the hex field beside it.
+// it was valid UTF-8, and otherwise its exact bytes in the hex field beside it. The string is
+// written as nlohmann::json writes it, byte for byte.
 void CheckJson(std::string_view in) {
-    Json object = Json::object();
-    PutName(object, "file", in);
+    std::string line;
+    JsonLineWriter(line).Object().Name("file", in).Key("n").Number(static_cast<int64_t>(in.size()) - 7).End();
+    const std::string text = nlohmann::json(ValidUtf8(in)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     std::string back, u32;
-    const std::string line = JsonLine(object["file"]);
     if (!Iconv("UTF-32LE", "UTF-8", line, u32)) __builtin_trap();
-    if (!ReadJsonString(line, back)) __builtin_trap();
+    if (!ReadJsonString(text, back)) __builtin_trap();
+    const std::string tail = ", \"n\": " + std::to_string(static_cast<int64_t>(in.size()) - 7) + "}";
     if (Iconv("UTF-32LE", "UTF-8", in, u32)) {
-        if (back != in || object.contains("file_bytes")) __builtin_trap();
+        if (back != in || line != "{\"file\": " + text + tail) __builtin_trap();
         return;
     }
+    const std::string prefix = "{\"file\": " + text + ", \"file_bytes\": \"";
+    if (line.compare(0, prefix.size(), prefix) != 0) __builtin_trap();
     std::string hex;
-    if (!object.contains("file_bytes") || !ReadJsonString(JsonLine(object["file_bytes"]), hex)) __builtin_trap();
-    if (hex.size() != in.size() * 2) __builtin_trap();
+    if (!ReadJsonString(line.substr(prefix.size() - 1, in.size() * 2 + 2), hex)) __builtin_trap();
+    if (hex.size() != in.size() * 2 || line.substr(prefix.size() + hex.size() + 1) != tail) __builtin_trap();
     for (size_t i = 0; i < in.size(); ++i)
         if (std::strtoul(hex.substr(i * 2, 2).c_str(), nullptr, 16) != static_cast<unsigned char>(in[i])) __builtin_trap();
 }

@@ -17,20 +17,75 @@ const char* kInfoHelp =
     "Prints each file's ID3v1 tag, its ID3v2 tag and the MPEG stream's properties.\n"
     "A FILE of \"-\" or --files-from LIST reads the names from there, one per line (NUL-terminated with -0).\n";
 
-// An untagged file gives {"tagged": false} alone: its fields hold nothing read from the file.
-Json Id3v1Json(const Id3v1Tag& t) {
-    Json out = {{"tagged", t.IsTagged()}};
-    if (!t.IsTagged()) return out;
-    out["title"] = ToUtf8(t.Title);
-    out["artist"] = ToUtf8(t.Artist);
-    out["album"] = ToUtf8(t.Album);
-    out["year"] = ToUtf8(t.Year);
-    out["comment"] = ToUtf8(t.Comment);
-    out["track"] = t.Track;
-    out["genre"] = t.Genre;
-    out["genre_name"] = GenreName(t.Genre);
-    return out;
-}
+// The JSON line of one file. Tag texts are carried into UTF-8 through one scratch buffer, and
+// the frame texts read into another, so a file costs no allocation per field.
+class InfoJson {
+public:
+    void Write(std::string& line, const std::string& file, const FileDetails& d, Tid3v2tag& tag) {
+        JsonLineWriter w(line);
+        w.Object().Name("file", file);
+        Id3v1(w.Key("id3v1"), d.Id3v1);
+        Id3v2(w.Key("id3v2"), d, tag);
+        Mpeg(w.Key("mpeg"), d);
+        w.End();
+    }
+
+private:
+    // Code-page text as a JSON string.
+    void Text(JsonLineWriter& w, std::string_view text) {
+        utf8_.clear();
+        AppendToUtf8(utf8_, text);
+        w.String(utf8_);
+    }
+
+    // An untagged file gives {"tagged": false} alone: its fields hold nothing read from the file.
+    void Id3v1(JsonLineWriter& w, const Id3v1Tag& t) {
+        w.Object().Key("tagged").Bool(t.IsTagged());
+        if (t.IsTagged()) {
+            Text(w.Key("title"), t.Title);
+            Text(w.Key("artist"), t.Artist);
+            Text(w.Key("album"), t.Album);
+            Text(w.Key("year"), t.Year);
+            Text(w.Key("comment"), t.Comment);
+            w.Key("track").Number(t.Track).Key("genre").Number(t.Genre);
+            w.Key("genre_name").String(t.Genre < kGenreCount ? GenreNames[t.Genre] : "");
+        }
+        w.End();
+    }
+
+    void Id3v2(JsonLineWriter& w, const FileDetails& d, Tid3v2tag& tag) {
+        w.Object().Key("result").Number(d.Id3v2Result);
+        // Without a header the version fields hold the object's defaults, not the file's.
+        if (d.Id3v2HeaderRead()) w.Key("major").Number(tag.MajorVersion).Key("revision").Number(tag.Revision);
+        w.Key("tag_size").Number(tag.TagSize).Key("padding").Number(tag.PaddingSize);
+        w.Key("frames").Array();
+        for (uint32_t i = 1; i <= tag.Frames.Count(); ++i) w.String(tag.Frames.Entry(i).FrameId);
+        w.End();
+        if (d.HasId3v2()) {
+            w.Key("texts").Object();
+            for (const char* id : kTextFrames) {
+                const int result = tag.GetFrameText(id, frameText_);
+                w.Key(id).Object().Key("result").Number(result);
+                Text(w.Key("text"), frameText_);
+                w.End();
+            }
+            w.End();
+        }
+        w.End();
+    }
+
+    static void Mpeg(JsonLineWriter& w, const FileDetails& d) {
+        const MpegFileInfo& m = d.Mpeg;
+        w.Object().Key("result").Number(d.MpegResult).Key("version").Number(m.Version).Key("layer").Number(m.Layer);
+        w.Key("channel_mode").Number(m.ChannelMode).Key("bitrate").Number(m.BitRate);
+        w.Key("sample_rate").Number(m.SampleRate).Key("duration").Number(m.Duration);
+        w.Key("file_size").Number(m.FileSize).Key("frame_length").Number(m.FrameLength);
+        w.Key("line").String(d.InfoLine).End();
+    }
+
+    static constexpr const char* kTextFrames[] = {"TIT2", "TPE1", "TALB", "COMM", "TYER", "TRCK"};
+    std::string utf8_, frameText_;
+};
 
 void PrintId3v1Text(const Id3v1Tag& t) {
     if (!t.IsTagged()) {
@@ -43,40 +98,6 @@ void PrintId3v1Text(const Id3v1Tag& t) {
                 t.Genre < kGenreCount ? GenreName(t.Genre).c_str() : "");
 }
 
-const char* const kTextFrames[] = {"TIT2", "TPE1", "TALB", "COMM", "TYER", "TRCK"};
-
-Json Id3v2Json(const FileDetails& d, Tid3v2tag& tag) {
-    Json out = {{"result", d.Id3v2Result}};
-    // Without a header the version fields hold the object's defaults, not the file's.
-    if (d.Id3v2HeaderRead()) {
-        out["major"] = tag.MajorVersion;
-        out["revision"] = tag.Revision;
-    }
-    out["tag_size"] = tag.TagSize;
-    out["padding"] = tag.PaddingSize;
-    Json frames = Json::array();
-    for (uint32_t i = 1; i <= tag.Frames.Count(); ++i) frames.push_back(ValidUtf8(tag.Frames.Entry(i).FrameId));
-    out["frames"] = std::move(frames);
-    if (d.HasId3v2()) {
-        Json texts = Json::object();
-        for (const char* id : kTextFrames) {
-            std::string text;
-            const int result = tag.GetFrameText(id, text);
-            texts[id] = {{"result", result}, {"text", ToUtf8(text)}};
-        }
-        out["texts"] = std::move(texts);
-    }
-    return out;
-}
-
-Json MpegJson(const FileDetails& d) {
-    const MpegFileInfo& m = d.Mpeg;
-    return {{"result", d.MpegResult},   {"version", m.Version},         {"layer", m.Layer},
-            {"channel_mode", m.ChannelMode}, {"bitrate", m.BitRate},   {"sample_rate", m.SampleRate},
-            {"duration", m.Duration},   {"file_size", m.FileSize},      {"frame_length", m.FrameLength},
-            {"line", ValidUtf8(d.InfoLine)}};
-}
-
 void PrintId3v2Text(const FileDetails& d, Tid3v2tag& tag) {
     if (!d.HasId3v2()) {
         std::printf("  ID3v2: none (result 0x%04X)\n", d.Id3v2Result);
@@ -84,7 +105,7 @@ void PrintId3v2Text(const FileDetails& d, Tid3v2tag& tag) {
     }
     std::printf("  ID3v2: version 2.%d.%d, %u bytes, padding %u, %u frames\n", tag.MajorVersion, tag.Revision,
                 tag.TagSize, tag.PaddingSize, tag.Frames.Count());
-    for (const char* id : kTextFrames) {
+    for (const char* id : {"TIT2", "TPE1", "TALB", "COMM", "TYER", "TRCK"}) {
         std::string text;
         if (tag.GetFrameText(id, text) == ftOk) std::printf("    %s \"%s\"\n", id, ToUtf8(text).c_str());
     }
@@ -103,6 +124,8 @@ int RunInfo(const Args& args) {
     if (a.operands().empty() && !a.has("--files-from")) return UsageError("info", "no file given");
     const bool json = a.has("--json");
     if (json) std::fputs("[", stdout);
+    InfoJson writer;
+    std::string line;
     bool first = true;
     int status = cliDone;
     for (const std::string& file : files) {
@@ -114,12 +137,9 @@ int RunInfo(const Args& args) {
             status = cliFileFailed;
         }
         if (json) {
-            Json entry = Json::object();
-            PutName(entry, "file", file);
-            entry["id3v1"] = Id3v1Json(d.Id3v1);
-            entry["id3v2"] = Id3v2Json(d, tag);
-            entry["mpeg"] = MpegJson(d);
-            std::printf("%s\n  %s", first ? "" : ",", JsonLine(entry).c_str());
+            line.assign(first ? "\n  " : ",\n  ");
+            writer.Write(line, file, d, tag);
+            std::fwrite(line.data(), 1, line.size(), stdout);
         } else {
             std::printf("%s\n  %s\n", file.c_str(), d.InfoLine.c_str());
             PrintId3v1Text(d.Id3v1);

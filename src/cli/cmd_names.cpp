@@ -3,16 +3,19 @@
 #include "cli/cli_journal.h"
 #include "cli/commands.h"
 #include "cli/json_writer.h"
-#include "core/batch/file_list.h"
+#include "core/batch/folder_scan.h"
 #include "core/batch/proposed_name.h"
 #include "core/batch/rename_files.h"
 #include "core/platform/codepage.h"
 #include "core/platform/io_error.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <set>
+#include <string_view>
 #include <sys/stat.h>
 
 using namespace brindlex;
@@ -68,13 +71,30 @@ std::string ReadRules(const CliArgs& a, NameRules& rules) {
     return "";
 }
 
-// The files one folder contributes: their names on disk and the texts that stand for them.
+// The files one folder contributes: a whole folder (listed when its turn comes), or the files
+// given, by their names on disk and the texts that stand for them.
 struct FolderFiles {
     std::string Folder;
     std::vector<std::string> Names;
     std::vector<std::string> Shown;
     bool WholeFolder = false;
 };
+
+// Calls `each` with every file of the group in order: the text shown for it, its name and its
+// proposed name. A whole folder is scanned with the trailer reads on all cores.
+void ForEachProposal(const FolderFiles& g, const NameRules& rules,
+                     const std::function<void(const std::string&, const std::string&, const std::string&)>& each) {
+    if (g.WholeFolder) {
+        const std::atomic<bool> never{false};
+        ScanFolder(g.Folder, "mp3", 512,
+                   [&](std::vector<ScannedFile>&& batch) {
+                       for (const ScannedFile& f : batch) each(f.Name, f.Name, ProposedNameFromTag(f, rules));
+                   },
+                   never);
+        return;
+    }
+    for (size_t i = 0; i < g.Names.size(); ++i) each(g.Shown[i], g.Names[i], ProposedName(g.Folder, g.Names[i], rules));
+}
 
 // A folder operand gives its MP3 files, shown by name; file operands give themselves, shown as
 // given, the files of one folder in one group (one rename plan), in the order of their first file. Prints why an operand cannot be used; returns
@@ -89,8 +109,7 @@ int CollectFiles(const std::vector<std::string>& operands, std::vector<FolderFil
             continue;
         }
         if (S_ISDIR(st.st_mode)) {
-            const std::vector<std::string> names = ListFiles(operand, "mp3");
-            groups.push_back({operand, names, names, true});
+            groups.push_back({operand, {}, {}, true});
             continue;
         }
         const size_t slash = operand.rfind('/');
@@ -121,14 +140,16 @@ int Prepare(const char* command, const char* help, const CliArgs& a, NameRules& 
     return -1;
 }
 
-// One record of the plain output: "x<TAB>a<TAB>b" / "a -> b" lines, or two NUL-terminated fields.
-void PrintPair(bool nul, const char* lineFormat, const std::string& a, const std::string& b) {
+// One record of the plain output: "<lead>a<between>b" lines ("x<TAB>a<TAB>b", "a -> b"), or two
+// NUL-terminated fields.
+void PrintPair(bool nul, std::string_view lead, std::string_view between, const std::string& a, const std::string& b) {
     if (nul) {
         std::fwrite(a.c_str(), 1, a.size() + 1, stdout);
         std::fwrite(b.c_str(), 1, b.size() + 1, stdout);
-    } else {
-        std::printf(lineFormat, a.c_str(), b.c_str());
+        return;
     }
+    for (std::string_view part : {lead, std::string_view(a), between, std::string_view(b), std::string_view("\n")})
+        std::fwrite(part.data(), 1, part.size(), stdout);
 }
 
 } // namespace
@@ -142,20 +163,19 @@ int RunNames(const Args& args) {
     const bool json = a.has("--json");
     if (json) std::fputs("[", stdout);
     bool first = true;
+    const bool nul = a.has("--null");
+    std::string line;
     for (const FolderFiles& g : groups) {
-        for (size_t i = 0; i < g.Names.size(); ++i) {
-            const std::string proposed = ProposedName(g.Folder, g.Names[i], rules);
+        ForEachProposal(g, rules, [&](const std::string& shown, const std::string&, const std::string& proposed) {
             if (json) {
-                Json entry = Json::object();
-                PutName(entry, "file", g.Shown[i]);
-                entry["marked"] = true;
-                PutName(entry, "proposed", proposed);
-                std::printf("%s\n  %s", first ? "" : ",", JsonLine(entry).c_str());
+                line.assign(first ? "\n  " : ",\n  ");
+                JsonLineWriter(line).Object().Name("file", shown).Key("marked").Bool(true).Name("proposed", proposed).End();
+                std::fwrite(line.data(), 1, line.size(), stdout);
             } else {
-                PrintPair(a.has("--null"), "x\t%s\t%s\n", g.Shown[i], proposed);
+                PrintPair(nul, "x\t", "\t", shown, proposed);
             }
             first = false;
-        }
+        });
     }
     if (json) std::fputs(first ? "]\n" : "\n]\n", stdout);
     return status;
@@ -178,7 +198,11 @@ int RunRename(const Args& args) {
         // The names are all computed first, as the window shows them before "Rename files" runs; the
         // dry run prints the plan that the real run carries out.
         std::vector<RenameRequest> requests;
-        for (const std::string& name : g.Names) requests.push_back({name, ProposedName(g.Folder, name, rules)});
+        std::vector<std::string> shown;
+        ForEachProposal(g, rules, [&](const std::string& text, const std::string& name, const std::string& proposed) {
+            shown.push_back(text);
+            requests.push_back({name, proposed});
+        });
         const std::vector<PlannedRename> plan = PlanRenames(g.Folder, requests);
         std::vector<RenameResult> results;
         if (a.has("--dry-run")) {
@@ -188,10 +212,10 @@ int RunRename(const Args& args) {
         }
         for (size_t i = 0; i < plan.size(); ++i) {
             if (const int err = results[i].Error) {
-                std::fprintf(stderr, "brindlex-cli: %s: %s\n", g.Shown[i].c_str(), SystemErrorTextFromErrno(err).c_str());
+                std::fprintf(stderr, "brindlex-cli: %s: %s\n", shown[i].c_str(), SystemErrorTextFromErrno(err).c_str());
                 status = cliFileFailed;
             }
-            PrintPair(a.has("--null"), "%s -> %s\n", g.Shown[i], results[i].NewName);
+            PrintPair(a.has("--null"), "", " -> ", shown[i], results[i].NewName);
         }
     }
     return status;

@@ -2,6 +2,8 @@
 
 #include "core/platform/utf8.h"
 
+#include <charconv>
+
 using namespace brindlex;
 
 std::string ValidUtf8(std::string_view bytes) {
@@ -16,39 +18,103 @@ std::string ValidUtf8(std::string_view bytes) {
     return out;
 }
 
-void PutName(Json& object, const std::string& key, std::string_view name) {
-    std::string text = ValidUtf8(name);
-    if (text != name) {
-        static const char kHex[] = "0123456789abcdef";
-        std::string hex;
-        hex.reserve(name.size() * 2);
-        for (const char c : name) {
-            hex += kHex[static_cast<unsigned char>(c) >> 4];
-            hex += kHex[static_cast<unsigned char>(c) & 0xF];
-        }
-        object[key] = std::move(text);
-        object[key + "_bytes"] = std::move(hex);
-    } else {
-        object[key] = std::move(text);
-    }
+void JsonLineWriter::BeforeValue() {
+    if (!afterKey_ && !first_) out_ += ", ";
+    afterKey_ = false;
+    first_ = false;
 }
 
-std::string JsonLine(const Json& value) {
-    // Strings and numbers are nlohmann's; only the layout between them is ours, one line with a
-    // space after each ':' and ',' as scripts reading the earlier output saw it.
-    if (value.is_object()) {
-        std::string out = "{";
-        bool first = true;
-        for (const auto& [key, item] : value.items()) {
-            out += (first ? "" : ", ") + JsonLine(Json(key)) + ": " + JsonLine(item);
-            first = false;
+JsonLineWriter& JsonLineWriter::Object() {
+    BeforeValue();
+    out_ += '{';
+    closers_ += '}';
+    first_ = true;
+    return *this;
+}
+
+JsonLineWriter& JsonLineWriter::Array() {
+    BeforeValue();
+    out_ += '[';
+    closers_ += ']';
+    first_ = true;
+    return *this;
+}
+
+JsonLineWriter& JsonLineWriter::End() {
+    out_ += closers_.back();
+    closers_.pop_back();
+    first_ = false;
+    return *this;
+}
+
+JsonLineWriter& JsonLineWriter::Key(std::string_view key) {
+    String(key);
+    out_ += ": ";
+    afterKey_ = true;
+    return *this;
+}
+
+JsonLineWriter& JsonLineWriter::String(std::string_view utf8) {
+    BeforeValue();
+    static const char kHex[] = "0123456789abcdef";
+    out_ += '"';
+    for (size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x80) {
+            const size_t from = i;
+            if (DecodeUtf8(utf8, i) == kInvalidUtf8) AppendUtf8(out_, 0xFFFD);
+            else out_.append(utf8.substr(from, i - from));
+            continue;
         }
-        return out + "}";
+        ++i;
+        switch (c) {
+        case '"': out_ += "\\\""; break;
+        case '\\': out_ += "\\\\"; break;
+        case '\b': out_ += "\\b"; break;
+        case '\f': out_ += "\\f"; break;
+        case '\n': out_ += "\\n"; break;
+        case '\r': out_ += "\\r"; break;
+        case '\t': out_ += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                out_ += "\\u00";
+                out_ += kHex[c >> 4];
+                out_ += kHex[c & 0xF];
+            } else {
+                out_ += static_cast<char>(c);
+            }
+        }
     }
-    if (value.is_array()) {
-        std::string out = "[";
-        for (size_t i = 0; i < value.size(); ++i) out += (i ? ", " : "") + JsonLine(value[i]);
-        return out + "]";
+    out_ += '"';
+    return *this;
+}
+
+JsonLineWriter& JsonLineWriter::Number(int64_t value) {
+    BeforeValue();
+    char digits[24];
+    out_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    return *this;
+}
+
+JsonLineWriter& JsonLineWriter::Bool(bool value) {
+    BeforeValue();
+    out_ += value ? "true" : "false";
+    return *this;
+}
+
+JsonLineWriter& JsonLineWriter::Name(std::string_view key, std::string_view name) {
+    Key(key).String(name);
+    bool valid = true;
+    for (size_t i = 0; i < name.size() && valid;) valid = DecodeUtf8(name, i) != kInvalidUtf8;
+    if (valid) return *this;
+    static const char kHex[] = "0123456789abcdef";
+    Key(std::string(key) + "_bytes");
+    BeforeValue();
+    out_ += '"';
+    for (const char c : name) {
+        out_ += kHex[static_cast<unsigned char>(c) >> 4];
+        out_ += kHex[static_cast<unsigned char>(c) & 0xF];
     }
-    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    out_ += '"';
+    return *this;
 }

@@ -1,22 +1,38 @@
-// The JSON of `info --json` and `names --json`: values are built as nlohmann::ordered_json (keys
-// keep the order they are put in) and written one object per line, in valid UTF-8 whatever bytes
-// a file name holds.
+// The JSON of `info --json` and `names --json`: one value per line, as `{"a": 1, "b": [2, "x"]}`,
+// written straight into a buffer as the values come (no value tree, no text per field), in valid
+// UTF-8 whatever bytes a file name holds.
 #pragma once
 
-#include <nlohmann/json.hpp>
-
+#include <cstdint>
 #include <string>
 #include <string_view>
-
-using Json = nlohmann::ordered_json;
 
 // The bytes as valid UTF-8: every byte that starts no complete, well-formed sequence becomes U+FFFD.
 std::string ValidUtf8(std::string_view bytes);
 
-// Puts a file name under `key`. A name that is not valid UTF-8 shows U+FFFD there for each byte
-// that does not decode, and its exact bytes go beside it, in lower-case hex, under key + "_bytes".
-void PutName(Json& object, const std::string& key, std::string_view name);
+// Appends one line's values to `out`; the caller puts the keys and values in order, each object
+// and array closed by End.
+class JsonLineWriter {
+public:
+    explicit JsonLineWriter(std::string& out) : out_(out) {}
 
-// The value on one line, as `{"a": 1, "b": [2, "x"]}`. Any text that still is not valid UTF-8
-// is written with U+FFFD in place of the bad bytes.
-std::string JsonLine(const Json& value);
+    JsonLineWriter& Object();
+    JsonLineWriter& Array();
+    JsonLineWriter& End();  // closes the innermost object or array
+    JsonLineWriter& Key(std::string_view key);
+    // Text in UTF-8; a byte that starts no well-formed sequence is written as U+FFFD.
+    JsonLineWriter& String(std::string_view utf8);
+    JsonLineWriter& Number(int64_t value);
+    JsonLineWriter& Bool(bool value);
+    // A file name under `key`. A name that is not valid UTF-8 shows U+FFFD there for each byte that
+    // does not decode, and its exact bytes go beside it, in lower-case hex, under key + "_bytes".
+    JsonLineWriter& Name(std::string_view key, std::string_view name);
+
+private:
+    void BeforeValue();
+
+    std::string& out_;
+    std::string closers_;     // the brackets still open, innermost last
+    bool first_ = true;       // nothing written yet in the innermost object or array
+    bool afterKey_ = false;   // a key was written and waits for its value
+};

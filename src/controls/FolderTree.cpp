@@ -507,6 +507,9 @@ TFolderTree::TFolderTree(QWidget* parent) : QTreeView(parent), d_(std::make_uniq
     setHeaderHidden(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // The tree has one column, so selecting an item selects its row. Qt's accessible node selects
+    // the row of its index within its parent when rows are selected, a node elsewhere in the tree.
+    setSelectionBehavior(QAbstractItemView::SelectItems);
     setUniformRowHeights(true);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { emit OnChange(d_->model->item(current)); });
@@ -629,6 +632,15 @@ void TFolderTree::Refresh() {
         d_->mountsChanged();
     }
     viewport()->update();
+}
+
+// A node selected without becoming current (an accessibility tool's selection or the Toggle of a
+// node) becomes the current node, so it changes the folder as a click does.
+void TFolderTree::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    QTreeView::selectionChanged(selected, deselected);
+    const QModelIndexList indexes = selected.indexes();
+    if (indexes.isEmpty() || indexes.first() == currentIndex()) return;
+    selectionModel()->setCurrentIndex(indexes.first(), QItemSelectionModel::NoUpdate);
 }
 
 TFolderNode* TFolderTree::Selected() const { return d_->model->item(currentIndex()); }

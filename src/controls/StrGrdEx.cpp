@@ -1,7 +1,9 @@
 #include "controls/StrGrdEx.h"
 
+#include "controls/grid_accessible.h"
 #include "controls/string_grid_model.h"
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -78,6 +80,11 @@ private:
 };
 
 TStringGridEx::TStringGridEx(QWidget* parent) : QTableView(parent), model_(new StringGridModel(this)) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(GridAccessibleFactory);
+        return true;
+    }();
+    (void)accessible;
     setHorizontalHeader(new GridHeader(this));
     setModel(model_);
     setItemDelegate(new GridCellDelegate(this));

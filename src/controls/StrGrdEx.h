@@ -2,7 +2,8 @@
 // per-row heights (0 hides a row), whole-row selection of one or several rows and resizable
 // columns; the grid is one Tab stop. Every cell gets silver bottom and right lines; the cells of
 // CheckColumn below the header are drawn as check boxes, checked when the cell holds any text.
-// Cells are data of a model, never widgets.
+// Cells are data of a model, never widgets. Accessibility tools see a table whose check cells
+// are check boxes (see grid_accessible.h).
 #pragma once
 
 #include <QStyleOptionViewItem>
@@ -59,7 +60,8 @@ signals:
     void SelectCell(int col, int row);
     // A double click on a cell; the current row is already the clicked one.
     void DblClick();
-    // A click inside the check box of `row`; the row is already the current one.
+    // A click inside the check box of `row` (the row is then the current one already), or the
+    // Toggle of its check box by an accessibility tool.
     void CheckBoxClick(int row);
     // A key reached the grid; a handler (connected directly) sets key to 0 to keep the grid from
     // acting on it.

@@ -5,6 +5,7 @@
 #include "controls/FolderTree.h"
 #include "controls/StrGrdEx.h"
 #include "controls/fReading.h"
+#include "controls/readable_label.h"
 #include "core/journal/journal.h"
 #include "core/platform/codepage.h"
 #include "core/platform/ini_file.h"
@@ -74,6 +75,7 @@ TForm1::TForm1(MessageBoxes* boxes, QWidget* parent) : QMainWindow(parent) {
     }
     messageBoxes_ = boxes;
 
+    InstallReadableLabels();
     CreateControls();
     // Placed by its client area, the same kind of position the settings keep.
     QRect start(0, 0, kStartWidth, kStartHeight);

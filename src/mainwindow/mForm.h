@@ -191,6 +191,7 @@ private:
 
     // ---- File details (mForm_details.cpp) ----------------------------------------------------
     void ShowId3v2Found(bool found);
+    void DescribeShownFile(const QString& name); // the name as the grid shows it; empty: none
 
     // ---- Single-file editor (mForm_editor.cpp) -----------------------------------------------
     void SaveTag(); // the saving itself; raises EInOutError

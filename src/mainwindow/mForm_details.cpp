@@ -9,6 +9,7 @@
 #include "mainwindow/typing_limit_edit.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QToolButton>
 
@@ -25,6 +26,7 @@ QString TagText(const std::string& text) {
 void TForm1::GridSelectCell(int, int row) {
     if (row < 1 || row > static_cast<int>(FileNames.size()) || Grid->Cells(1, row).isEmpty()) return;
     CurrentFile = FilePath(row);
+    DescribeShownFile(Grid->Cells(1, row));
     FileDetails details = ReadFileDetails(CurrentFile);
     // The window keeps the shown file's tag only, and only a readable one.
     Id3v2Tag = details.HasId3v2() ? std::move(details.Id3v2) : nullptr;
@@ -46,6 +48,15 @@ void TForm1::GridSelectCell(int, int row) {
                             static_cast<QLineEdit*>(edAlbumS), static_cast<QLineEdit*>(edCommentS),
                             static_cast<QLineEdit*>(edYearS), static_cast<QLineEdit*>(edTrackS)})
         edit->setCursorPosition(0);
+}
+
+// The editor's group and fields are described by the file they show, so a screen reader tells
+// which file came up (after Enter moved to the next one, the focused field's description changes).
+void TForm1::DescribeShownFile(const QString& name) {
+    const QString description = name.isEmpty() ? QString() : tr("Shown file: %1").arg(name);
+    for (QWidget* widget : std::initializer_list<QWidget*>{GroupBox3, edTitleS, edArtistS, edAlbumS, edCommentS,
+                                                           edYearS, edTrackS, edGenreS})
+        if (widget->accessibleDescription() != description) widget->setAccessibleDescription(description);
 }
 
 void TForm1::ShowId3v2Found(bool found) {

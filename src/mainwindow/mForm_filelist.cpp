@@ -141,5 +141,6 @@ void TForm1::ShowDetailsAfterFolderChange() {
     edGenreS->setCurrentIndex(-1);
     // No file is shown, so nothing of the previous folder's file stays on the information panel.
     labFileInfo->clear();
+    DescribeShownFile(QString());
     ShowId3v2Found(false);
 }

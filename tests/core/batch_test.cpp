@@ -4,8 +4,10 @@
 #include "core/batch/proposed_name.h"
 #include "core/batch/rename_files.h"
 #include "core/platform/safe_rename.h"
+#include "core/platform/text_compare.h"
 #include "support/test_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -25,6 +27,20 @@ TEST(ListFiles, MatchesExtensionInAnyCaseAndSortsWithoutCase) {
               (std::vector<std::string>{".mp3", "A.MP3", "a.mp3", "b.mp3", "d.Mp3", "x.mp3"}));
     EXPECT_TRUE(ListFiles(dir.file("missing"), "mp3").empty());
     EXPECT_TRUE(ListFiles("", "mp3").empty());
+}
+
+TEST(ListFiles, SortsLikeFileNameLess) {
+    // Letters beyond ASCII fold through Unicode, an invalid byte sorts above every character, a
+    // name that starts another comes first, and names equal but for case keep a fixed order.
+    const std::vector<std::string> names = {
+        "\xc5\x9ar.mp3", "\xc5\x9br.mp3", "sr.mp3", "Sz.mp3", "s.mp3", "\xff.mp3", "\xfe\xff.mp3",
+        "z\xff.mp3", "Z\xc3\xa9.mp3", "ze.mp3", "ZE.mp3", "zE.mp3", "\xe2\x82\xac.mp3", "\xf0\x9f\x8e\xb5.mp3",
+        "~.mp3", "_.mp3", "a b.mp3", "a.b.mp3", "\xc3\x89t\xc3\xa9.mp3", "\xc3\xa9t\xc3\xa9.mp3", "ete.mp3"};
+    TempDir dir;
+    for (const std::string& n : names) WriteText(dir.file(n), "x");
+    std::vector<std::string> expected = names;
+    std::sort(expected.begin(), expected.end(), FileNameLess);
+    EXPECT_EQ(ListFiles(dir.path(), "mp3"), expected);
 }
 
 TEST(RenameNoReplace, NeverReplacesAnotherFile) {

@@ -135,11 +135,22 @@ start_brindlex() {
 }
 
 # close_brindlex: Alt+F4 through the window manager, as a user closes it; the program must end
-# by itself with status 0.
+# by itself with status 0. The keys go to whichever window is active, so they are sent only once the
+# window manager names this window active, and again (with the window activated again) while the
+# program runs: on a busy machine an activation can land after the keys.
 close_brindlex() {
-    timeout 60 xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
-    xdotool key --clearmodifiers alt+F4
-    timeout 120 tail --pid="$APP_PID" -f /dev/null || fail "the program did not end within 120 s of Alt+F4"
+    local deadline=$((SECONDS + 180)) next_try=0
+    while kill -0 "$APP_PID" 2>/dev/null; do
+        ((SECONDS < deadline)) || fail "the program did not end within 180 s of Alt+F4"
+        if ((SECONDS >= next_try)); then
+            timeout 60 xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
+            if [[ $(xdotool getactivewindow 2>/dev/null) == "$WINDOW" ]]; then
+                xdotool key --clearmodifiers alt+F4
+                next_try=$((SECONDS + 20))
+            fi
+        fi
+        sleep 0.1
+    done
     local status=0
     wait "$APP_PID" || status=$?
     APP_PID=

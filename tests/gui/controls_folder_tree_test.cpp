@@ -5,6 +5,7 @@
 #include "controls/folder_namespace.h"
 #include "gui/support/fake_namespace.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -42,6 +43,7 @@ private slots:
     void unloadedFoldersAreUnwatched();
     void refreshRereadsLoadedFoldersAtOnce();
     void reactivationRebuildsWithoutSelection();
+    void accessibleSelectionChangesTheFolder();
 
 private:
     QString path(const QString& relative) const { return tmp_->path() + u'/' + relative; }
@@ -293,6 +295,39 @@ void FolderTreeTest::reactivationRebuildsWithoutSelection() {
     QCOMPARE(tree_->Selected(), nullptr);
     QCOMPARE(tree_->SelectedPath(), QString());
     QVERIFY(tree_->SelectPath(path("music/Rock")));
+}
+
+// A screen reader chooses a folder by selecting its row through the tree's table interface or by
+// the Toggle of its node: either makes it the selected folder, as a click does.
+void FolderTreeTest::accessibleSelectionChangesTheFolder() {
+    tree_->setActive(true);
+    TFolderNode* music = tree_->SelectPath(path("music"));
+    QVERIFY(music);
+    tree_->expand(tree_->IndexOf(music));
+    tree_->SelectPath(path("music/jazz"));
+    QSignalSpy changes(tree_.get(), &TFolderTree::OnChange);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(tree_.get());
+    QVERIFY(face && face->tableInterface());
+    // The tree's rows as it shows them: find a node several levels down, below other nodes.
+    auto rowOf = [&](const QString& text) {
+        for (int row = 0; row < face->tableInterface()->rowCount(); ++row)
+            if (face->tableInterface()->cellAt(row, 0)->text(QAccessible::Name) == text) return row;
+        return -1;
+    };
+    const int blues = rowOf("Blues");
+    QVERIFY(blues > 0);
+    QVERIFY(face->tableInterface()->selectRow(blues));
+    QCOMPARE(tree_->SelectedPath(), path("music/Blues"));
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.last().first().value<TFolderNode*>(), tree_->Selected());
+
+    QAccessibleInterface* rock = face->tableInterface()->cellAt(rowOf("Rock"), 0);
+    QVERIFY(rock && rock->actionInterface());
+    rock->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QCOMPARE(tree_->SelectedPath(), path("music/Rock"));
+    QCOMPARE(changes.count(), 2);
+    QVERIFY(tree_->selectionModel()->isSelected(tree_->currentIndex()));
+    QCOMPARE(tree_->selectionModel()->selectedIndexes().size(), 1);
 }
 
 QTEST_MAIN(FolderTreeTest)

@@ -84,6 +84,9 @@ private slots:
     void hiddenRowDrawsNothing();
     void cellsAreAddressedByColumnAndRow();
     void marksReadAsCheckedCells();
+    void marksReadAsCheckBoxesNamedByTheirRow();
+    void cellActions();
+    void viewEventsNameTheRightCells();
     void manyRowsCreateNoWidgets();
     void selectionDoubleClickAndKeys();
     void clickInsideTheCheckBoxOnly();
@@ -282,6 +285,112 @@ void GridTest::marksReadAsCheckedCells() {
     QVERIFY(marked->state().checked);
     QVERIFY(!unmarked->state().checked);
     QCOMPARE(table->tableInterface()->columnDescription(1), QString("Stara nazwa"));
+}
+
+// A mark is a check box named by the row's name cell; the other cells are plain cells.
+void GridTest::marksReadAsCheckBoxesNamedByTheirRow() {
+    TStringGridEx grid;
+    SetUpFileGrid(grid, 3);
+    grid.setCell(0, 1, "x");
+    grid.setCell(1, 1, "a.mp3");
+    grid.setCell(2, 1, "A - B.mp3");
+    grid.setCell(1, 2, "b.mp3");
+    grid.show();
+    QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(&grid)->tableInterface();
+    QVERIFY(table);
+    const struct {
+        int row, col;
+        QAccessible::Role role;
+        QString name;
+    } cells[] = {
+        {0, 0, QAccessible::CheckBox, "a.mp3"}, {0, 1, QAccessible::Cell, "a.mp3"},
+        {0, 2, QAccessible::Cell, "A - B.mp3"}, {1, 0, QAccessible::CheckBox, "b.mp3"},
+    };
+    for (const auto& c : cells) {
+        QAccessibleInterface* cell = table->cellAt(c.row, c.col);
+        QVERIFY(cell);
+        QCOMPARE(cell->role(), c.role);
+        QCOMPARE(cell->text(QAccessible::Name), c.name);
+        QCOMPARE(cell->state().checkable, c.col == 0);
+        QCOMPARE(cell->tableCellInterface()->rowIndex(), c.row);
+        QCOMPARE(cell->tableCellInterface()->columnIndex(), c.col);
+        QCOMPARE(cell->tableCellInterface()->columnHeaderCells().first()->text(QAccessible::Name),
+                 grid.Cells(c.col, 0));
+    }
+    QVERIFY(table->cellAt(0, 0)->state().checked);
+    QVERIFY(!table->cellAt(1, 0)->state().checked);
+    grid.setCell(0, 2, "x");
+    QVERIFY(table->cellAt(1, 0)->state().checked); // read afresh, not remembered
+    // A hidden row's cells are not shown.
+    QVERIFY(!table->cellAt(1, 1)->state().invisible);
+    grid.setRowHeights(2, 0);
+    QVERIFY(table->cellAt(1, 1)->state().invisible);
+    QVERIFY(!table->cellAt(2, 0));
+}
+
+// Toggle on a check box is a click in it (the grid's owner toggles the mark); on another cell it
+// takes its row in or out of the selection.
+void GridTest::cellActions() {
+    TStringGridEx grid;
+    SetUpFileGrid(grid, 4);
+    grid.show();
+    grid.setRow(1);
+    QSignalSpy clicks(&grid, &TStringGridEx::CheckBoxClick);
+    QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(&grid)->tableInterface();
+    QAccessibleActionInterface* mark = table->cellAt(2, 0)->actionInterface();
+    QVERIFY(mark);
+    QCOMPARE(mark->actionNames(), QStringList{QAccessibleActionInterface::toggleAction()});
+    mark->doAction(QAccessibleActionInterface::toggleAction());
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(clicks.first().first().toInt(), 3);
+    QCOMPARE(grid.Row(), 1); // a mark changes, not the current row
+    mark->doAction(QAccessibleActionInterface::pressAction()); // no such action
+    QCOMPARE(clicks.count(), 1);
+
+    QAccessibleActionInterface* name = table->cellAt(2, 1)->actionInterface();
+    name->doAction(QAccessibleActionInterface::toggleAction());
+    QCOMPARE(grid.SelectedRows(), (QList<int>{1, 3}));
+    QCOMPARE(grid.Row(), 3);
+    QVERIFY(table->cellAt(2, 1)->tableCellInterface()->isSelected());
+    name->doAction(QAccessibleActionInterface::toggleAction());
+    QCOMPARE(grid.SelectedRows(), QList<int>{1});
+    QCOMPARE(clicks.count(), 1);
+}
+
+// A table view numbers the cells in its focus and selection events as (row + 1) * (columns + 1)
+// + column + 1, counting the header row and the (hidden) header column; the grid's table lays out
+// its children the same way, so those events name the right cells.
+void GridTest::viewEventsNameTheRightCells() {
+    TStringGridEx grid;
+    SetUpFileGrid(grid, 4);
+    grid.setCell(1, 2, "b.mp3");
+    grid.show();
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&grid);
+    QAccessibleTableInterface* table = face->tableInterface();
+    QCOMPARE(face->childCount(), 4 * 4);
+    for (int row = -1; row < 3; ++row) {
+        for (int col = -1; col < 3; ++col) {
+            QAccessibleInterface* child = face->child((row + 1) * 4 + col + 1);
+            QVERIFY(child);
+            QCOMPARE(face->indexOfChild(child), (row + 1) * 4 + col + 1);
+            if (row >= 0 && col >= 0) QCOMPARE(child, table->cellAt(row, col));
+        }
+    }
+    QCOMPARE(face->child(4)->role(), QAccessible::RowHeader);
+    QCOMPARE(face->child(2)->role(), QAccessible::ColumnHeader);
+    QCOMPARE(face->child(2)->text(QAccessible::Name), QString("Stara nazwa"));
+    QCOMPARE(face->child(2 * 4 + 2)->text(QAccessible::Name), QString("b.mp3"));
+    grid.setCurrentIndex(grid.model()->index(1, 1));
+    QCOMPARE(face->focusChild(), table->cellAt(1, 1));
+
+    // Rows that go take their cells with them; a new row gets new cells.
+    QAccessibleTableModelChangeEvent removed(&grid, QAccessibleTableModelChangeEvent::RowsRemoved);
+    grid.setRowCount(3);
+    table->modelChange(&removed);
+    QVERIFY(!table->cellAt(2, 1));
+    grid.setRowCount(4);
+    QVERIFY(table->cellAt(2, 1));
+    QVERIFY(table->cellAt(2, 1)->isValid());
 }
 
 void GridTest::manyRowsCreateNoWidgets() {

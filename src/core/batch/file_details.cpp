@@ -1,16 +1,26 @@
 #include "core/batch/file_details.h"
 
 #include "core/mpeg/mpeg_info_line.h"
+#include "core/platform/file_io.h"
 
 namespace brindlex {
 
 FileDetails ReadFileDetails(const std::string& path) {
     FileDetails d;
     Tid3v2tag& tag = *d.Id3v2;
-    d.Id3v1 = ReadId3v1Tag(path);
-    d.Id3v2Result = tag.LoadFromFile(path, 0);
-    ClearMpegFileInfo(d.Mpeg);
-    d.MpegResult = ScanMpegFile(path, d.Mpeg, d.HasId3v2() ? tag.TagSize : 0);
+    FileHandle file;
+    struct stat st {};
+    if (OpenRegularFileForReading(file, path, st) != 0) {
+        // Each reader says in its own way why it cannot read the file.
+        d.Id3v1 = ReadId3v1Tag(path);
+        d.Id3v2Result = tag.LoadFromFile(path, 0);
+        d.MpegResult = ScanMpegFile(path, d.Mpeg, d.HasId3v2() ? tag.TagSize : 0);
+    } else {
+        // The one open file serves all three reads.
+        d.Id3v1 = ReadId3v1Tag(file, st.st_size);
+        d.Id3v2Result = tag.LoadFromFile(file, st.st_size, path, 0);
+        d.MpegResult = ScanMpegFile(file, st, path, d.Mpeg, d.HasId3v2() ? tag.TagSize : 0);
+    }
     d.InfoLine = MpegInfoLine(d.MpegResult, d.Mpeg);
     return d;
 }

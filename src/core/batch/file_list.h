@@ -11,4 +11,14 @@ namespace brindlex {
 // An empty or unreadable folder gives an empty list.
 std::vector<std::string> ListFiles(const std::string& folder, const std::string& extension);
 
+// One entry of the list with the kind the folder gives for it (a dirent d_type: DT_REG, DT_LNK,
+// DT_UNKNOWN where the file system does not say, ...).
+struct FolderEntry {
+    std::string Name;
+    unsigned char Type;
+};
+
+// ListFiles with each entry's kind, in the same order.
+std::vector<FolderEntry> ListFileEntries(const std::string& folder, const std::string& extension);
+
 } // namespace brindlex

@@ -244,11 +244,16 @@ uint16_t LoadFromSource(Tid3v2tag& tag, const ByteSource& source, int64_t size, 
 } // namespace
 
 uint16_t Tid3v2tag::LoadFromFile(const std::string& fileName, int64_t startOffset) {
-    const uint32_t start = static_cast<uint32_t>(startOffset);
     LastErrno = 0;
     FileHandle file;
     if ((LastErrno = OpenRegularFile(file, fileName, O_RDONLY))) return loCannotOpen;
-    const int64_t size = file.Size();
+    return LoadFromFile(file, file.Size(), fileName, startOffset);
+}
+
+uint16_t Tid3v2tag::LoadFromFile(const FileHandle& file, int64_t size, const std::string& fileName,
+                                 int64_t startOffset) {
+    const uint32_t start = static_cast<uint32_t>(startOffset);
+    LastErrno = 0;
     if (size < 0) {
         LastErrno = static_cast<int>(-size);
         return loIoError;

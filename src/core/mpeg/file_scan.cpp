@@ -24,6 +24,7 @@ namespace {
 
 constexpr size_t kTitleWidth = 30;
 constexpr int kOpenAttempts = 3;  // a full descriptor table is retried this often before giving up
+constexpr int64_t kFirstChunkSize = 4096;
 constexpr int64_t kChunkSize = 256 * 1024;
 
 // Cuts to at most `width` bytes without splitting a UTF-8 sequence.
@@ -77,6 +78,17 @@ uint16_t FileAttributes(const std::string& path) {
     return attr;
 }
 
+// The same from the file's status, without asking the system: the permission bits of the class the
+// effective user falls in.
+uint16_t FileAttributes(const struct stat& st, const std::string& path) {
+    uint16_t attr = 0;
+    const uid_t user = ::geteuid();
+    const mode_t writeBit = user == 0 ? 0 : user == st.st_uid ? S_IWUSR : ::getegid() == st.st_gid ? S_IWGRP : S_IWOTH;
+    if (writeBit != 0 && !(st.st_mode & writeBit)) attr |= kFileAttrReadOnly;
+    if (NamePart(path).starts_with('.')) attr |= kFileAttrHidden;
+    return attr;
+}
+
 uint32_t WordAt(const uint8_t* p) {
     return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
 }
@@ -102,8 +114,12 @@ int OpenForScan(const std::string& fileName, FileHandle& file) {
 // second header is decoded into `found`. A confirming read that runs past the end only rejects
 // the candidate: frames may still follow it. Returns 0 (found), or -1 (none, or a read failed).
 int SearchConfirmedFrame(const ByteSource& source, int64_t start, MpegFileInfo& found) {
-    std::vector<uint8_t> buf(static_cast<size_t>(std::clamp<int64_t>(found.FileSize - start, 4, kChunkSize)));
-    for (int64_t bufStart = start;;) {
+    // The first frame usually starts right at `start`: a first small read holds it and the one
+    // confirming it; the reads double from there while nothing is found.
+    std::vector<uint8_t> buf;
+    int64_t chunk = kFirstChunkSize;
+    for (int64_t bufStart = start;; chunk = std::min(chunk * 2, kChunkSize)) {
+        buf.resize(static_cast<size_t>(std::clamp<int64_t>(found.FileSize - bufStart, 4, chunk)));
         const int64_t got = source.ReadAt(buf.data(), buf.size(), bufStart);
         if (got < 4) return -1;
         const uint8_t* const first = buf.data();
@@ -128,6 +144,14 @@ int SearchConfirmedFrame(const ByteSource& source, int64_t start, MpegFileInfo& 
     }
 }
 
+// The search over an open file whose properties are in `info`; fills `info` when found.
+int32_t SearchFrom(const FileHandle& file, int64_t startOffset, MpegFileInfo& info) {
+    MpegFileInfo found = info;
+    if (SearchConfirmedFrame(FileSource(file), std::max<int64_t>(startOffset, 0), found) != 0) return -1;
+    info = found;
+    return 0;
+}
+
 } // namespace
 
 void ClearMpegFileInfo(MpegFileInfo& info) { info = MpegFileInfo{}; }
@@ -150,11 +174,19 @@ int32_t ScanMpegFile(const std::string& fileName, MpegFileInfo& info, int64_t st
     info.FileAge = DosFileAge(st.st_mtime);
     info.FileAttr = FileAttributes(fileName);
     info.FileSize = st.st_size;
+    return SearchFrom(file, startOffset, info);
+}
 
-    MpegFileInfo found = info;
-    if (SearchConfirmedFrame(FileSource(file), std::max<int64_t>(startOffset, 0), found) != 0) return -1;
-    info = found;
-    return 0;
+int32_t ScanMpegFile(const FileHandle& file, const struct stat& st, const std::string& fileName, MpegFileInfo& info,
+                     int64_t startOffset) {
+    ClearMpegFileInfo(info);
+    info.FileName = fileName;
+    if (!S_ISREG(st.st_mode)) return ioAccessDenied;
+    if (st.st_size <= 5) return 0;
+    info.FileAge = DosFileAge(st.st_mtime);
+    info.FileAttr = FileAttributes(st, fileName);
+    info.FileSize = st.st_size;
+    return SearchFrom(file, startOffset, info);
 }
 
 int32_t ScanMpegBytes(const uint8_t* data, size_t size, MpegFileInfo& info, int64_t startOffset) {

@@ -144,9 +144,14 @@ std::string DefaultCodePage() {
 }
 
 std::string ToUtf8(std::string_view text) {
-    const auto& t = Tables();
     std::string out;
     out.reserve(text.size());
+    AppendToUtf8(out, text);
+    return out;
+}
+
+void AppendToUtf8(std::string& out, std::string_view text) {
+    const auto& t = Tables();
     for (char c : text) {
         const auto b = static_cast<unsigned char>(c);
         if (b < 0x80) {
@@ -156,7 +161,6 @@ std::string ToUtf8(std::string_view text) {
         const char32_t cp = t.toUnicode[b];
         AppendUtf8(out, cp == kNoMapping ? U'\uFFFD' : cp);
     }
-    return out;
 }
 
 std::string FromUtf8(std::string_view utf8) {
@@ -208,6 +212,16 @@ std::string LowerCase(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = static_cast<char>(t.lower[static_cast<unsigned char>(c)]);
     return out;
+}
+
+void UpperCaseInPlace(char* text, size_t n) {
+    const auto& t = Tables();
+    for (size_t i = 0; i < n; ++i) text[i] = static_cast<char>(t.upper[static_cast<unsigned char>(text[i])]);
+}
+
+void LowerCaseInPlace(char* text, size_t n) {
+    const auto& t = Tables();
+    for (size_t i = 0; i < n; ++i) text[i] = static_cast<char>(t.lower[static_cast<unsigned char>(text[i])]);
 }
 
 } // namespace brindlex

@@ -21,6 +21,8 @@ std::string DefaultCodePage();
 // Conversions. A byte without a Unicode mapping becomes U+FFFD; a character that the code page
 // lacks becomes '?'.
 std::string ToUtf8(std::string_view text);
+// ToUtf8 appended to `out`.
+void AppendToUtf8(std::string& out, std::string_view text);
 std::string FromUtf8(std::string_view utf8);
 // The code page's byte for one character; false when the code page lacks it. Characters below
 // U+0080 are their own byte.
@@ -31,5 +33,8 @@ char UpperChar(char c);
 char LowerChar(char c);
 std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);
+// The same over n bytes in place.
+void UpperCaseInPlace(char* text, size_t n);
+void LowerCaseInPlace(char* text, size_t n);
 
 } // namespace brindlex

@@ -103,6 +103,18 @@ int OpenRegularFile(FileHandle& file, const std::string& path, int flags) {
     return err;
 }
 
+int OpenRegularFileForReading(FileHandle& file, const std::string& path, struct stat& st) {
+    struct stat named {};
+    if (::stat(path.c_str(), &named) != 0) return errno;
+    if (!S_ISREG(named.st_mode)) return kErrNotRegularFile;
+    if (const int err = file.Open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY)) return err;
+    const int err = ::fstat(file.Fd(), &st) != 0                                           ? errno
+                    : !S_ISREG(st.st_mode) || st.st_dev != named.st_dev || st.st_ino != named.st_ino ? kErrNotRegularFile
+                                                                                           : 0;
+    if (err) file.Close();
+    return err;
+}
+
 int OpenLockedRegularFile(FileHandle& file, const std::string& path, int flags, bool wait) {
     // Each round that finds the name moved on means another command finished a replacement; a
     // few rounds are plenty, the bound only keeps a pathological loop from running forever.

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <sys/stat.h>
 
 namespace brindlex {
 
@@ -45,6 +46,12 @@ private:
 // regular file is then opened through that handle (O_NONBLOCK added). Returns 0, the errno, or
 // kErrNotRegularFile.
 int OpenRegularFile(FileHandle& file, const std::string& path, int flags);
+
+// OpenRegularFile for reading, with one open and the open file's status in `st`: the name is
+// looked at first (stat) and opened only when it names a regular file, non-blocking; the open file
+// must still be that file. A name given to a FIFO or device between the look and the open is
+// opened without blocking and refused. Returns as OpenRegularFile does.
+int OpenRegularFileForReading(FileHandle& file, const std::string& path, struct stat& st);
 
 // OpenRegularFile, then an exclusive advisory lock (flock) on the file, held until the handle
 // closes: every command that changes a file takes it, so two never change one file at once. When

@@ -43,11 +43,25 @@ int CompareTextNoCase(std::string_view a, std::string_view b) {
     return 0;
 }
 
-std::u32string FoldedKey(std::string_view text) {
-    std::u32string key;
-    key.reserve(text.size());
-    for (size_t i = 0; i < text.size();) key += NextFolded(text, i);
-    return key;
+void AppendFoldedKey(std::string& key, std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        const char32_t cp = NextFolded(text, i);
+        if (cp < 0x80) {
+            key += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            key += static_cast<char>(0xC0 | cp >> 6);
+            key += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            key += static_cast<char>(0xE0 | cp >> 12);
+            key += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+            key += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            key += static_cast<char>(0xF0 | cp >> 18);
+            key += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+            key += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+            key += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
 }
 
 bool FileNameLess(std::string_view a, std::string_view b) {

@@ -40,14 +40,15 @@ Id3v1Tag DecodeId3v1Block(const Id3v1Block& block) {
 }
 
 Id3v1Tag ReadId3v1Tag(const std::string& path) {
-    Id3v1Block block{};
     FileHandle f;
-    if (OpenRegularFile(f, path, O_RDONLY) == 0) {
-        // Seeking from the end finds the trailer without asking for the file's size; a file
-        // shorter than the trailer refuses the seek and is read from its first byte.
-        const off_t at = ::lseek(f.Fd(), -id3v1::kSize, SEEK_END);
-        f.ReadAt(block.data(), block.size(), at < 0 ? 0 : at);
-    }
+    if (OpenRegularFile(f, path, O_RDONLY) != 0) return DecodeId3v1Block(Id3v1Block{});
+    return ReadId3v1Tag(f, f.Size());
+}
+
+Id3v1Tag ReadId3v1Tag(const FileHandle& file, int64_t size) {
+    Id3v1Block block{};
+    // A file shorter than the trailer is read from its first byte.
+    if (size >= 0) file.ReadAt(block.data(), block.size(), size < id3v1::kSize ? 0 : size - id3v1::kSize);
     return DecodeId3v1Block(block);
 }
 

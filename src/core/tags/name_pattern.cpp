@@ -2,7 +2,9 @@
 
 #include "core/platform/codepage.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 namespace brindlex {
 
@@ -10,60 +12,63 @@ namespace {
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
-std::string TrimBlanks(const std::string& s) {
-    size_t b = 0, e = s.size();
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+// The protected words as a word is looked up in them: lower-cased in the code page, a space behind.
+std::string ProtectedKeys(const std::string& protectedWords) {
+    std::string keys = protectedWords + ' ';
+    LowerCaseInPlace(keys.data(), protectedWords.size());
+    return keys;
+}
+
+// Where the word (A-Z compared without case) followed by a space stands in the keys; npos when
+// nowhere. A match may start inside a protected word, as it always could.
+size_t FindProtected(std::string_view word, std::string_view keys) {
+    const size_t n = word.size();
+    for (size_t p = 0; p + n + 1 <= keys.size(); ++p) {
+        size_t i = 0;
+        while (i < n && keys[p + i] == LowerAscii(word[i])) ++i;
+        if (i == n && keys[p + n] == ' ') return p;
+    }
+    return std::string::npos;
+}
+
+// ChangeCase over s[from..] with the keys of its protected words: every word keeps its length
+// and every space its place, so the words change where they stand and only the trimming at the
+// end moves bytes.
+void ChangeCaseFrom(std::string& s, size_t from, CaseMode mode, const std::string& protectedWords,
+                    std::string_view keys) {
+    if (mode == CaseMode::Unchanged) return;
+    size_t position = 0;
+    for (size_t start = from; start <= s.size(); ++position) {
+        size_t end = s.find(' ', start);
+        if (end == std::string::npos) end = s.size();
+        char* const w = s.data() + start;
+        const size_t n = end - start;
+        start = end + 1;
+        if (std::all_of(w, w + n, IsBlank)) continue;
+        if (const size_t p = FindProtected(std::string_view(w, n), keys); p != std::string::npos) {
+            protectedWords.copy(w, n, p);
+        } else if (mode == CaseMode::AllUpper) {
+            UpperCaseInPlace(w, n);
+        } else if (mode == CaseMode::EachWordCapital || (mode == CaseMode::FirstWordCapital && position == 0)) {
+            UpperCaseInPlace(w, 1);
+            LowerCaseInPlace(w + 1, n - 1);
+        } else {
+            LowerCaseInPlace(w, n);
+        }
+    }
+    size_t b = from, e = s.size();
     while (b < e && IsBlank(s[b])) ++b;
     while (e > b && IsBlank(s[e - 1])) --e;
-    return s.substr(b, e - b);
-}
-
-std::string LowerAsciiOnly(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return s;
-}
-
-std::string Capitalised(const std::string& w) {
-    std::string out = LowerCase(w);
-    if (!out.empty()) out[0] = UpperChar(w[0]);
-    return out;
+    s.erase(e);
+    s.erase(from, b - from);
 }
 
 } // namespace
 
 void ChangeCase(std::string& text, CaseMode mode, const std::string& protectedWords) {
-    if (mode == CaseMode::Unchanged) return;
-
-    const std::string keys = LowerCase(protectedWords) + " ";
-    std::string joined;
-    joined.reserve(text.size() + 1);
-    std::string key;
-    // Every space closes a word (so "a  b" holds an empty word); one more closes the last.
-    size_t start = 0, position = 0;
-    for (size_t end = text.find(' '); start <= text.size(); end = text.find(' ', start), ++position) {
-        if (end == std::string::npos) end = text.size();
-        std::string w = text.substr(start, end - start);
-        start = end + 1;
-        if (!TrimBlanks(w).empty()) {
-            key = LowerAsciiOnly(w);
-            key += ' ';
-            const size_t p = keys.find(key);
-            if (p != std::string::npos) {
-                w = protectedWords.substr(p, w.size());
-            } else {
-                switch (mode) {
-                case CaseMode::AllUpper: w = UpperCase(w); break;
-                case CaseMode::AllLower: w = LowerCase(w); break;
-                case CaseMode::EachWordCapital: w = Capitalised(w); break;
-                case CaseMode::FirstWordCapital: w = position == 0 ? Capitalised(w) : LowerCase(w); break;
-                case CaseMode::Unchanged: break;
-                }
-            }
-        }
-        joined += w;
-        joined += ' ';
-    }
-    text = TrimBlanks(joined);
+    if (mode != CaseMode::Unchanged) ChangeCaseFrom(text, 0, mode, protectedWords, ProtectedKeys(protectedWords));
 }
 
 void StripFileNameChars(std::string& name) {
@@ -81,12 +86,15 @@ void StripFileNameChars(std::string& name) {
 std::string BuildFileName(const Id3v1Tag& tag, const std::string& pattern, const std::string& protectedWords,
                           const NameCaseModes& modes) {
     if (!tag.IsTagged()) return {};
-    std::string artist = tag.Artist, title = tag.Title, album = tag.Album;
-    ChangeCase(artist, modes.Artist, protectedWords);
-    ChangeCase(title, modes.Title, protectedWords);
-    ChangeCase(album, modes.Album, protectedWords);
-
     std::string name;
+    name.reserve(pattern.size() + 3 * id3v1::kTextWidth + 8);
+    const std::string keys = ProtectedKeys(protectedWords);
+    // Each field goes in as it stands and gets its letter case right there.
+    const auto putField = [&](const std::string& field, CaseMode mode) {
+        const size_t from = name.size();
+        name += field;
+        ChangeCaseFrom(name, from, mode, protectedWords, keys);
+    };
     for (size_t i = 0; i < pattern.size(); ++i) {
         if (pattern[i] != '%') {
             name += pattern[i];
@@ -94,9 +102,9 @@ std::string BuildFileName(const Id3v1Tag& tag, const std::string& pattern, const
         }
         if (++i >= pattern.size()) break;
         switch (pattern[i]) {
-        case '1': name += artist; break;
-        case '2': name += title; break;
-        case '3': name += album; break;
+        case '1': putField(tag.Artist, modes.Artist); break;
+        case '2': putField(tag.Title, modes.Title); break;
+        case '3': putField(tag.Album, modes.Album); break;
         case '4': {
             char track[8];
             std::snprintf(track, sizeof track, "%2.2d", tag.Track);
@@ -110,7 +118,8 @@ std::string BuildFileName(const Id3v1Tag& tag, const std::string& pattern, const
     StripFileNameChars(name);
     // Nothing of a name is left: ".mp3" would be a hidden file.
     if (name.find_first_not_of(' ') == std::string::npos) return {};
-    return name + ".mp3";
+    name += ".mp3";
+    return name;
 }
 
 } // namespace brindlex

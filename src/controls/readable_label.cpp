@@ -1,0 +1,92 @@
+#include "controls/readable_label.h"
+
+#include <QAccessibleWidget>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTextDocumentFragment>
+
+namespace {
+
+// A label read as static text with the label's plain text behind the text interface. Labels
+// take no caret and no selection from a screen reader.
+class ReadableLabelAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit ReadableLabelAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && label()->accessibleName().isEmpty()) return plainText();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::Role role() const override {
+        return label()->pixmap().isNull() ? QAccessible::StaticText : QAccessible::Graphic;
+    }
+
+    // A caption names the control it is the buddy of.
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override {
+        auto related = QAccessibleWidget::relations(match);
+        if (match & QAccessible::Labelled)
+            if (QAccessibleInterface* buddy = QAccessible::queryAccessibleInterface(label()->buddy()))
+                related.append({buddy, QAccessible::Labelled});
+        return related;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(int startOffset, int endOffset) const override {
+        const QString all = plainText();
+        startOffset = qBound(0, startOffset, int(all.size()));
+        endOffset = endOffset < 0 ? int(all.size()) : qBound(startOffset, endOffset, int(all.size()));
+        return all.mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(plainText().size()); }
+
+    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    // The label lays out its text itself; no geometry per character is known here.
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
+private:
+    QLabel* label() const { return static_cast<QLabel*>(widget()); }
+
+    QString plainText() const {
+        const QString text = label()->text();
+        const bool rich = label()->textFormat() == Qt::RichText ||
+                          (label()->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+        QString plain = rich ? QTextDocumentFragment::fromHtml(text).toPlainText() : text;
+        // A caption's mnemonic marker is no character of the text.
+        if (label()->buddy()) plain.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
+        return plain;
+    }
+};
+
+QAccessibleInterface* LabelFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("QLabel") && object && object->isWidgetType())
+        return new ReadableLabelAccessible(static_cast<QLabel*>(object));
+    return nullptr;
+}
+
+} // namespace
+
+void InstallReadableLabels() {
+    static const bool installed = [] {
+        QAccessible::installFactory(LabelFactory);
+        return true;
+    }();
+    (void)installed;
+}

@@ -1,0 +1,31 @@
+// The folder listing with each file's ID3v1 trailer read, for the file list of the window and the CLI.
+#pragma once
+
+#include "core/batch/proposed_name.h"
+#include "core/tags/id3v1.h"
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace brindlex {
+
+struct ScannedFile {
+    std::string Name;
+    Id3v1Tag Tag;         // as ReadId3v1Tag gives it for the file
+    bool HasTag = false;  // Tag.IsTagged()
+};
+
+// The folder's files in ListFiles' order, each with its ID3v1 trailer read (the reads run on all
+// cores). onBatch gets consecutive rows in order, batchSize at a time (the last batch may be
+// shorter), on the calling thread. Returns false when cancel was set, true when every row was
+// handed over.
+bool ScanFolder(const std::string& folder, const std::string& extension, std::size_t batchSize,
+                const std::function<void(std::vector<ScannedFile>&&)>& onBatch, const std::atomic<bool>& cancel);
+
+// The proposed name from an already read tag (the same result as ProposedName for that file).
+std::string ProposedNameFromTag(const ScannedFile& file, const NameRules& rules);
+
+} // namespace brindlex

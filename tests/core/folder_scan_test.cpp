@@ -1,0 +1,152 @@
+// The folder scan against the serial path it replaces: the same rows, tags and proposed names in
+// the same order, handed over in ordered batches, and stopping when cancelled.
+#include "core/batch/file_list.h"
+#include "core/batch/folder_scan.h"
+#include "core/batch/proposed_name.h"
+#include "core/platform/file_io.h"
+#include "support/test_files.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+
+using namespace brindlex;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every field the trailer decodes to, so a row compares whole.
+std::string Describe(const Id3v1Tag& t) {
+    return t.Header + "|" + t.Title + "|" + t.Artist + "|" + t.Album + "|" + t.Year + "|" + t.Comment + "|" +
+           std::to_string(t.Track) + "|" + std::to_string(t.Genre);
+}
+
+std::vector<ScannedFile> ScanAll(const std::string& folder, std::size_t batchSize,
+                                 std::vector<std::size_t>* batchSizes = nullptr) {
+    std::vector<ScannedFile> rows;
+    const std::atomic<bool> cancel{false};
+    EXPECT_TRUE(ScanFolder(folder, "mp3", batchSize,
+                           [&](std::vector<ScannedFile>&& batch) {
+                               if (batchSizes) batchSizes->push_back(batch.size());
+                               for (ScannedFile& f : batch) rows.push_back(std::move(f));
+                           },
+                           cancel));
+    return rows;
+}
+
+// 10,000 files of every kind the listing meets: tagged with varied texts (letters of the code
+// page, case to change, protected words), untagged, shorter than a trailer, empty, names that
+// differ only in case, and entries that are no regular files.
+class ScanFixture : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new TempDir;
+        const Bytes audio(300, 0x55);
+        for (int i = 0; i < 10000; ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, "%s %05d%s.%s", i % 3 ? "track" : "Track", (i * 7919) % 10007,
+                          i % 11 ? "" : " \xc5\x9b", i % 13 ? "mp3" : "MP3");
+            Bytes bytes = audio;
+            if (i % 17 == 0) {
+                bytes.resize(static_cast<std::size_t>(i % 128));  // shorter than a trailer, or empty
+            } else if (i % 5) {
+                const std::string n = std::to_string(i);
+                const Bytes t = MakeTrailer("the TITLE of " + n, i % 2 ? "dj \xb9nn vs. feat. " + n : "ARTIST " + n,
+                                            "album", "2001", "c", static_cast<uint8_t>(i), static_cast<uint8_t>(i));
+                bytes.insert(bytes.end(), t.begin(), t.end());
+            }
+            WriteBytes(dir_->file(name), bytes);
+        }
+        WriteBytes(dir_->file("Same.mp3"), MakeTrailer("upper", "", ""));
+        WriteBytes(dir_->file("same.mp3"), MakeTrailer("lower", "", ""));
+        fs::create_directory(dir_->file("folder.mp3"));
+        ::mkfifo(dir_->file("fifo.mp3").c_str(), 0644);
+        fs::create_symlink(dir_->file("track 00001.mp3"), dir_->file("link.mp3"));
+        fs::create_symlink(dir_->file("fifo.mp3"), dir_->file("link to fifo.mp3"));
+        fs::create_symlink(dir_->file("missing"), dir_->file("dangling.mp3"));
+        const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const std::string sockPath = dir_->file("socket.mp3");
+        if (sockPath.size() < sizeof addr.sun_path) {
+            sockPath.copy(addr.sun_path, sockPath.size());
+            ::bind(sock, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+        }
+        ::close(sock);
+    }
+    static void TearDownTestSuite() { delete dir_; }
+
+    static TempDir* dir_;
+};
+
+TempDir* ScanFixture::dir_ = nullptr;
+
+TEST_F(ScanFixture, SameRowsTagsAndNamesAsTheSerialPath) {
+    const std::vector<std::string> names = ListFiles(dir_->path(), "mp3");
+    ASSERT_GT(names.size(), 10000u);
+    NameRules rules;
+    rules.Pattern = "%4 %1 - %2 (%3)";
+    for (const std::size_t batchSize : {std::size_t{1}, std::size_t{7}, std::size_t{500}, names.size() * 2}) {
+        SCOPED_TRACE(batchSize);
+        std::vector<std::size_t> sizes;
+        const std::vector<ScannedFile> rows = ScanAll(dir_->path(), batchSize, &sizes);
+        ASSERT_EQ(rows.size(), names.size());
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const std::string path = JoinPath(dir_->path(), names[i]);
+            ASSERT_EQ(rows[i].Name, names[i]) << i;
+            const Id3v1Tag serial = ReadId3v1Tag(path);
+            ASSERT_EQ(Describe(rows[i].Tag), Describe(serial)) << names[i];
+            ASSERT_EQ(rows[i].HasTag, serial.IsTagged()) << names[i];
+            ASSERT_EQ(ProposedNameFromTag(rows[i], rules), ProposedName(dir_->path(), names[i], rules)) << names[i];
+        }
+        // Full batches but the last, which holds the rest.
+        for (std::size_t b = 0; b + 1 < sizes.size(); ++b) ASSERT_EQ(sizes[b], batchSize);
+        ASSERT_GE(sizes.back(), 1u);
+        ASSERT_LE(sizes.back(), batchSize);
+    }
+}
+
+TEST_F(ScanFixture, ACancelStopsTheBatches) {
+    std::atomic<bool> cancel{false};
+    int batches = 0;
+    EXPECT_FALSE(ScanFolder(dir_->path(), "mp3", 100,
+                            [&](std::vector<ScannedFile>&&) {
+                                if (++batches == 3) cancel = true;
+                            },
+                            cancel));
+    EXPECT_EQ(batches, 3);
+
+    batches = 0;
+    EXPECT_FALSE(ScanFolder(dir_->path(), "mp3", 100, [&](std::vector<ScannedFile>&&) { ++batches; }, cancel));
+    EXPECT_EQ(batches, 0);  // cancelled before it began
+}
+
+TEST(ScanFolder, EmptyAndMissingFoldersGiveNoBatches) {
+    TempDir dir;
+    WriteText(dir.file("notes.txt"), "x");
+    const std::atomic<bool> cancel{false};
+    int batches = 0;
+    for (const std::string& folder : {dir.path(), dir.file("missing"), std::string()})
+        EXPECT_TRUE(ScanFolder(folder, "mp3", 10, [&](std::vector<ScannedFile>&&) { ++batches; }, cancel));
+    EXPECT_EQ(batches, 0);
+}
+
+TEST(ScanFolder, AFewFilesInOneBatchWithBatchSizeZeroAsOne) {
+    TempDir dir;
+    WriteBytes(dir.file("b.mp3"), MakeTrailer("Title", "Artist", ""));
+    WriteText(dir.file("a.mp3"), "no tag");
+    std::vector<std::size_t> sizes;
+    const std::vector<ScannedFile> rows = ScanAll(dir.path(), 0, &sizes);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{1, 1}));
+    EXPECT_EQ(rows[0].Name, "a.mp3");
+    EXPECT_FALSE(rows[0].HasTag);
+    EXPECT_EQ(ProposedNameFromTag(rows[0], NameRules{}), "a.mp3");
+    EXPECT_TRUE(rows[1].HasTag);
+    EXPECT_EQ(ProposedNameFromTag(rows[1], NameRules{}), "Artist - Title.mp3");
+}
+
+} // namespace
