@@ -1,5 +1,6 @@
 // `names` and `rename`: the file list of a folder with every file marked, and renaming it.
 #include "cli/cli_args.h"
+#include "cli/cli_journal.h"
 #include "cli/commands.h"
 #include "cli/json_writer.h"
 #include "core/batch/folder_scan.h"
@@ -186,6 +187,13 @@ int RunRename(const Args& args) {
     std::vector<FolderFiles> groups;
     int status = cliDone;
     if (const int done = Prepare("rename", kRenameHelp, a, rules, groups, status); done >= 0) return done;
+    std::unique_ptr<JournalEntry> journal;
+    if (!a.has("--dry-run")) {
+        std::vector<std::string> files;
+        for (const FolderFiles& g : groups)
+            for (const std::string& name : g.Names) files.push_back(JoinPath(g.Folder, name));
+        journal = BeginCliEntry("rename", files);
+    }
     for (const FolderFiles& g : groups) {
         // The names are all computed first, as the window shows them before "Rename files" runs; the
         // dry run prints the plan that the real run carries out.
@@ -200,7 +208,7 @@ int RunRename(const Args& args) {
         if (a.has("--dry-run")) {
             for (const PlannedRename& entry : plan) results.push_back({entry.NewName, entry.Error});
         } else {
-            results = CarryOutRenames(g.Folder, plan);
+            results = CarryOutRenames(g.Folder, plan, journal.get());
         }
         for (size_t i = 0; i < plan.size(); ++i) {
             if (const int err = results[i].Error) {

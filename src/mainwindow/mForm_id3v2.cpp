@@ -5,6 +5,8 @@
 
 #include "controls/fProgress.h"
 #include "core/batch/id3v2_transfer.h"
+#include "core/journal/journal.h"
+#include "core/journal/journal_entry.h"
 #include "core/platform/codepage.h"
 #include "core/platform/file_io.h"
 #include "core/platform/io_error.h"
@@ -79,7 +81,8 @@ void TForm1::butDelTG2Click() {
     RunReportingErrors([this] {
         CommandFile = CurrentFile;
         Tid3v2tag& tag = *Id3v2Tag;
-        const RemoveResult result = tag.RemoveTag();
+        const std::unique_ptr<JournalEntry> entry = changeJournal().Begin("Remove ID3v2 tag", {CurrentFile});
+        const RemoveResult result = tag.RemoveTag({}, entry.get());
         if (RemovalFailed(result))
             throw RemovalError(result, tag.LastErrno, RemoveResultText(result, tag.LastErrno, tag.RemovePartlyDone));
         ShowId3v2Found(false);
@@ -113,13 +116,17 @@ void TForm1::butRemAllTG2Click() {
         progress->Txt->setText(kRemoveAllCaption);
         progress->show();
         paintProgress();
+        std::vector<std::string> files;
+        for (size_t i = 0; i < names.size(); ++i)
+            if (marked[i]) files.push_back(JoinPath(folder, names[i]));
+        const std::unique_ptr<JournalEntry> entry = changeJournal().Begin("Remove ID3v2 tags", files);
         for (size_t i = 0; i < names.size(); ++i) {
             if (!marked[i]) continue;
             progress->Prog->setValue(static_cast<int>(i));
             progress->Txt->setText(QFile::decodeName(QByteArray::fromStdString(names[i])));
             paintProgress();
             CommandFile = JoinPath(folder, names[i]);
-            const Id3v2StripResult result = StripId3v2(CommandFile);
+            const Id3v2StripResult result = StripId3v2(CommandFile, entry.get());
             if (!result.Losses.empty()) losses.emplace_back(names[i], result.Losses);
             if (result.LoadResult == loRead && RemovalFailed(result.Removal))
                 throw RemovalError(result.Removal, result.Errno, StripResultText(result));

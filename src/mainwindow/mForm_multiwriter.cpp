@@ -3,6 +3,8 @@
 #include "mainwindow/mForm.h"
 
 #include "core/batch/multi_writer.h"
+#include "core/journal/journal.h"
+#include "core/journal/journal_entry.h"
 #include "core/platform/codepage.h"
 #include "core/platform/file_io.h"
 #include "core/tags/genres.h"
@@ -36,12 +38,12 @@ void TForm1::btWriteTagsClick() {
     if (cbGenre->isChecked()) fields.Genre = ListIndexToGenre(edGenre->currentIndex());
 
     const std::string folder = CurrentFolder();
+    std::vector<std::string> files;
+    for (size_t i = 0; i < FileNames.size(); ++i)
+        if (IsMarked(static_cast<int>(i) + 1)) files.push_back(JoinPath(folder, FileNames[i]));
     RunReportingErrors([&] {
-        for (size_t i = 0; i < FileNames.size(); ++i)
-            if (IsMarked(static_cast<int>(i) + 1)) {
-                CommandFile = JoinPath(folder, FileNames[i]);
-                WriteMultiTag(CommandFile, fields);
-            }
+        const std::unique_ptr<JournalEntry> entry = changeJournal().Begin("Save Tags", files);
+        WriteMultiTags(files, fields, entry.get(), &CommandFile);
     });
     UpdateUndoActions();
 }

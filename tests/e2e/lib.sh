@@ -31,7 +31,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/config XDG_RUNTIME_DIR=$WORK/runtime
+export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/config XDG_STATE_HOME=$WORK/state XDG_RUNTIME_DIR=$WORK/runtime
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/brindlex"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM # the real X11 window, not the offscreen one of the other tests

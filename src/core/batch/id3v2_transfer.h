@@ -56,7 +56,8 @@ struct Id3v2StripResult {
 // bytes or more without an ID3v1 trailer gets one made from the ID3v2 texts in the same step: the
 // new file holds the audio and the trailer and replaces the original in one rename, so a failure
 // leaves the original untouched (but for the in-place fallback, see RemoveTag).
-Id3v2StripResult StripId3v2(const std::string& path);
+// A recorder (the command's journal entry) is told the removal before it happens.
+Id3v2StripResult StripId3v2(const std::string& path, RemovalRecorder* recorder = nullptr);
 
 // The user's text for a result that Failed(): the system's text ("Disk full", "File access denied",
 // "Not a regular file", ...) and what became of the file ("the file is unchanged", ...). Empty for a

@@ -17,6 +17,8 @@
 
 namespace brindlex {
 
+class RemovalRecorder;
+
 // LoadFromFile's result word: the outcome in the high byte, warning bits in the low byte. Only 0 is
 // a tag read without any remark. Warnings can come with loRead and with the outcomes from
 // loTagBeyondFile on.
@@ -105,8 +107,9 @@ public:
     // left out when the file ends in a trailer by then, or is shorter than 128 bytes. The file is locked (flock) throughout;
     // when another program changes it while it is copied, the copy starts over once, then the
     // removal gives up (rrChangedMeanwhile). Changes no field of the object but LastErrno,
-    // RemovePartlyDone and RemoveAppended.
-    RemoveResult RemoveTag(const std::vector<uint8_t>& append = {});
+    // RemovePartlyDone and RemoveAppended. A recorder (the change journal) is told each step
+    // before it is taken; when it cannot record one, the file stays untouched (rrIoError).
+    RemoveResult RemoveTag(const std::vector<uint8_t>& append = {}, RemovalRecorder* recorder = nullptr);
 
     uint8_t MajorVersion = 3;
     uint8_t Revision = 0;

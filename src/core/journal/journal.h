@@ -22,6 +22,11 @@ namespace brindlex {
 
 class IniFile;
 class JournalEntry;
+namespace journal {
+struct Header;
+struct ParsedEntry;
+struct Record;
+} // namespace journal
 
 // What the journal keeps: the newest Entries entries, and no more than TagBytes bytes of removed
 // ID3v2 tags; older entries are dropped whole when a new one begins.
@@ -108,6 +113,12 @@ public:
     UndoResult Undo(uint64_t id, bool dryRun = false);
 
 private:
+    std::unique_ptr<JournalEntry> BeginEntry(journal::Header header);
+    void DropOldEntries();
+    std::optional<journal::ParsedEntry> Read(uint64_t id, bool* running) const;
+    void UndoSplice(const journal::Record& change, const std::string& sidePath, UndoFileResult& result, bool dryRun,
+                    JournalEntry* journal);
+
     std::string folder_;
     JournalLimits limits_;
 };

@@ -7,23 +7,15 @@
 
 #include "core/id3v2/removal_recorder.h"
 #include "core/platform/file_io.h"
+#include "core/platform/file_stamp.h"
 #include "core/tags/id3v1.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace brindlex {
-
-// The state a change left a file in, to tell later whether the file was changed since.
-struct FileStamp {
-    uint64_t Device = 0, Inode = 0;
-    int64_t Size = -1;     // -1: not known
-    int64_t MTimeNs = 0;   // modification time, nanoseconds since 1970
-};
-FileStamp StampOf(const struct stat& st);
 
 class JournalEntry : public RemovalRecorder {
 public:
@@ -70,12 +62,15 @@ private:
     friend class JournalWriterAccess;
     JournalEntry(std::string folder, uint64_t id, FileHandle file);
 
-    size_t Append(const std::string& payload);  // returns the record's number
+    void QueueHeader(const std::string& payload);
+    size_t Append(const std::string& payload);  // a change record; returns its number
+    uint64_t SideBytes(const std::vector<uint8_t>& bytes);  // appends to the side file; returns where
     void Flush();
 
     std::string folder_;
     uint64_t id_ = 0;
     FileHandle file_;
+    int64_t fileSize_ = 0;
     FileHandle side_;        // the removed tags' bytes, made when the first one comes
     int64_t sideSize_ = 0;
     std::string pending_;    // framed records not yet written
@@ -84,5 +79,9 @@ private:
     bool folderSynced_ = false;
     bool closed_ = false;
 };
+
+// The files of entry `id` in the journal folder: its records, and the bytes of the tags it removed.
+std::string EntryPath(const std::string& folder, uint64_t id);
+std::string SidePath(const std::string& folder, uint64_t id);
 
 } // namespace brindlex
