@@ -35,7 +35,7 @@ HistoryDialog::HistoryDialog(Journal& journal, std::function<void(uint64_t)> und
     entries_->setUniformRowHeights(true);
     entries_->setAllColumnsShowFocus(true);
     entries_->setSelectionMode(QAbstractItemView::SingleSelection);
-    auto* entriesLabel = new QLabel(tr("&Commands, the newest first:"), this);
+    auto* entriesLabel = new QLabel(tr("Co&mmands, the newest first:"), this);
     entriesLabel->setBuddy(entries_);
 
     files_ = new QListWidget(this);

@@ -197,12 +197,12 @@ private slots:
         QTest::keyClick(entries, Qt::Key_Down);
         QCOMPARE(dialog->fileList()->item(0)->text(), Q(music.file("a.mp3")));
         QVERIFY(dialog->undoButton()->isEnabled());
-        QTest::keyClick(dialog, Qt::Key_U, Qt::AltModifier);
+        QTest::keyClick(entries, Qt::Key_U, Qt::AltModifier);
+        QTRY_COMPARE(entries->topLevelItemCount(), 3); // a mnemonic clicks its button a moment later
         QCOMPARE(ReadBytes(music.file("a.mp3")), a0);
         QCOMPARE(ReadBytes(music.file("b.mp3")), b1);
         QCOMPARE(w.access().CurrentFile(), music.file("b.mp3"));
 
-        QCOMPARE(entries->topLevelItemCount(), 3);
         QCOMPARE(entries->currentItem()->text(HistoryDialog::ColumnCommand), QStringLiteral("Save tag"));
         QCOMPARE(entries->currentItem()->text(HistoryDialog::ColumnState), QStringLiteral("undone"));
         QVERIFY(!dialog->undoButton()->isEnabled());
