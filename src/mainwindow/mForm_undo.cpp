@@ -137,8 +137,9 @@ void TForm1::OfferRollback() {
     if (interrupted.empty()) return;
     QString commands;
     for (const JournalEntryInfo& entry : interrupted)
-        commands += tr("\n\"%1\" on %n file(s)", nullptr, static_cast<int>(entry.Files.size()))
-                        .arg(QString::fromStdString(entry.Depth == 0 ? entry.Command : entry.Target));
+        commands += tr("\n\"%1\" (files: %2)")
+                        .arg(QString::fromStdString(entry.Depth == 0 ? entry.Command : entry.Target))
+                        .arg(entry.Files.size());
     if (!messageBoxes().askYesNo(this, tr("Unfinished changes"),
                                  tr("Brindlex was stopped while it changed files:%1\n\n"
                                     "Do you want to roll these changes back?")

@@ -3,6 +3,7 @@
 // Ctrl+Z left to a text box that has its own undo, a file changed since a command (skipped and
 // told), and the offer at start to roll back a command a crash cut short.
 #include "controls/StrGrdEx.h"
+#include "core/batch/multi_writer.h"
 #include "core/journal/journal.h"
 #include "core/journal/journal_entry.h"
 #include "core/tags/id3v1.h"
@@ -19,7 +20,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include <sys/stat.h>
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,6 +44,26 @@ struct UndoWindow {
     void ctrlShiftZ() { QTest::keyClick(w->Grid, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
     WindowUnderTest w;
 };
+
+// Save Tags (title "Cut short") over the files in a child process that is killed (SIGKILL) after
+// the writes, before its journal entry is closed: the journal under `stateHome` then holds an
+// interrupted entry, as a crash leaves it.
+void SaveTagsKilledPartWay(const std::string& stateHome, const std::vector<std::string>& files) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
+        Journal journal(JournalFolder());
+        MultiTagFields fields;
+        fields.Title = "Cut short";
+        const std::unique_ptr<JournalEntry> entry = journal.Begin("Save Tags", files);
+        WriteMultiTags(files, fields, entry.get());
+        ::kill(::getpid(), SIGKILL);
+        ::_exit(1); // not reached
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
 
 // The Edit menu's texts as the user sees them when the menu opens.
 QStringList EditMenuTexts(WindowUnderTest& w) {
@@ -237,6 +258,56 @@ private slots:
         QVERIFY2(w.boxes.messages[0].startsWith(QStringLiteral("These files were not restored:\nb.mp3: ")),
                  qPrintable(w.boxes.messages[0]));
         QVERIFY(!w.boxes.messages[0].contains(QStringLiteral("a.mp3")));
+    }
+
+    // At start the window offers to roll back a command a crash cut short; yes restores the files.
+    void rollbackOfferedAtStartRestoresTheFiles() {
+        TempDir music, state;
+        WriteMp3(music.file("a.mp3"), MakeTrailer("A", "Band", ""));
+        WriteMp3(music.file("b.mp3"));
+        const Bytes a0 = ReadBytes(music.file("a.mp3")), b0 = ReadBytes(music.file("b.mp3"));
+        SaveTagsKilledPartWay(state.path(), {music.file("a.mp3"), music.file("b.mp3")});
+        QCOMPARE(ReadId3v1Tag(music.file("b.mp3")).Title, std::string("Cut short"));
+
+        WindowUnderTest w(std::nullopt, true, state.path());
+        QTRY_COMPARE_WITH_TIMEOUT(w.boxes.questions.size(), 1, 60000);
+        QVERIFY2(w.boxes.questions[0].contains(QStringLiteral("\"Save Tags\" (files: 2)")), qPrintable(w.boxes.questions[0]));
+        QCOMPARE(ReadBytes(music.file("a.mp3")), a0);
+        QCOMPARE(ReadBytes(music.file("b.mp3")), b0);
+        QVERIFY2(w.boxes.messages.isEmpty(), qPrintable(w.boxes.messages.join('\n')));
+        emit w->menuEdit->aboutToShow();
+        QVERIFY(!w->actUndo->isEnabled()); // rolled back: nothing left to undo
+        QVERIFY(w->actRedo->isEnabled());
+    }
+
+    // No leaves the files as the crash left them; the offer comes again at the next start, and
+    // Ctrl+Z rolls back meanwhile.
+    void rollbackDeclinedIsOfferedAgain() {
+        TempDir music, state;
+        WriteMp3(music.file("a.mp3"), MakeTrailer("A", "Band", ""));
+        const Bytes a0 = ReadBytes(music.file("a.mp3"));
+        SaveTagsKilledPartWay(state.path(), {music.file("a.mp3")});
+        const Bytes cut = ReadBytes(music.file("a.mp3"));
+        // The window answers the question while it shows: its answer is set before.
+        auto startDeclining = [&](WindowUnderTest& w) {
+            w.boxes.answer = false;
+            w.form().show();
+            QTRY_COMPARE_WITH_TIMEOUT(w.boxes.questions.size(), 1, 60000);
+        };
+        {
+            WindowUnderTest w(std::nullopt, false, state.path());
+            startDeclining(w);
+            QCOMPARE(ReadBytes(music.file("a.mp3")), cut);
+        }
+        WindowUnderTest w(std::nullopt, false, state.path());
+        startDeclining(w);
+        w.selectFolder(music.path());
+        w.form().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.form()));
+        w->Grid->setFocus();
+        QTest::keyClick(w->Grid, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(ReadBytes(music.file("a.mp3")), a0);
+        QCOMPARE(w->edTitleS->text(), QStringLiteral("A"));
     }
 };
 
