@@ -56,24 +56,21 @@ int RunHistory(const Args& args) {
     if (a.has("--json")) {
         std::fputs("[", stdout);
         bool first = true;
+        std::string line;
         for (const JournalEntryInfo& e : entries) {
-            Json j = Json::object();
-            j["id"] = e.Id;
-            j["command"] = e.Command;
-            j["time"] = UtcTimeText(e.Time);
-            j["state"] = StateText(e);
-            j["undone"] = e.Undone;
-            j["undo_of"] = e.UndoOf ? Json(e.UndoOf) : Json(nullptr);
-            j["kind"] = e.Depth == 0 ? "command" : e.Depth % 2 ? "undo" : "redo";
-            j["target"] = e.Depth == 0 ? e.Command : e.Target;
-            Json files = Json::array();
-            for (const std::string& f : e.Files) {
-                Json file = Json::object();
-                PutName(file, "file", f);
-                files.push_back(std::move(file));
-            }
-            j["files"] = std::move(files);
-            std::printf("%s\n  %s", first ? "" : ",", JsonLine(j).c_str());
+            line.assign(first ? "\n  " : ",\n  ");
+            JsonLineWriter j(line);
+            j.Object().Key("id").Number(static_cast<int64_t>(e.Id)).Key("command").String(e.Command);
+            j.Key("time").String(UtcTimeText(e.Time)).Key("state").String(StateText(e)).Key("undone").Bool(e.Undone);
+            j.Key("undo_of");
+            if (e.UndoOf) j.Number(static_cast<int64_t>(e.UndoOf));
+            else j.Null();
+            j.Key("kind").String(e.Depth == 0 ? "command" : e.Depth % 2 ? "undo" : "redo");
+            j.Key("target").String(e.Depth == 0 ? e.Command : e.Target);
+            j.Key("files").Array();
+            for (const std::string& f : e.Files) j.Object().Name("file", f).End();
+            j.End().End();
+            std::fwrite(line.data(), 1, line.size(), stdout);
             first = false;
         }
         std::fputs(first ? "]\n" : "\n]\n", stdout);

@@ -187,22 +187,22 @@ int RunRename(const Args& args) {
     std::vector<FolderFiles> groups;
     int status = cliDone;
     if (const int done = Prepare("rename", kRenameHelp, a, rules, groups, status); done >= 0) return done;
-    std::unique_ptr<JournalEntry> journal;
-    if (!a.has("--dry-run")) {
-        std::vector<std::string> files;
-        for (const FolderFiles& g : groups)
-            for (const std::string& name : g.Names) files.push_back(JoinPath(g.Folder, name));
-        journal = BeginCliEntry("rename", files);
-    }
-    for (const FolderFiles& g : groups) {
-        // The names are all computed first, as the window shows them before "Rename files" runs; the
-        // dry run prints the plan that the real run carries out.
-        std::vector<RenameRequest> requests;
-        std::vector<std::string> shown;
-        ForEachProposal(g, rules, [&](const std::string& text, const std::string& name, const std::string& proposed) {
-            shown.push_back(text);
-            requests.push_back({name, proposed});
+    // The names are all computed first, as the window shows them before "Rename files" runs; the
+    // dry run prints the plan that the real run carries out.
+    std::vector<std::vector<RenameRequest>> requestsOf(groups.size());
+    std::vector<std::vector<std::string>> shownOf(groups.size());
+    std::vector<std::string> files;
+    for (size_t n = 0; n < groups.size(); ++n)
+        ForEachProposal(groups[n], rules, [&](const std::string& text, const std::string& name, const std::string& proposed) {
+            shownOf[n].push_back(text);
+            requestsOf[n].push_back({name, proposed});
+            files.push_back(JoinPath(groups[n].Folder, name));
         });
+    const std::unique_ptr<JournalEntry> journal = a.has("--dry-run") ? nullptr : BeginCliEntry("rename", files);
+    for (size_t n = 0; n < groups.size(); ++n) {
+        const FolderFiles& g = groups[n];
+        const std::vector<RenameRequest>& requests = requestsOf[n];
+        const std::vector<std::string>& shown = shownOf[n];
         const std::vector<PlannedRename> plan = PlanRenames(g.Folder, requests);
         std::vector<RenameResult> results;
         if (a.has("--dry-run")) {

@@ -10,6 +10,7 @@
 #include "support/test_files.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
@@ -42,12 +43,17 @@ std::map<std::string, Bytes> Take(const TempDir& dir) {
 }
 
 struct TrialCounts {
-    int killedBeforeAnyChange = 0, killedPartWay = 0, finished = 0;
+    int killedBeforeAnyChange = 0;  // nothing to roll back
+    int killedWithNewFile = 0;      // a removal's new file was left behind: the rollback deleted it
+    int killedPartWay = 0;          // some files were changed: the rollback put them back
+    int finished = 0;               // done before the kill: its entry was undone
 };
 
 // Runs `command` in a child and kills it after `events` file-system events in the watched
-// folders (or lets it finish when it makes fewer). Returns whether it was killed.
-bool RunAndKill(const std::vector<std::string>& watched, int events, const std::function<void()>& command) {
+// folders (or lets it finish when it makes fewer). Returns whether it was killed; `seen` gets
+// the number of events that came.
+bool RunAndKill(const std::vector<std::string>& watched, int events, const std::function<void()>& command,
+                int* seenEvents = nullptr) {
     const int watch = ::inotify_init1(IN_CLOEXEC);
     EXPECT_GE(watch, 0);
     for (const std::string& folder : watched)
@@ -61,7 +67,8 @@ bool RunAndKill(const std::vector<std::string>& watched, int events, const std::
     const int exited = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
     EXPECT_GE(exited, 0);
     alignas(inotify_event) char buf[64 * 1024];
-    for (int seen = 0; seen < events;) {
+    int seen = 0;
+    while (seen < events) {
         pollfd p[2] = {{watch, POLLIN, 0}, {exited, POLLIN, 0}};
         ::poll(p, 2, -1);
         if (p[0].revents & POLLIN) {
@@ -77,11 +84,13 @@ bool RunAndKill(const std::vector<std::string>& watched, int events, const std::
     ::waitpid(child, &status, 0);
     ::close(exited);
     ::close(watch);
+    if (seenEvents) *seenEvents = seen;
     return WIFSIGNALED(status);
 }
 
-// Rolls back what the child left: the interrupted entry, or the finished one.
-void RollBack(Journal& journal, TrialCounts& counts, bool killed) {
+// Rolls back what the child left: the interrupted entry, or the finished one. `extraFiles`:
+// the music folder holds more files than it did before the command.
+void RollBack(Journal& journal, TrialCounts& counts, bool killed, bool extraFiles) {
     const auto interrupted = journal.InterruptedEntries();
     if (!interrupted.empty()) {
         ASSERT_EQ(interrupted.size(), 1u);
@@ -89,7 +98,7 @@ void RollBack(Journal& journal, TrialCounts& counts, bool killed) {
         EXPECT_FALSE(r.AnySkipped());
         const bool changed = std::any_of(r.Files.begin(), r.Files.end(),
                                          [](const UndoFileResult& f) { return f.Status == UndoFileStatus::Restored; });
-        ++(changed ? counts.killedPartWay : counts.killedBeforeAnyChange);
+        ++(changed ? counts.killedPartWay : extraFiles ? counts.killedWithNewFile : counts.killedBeforeAnyChange);
         return;
     }
     const auto last = journal.UndoTarget();
@@ -103,8 +112,9 @@ void RollBack(Journal& journal, TrialCounts& counts, bool killed) {
 }
 
 void Report(const char* what, const TrialCounts& c) {
-    std::printf("%s: %d trials: killed before any change %d, part way %d, finished before the kill %d\n", what,
-                kTrials, c.killedBeforeAnyChange, c.killedPartWay, c.finished);
+    std::printf("%s: %d trials: killed before any change %d, with a new file left (deleted) %d, part way (put back) %d,"
+                " finished before the kill (undone) %d\n",
+                what, kTrials, c.killedBeforeAnyChange, c.killedWithNewFile, c.killedPartWay, c.finished);
 }
 
 } // namespace
@@ -122,14 +132,21 @@ TEST(JournalCrash, RenameOf500FilesKilledAtRandomRollsBack) {
     const std::string journalFolder = state.path() + "/journal";
     Journal journal(journalFolder);
     ::mkdir(journalFolder.c_str(), 0700);  // so it can be watched
+    const auto command = [&] {
+        Journal own(journalFolder);
+        const auto entry = own.Begin("rename", {});
+        CarryOutRenames(music.path(), PlanRenames(music.path(), requests), entry.get());
+    };
+    // A whole run tells how many events there are to kill between.
+    int total = 0;
+    RunAndKill({music.path(), journalFolder}, INT_MAX, command, &total);
+    RollBack(journal, counts, false, false);
+    ASSERT_EQ(Take(music), before);
+    counts = {};
     for (int trial = 0; trial < kTrials; ++trial) {
-        const int events = std::uniform_int_distribution<int>(0, 520)(random);
-        const bool killed = RunAndKill({music.path(), journalFolder}, events, [&] {
-            Journal own(journalFolder);
-            const auto entry = own.Begin("rename", {});
-            CarryOutRenames(music.path(), PlanRenames(music.path(), requests), entry.get());
-        });
-        RollBack(journal, counts, killed);
+        const int events = std::uniform_int_distribution<int>(0, total)(random);
+        const bool killed = RunAndKill({music.path(), journalFolder}, events, command);
+        RollBack(journal, counts, killed, music.Names().size() > before.size());
         ASSERT_EQ(Take(music), before) << "trial " << trial << ", killed after " << events << " events";
     }
     Report("rename of 500 files", counts);
@@ -152,14 +169,19 @@ TEST(JournalCrash, StripOfA100MegabyteFileKilledAtRandomRollsBack) {
     const std::string journalFolder = state.path() + "/journal";
     Journal journal(journalFolder);
     ::mkdir(journalFolder.c_str(), 0700);
+    const auto command = [&] {
+        Journal own(journalFolder);
+        StripId3v2(path, own.Begin("strip-v2", {path}).get());
+    };
+    int total = 0;
+    RunAndKill({music.path(), journalFolder}, INT_MAX, command, &total);
+    RollBack(journal, counts, false, false);
+    ASSERT_TRUE(ReadBytes(path) == file);
+    counts = {};
     for (int trial = 0; trial < kTrials; ++trial) {
-        // A copy of 100 MB in 1 MB blocks gives about a hundred events.
-        const int events = std::uniform_int_distribution<int>(0, 120)(random);
-        const bool killed = RunAndKill({music.path(), journalFolder}, events, [&] {
-            Journal own(journalFolder);
-            StripId3v2(path, own.Begin("strip-v2", {path}).get());
-        });
-        RollBack(journal, counts, killed);
+        const int events = std::uniform_int_distribution<int>(0, total)(random);
+        const bool killed = RunAndKill({music.path(), journalFolder}, events, command);
+        RollBack(journal, counts, killed, music.Names().size() > 1);
         ASSERT_EQ(music.Names(), std::vector<std::string>{"big.mp3"}) << "trial " << trial;
         ASSERT_TRUE(ReadBytes(path) == file) << "trial " << trial << ", killed after " << events << " events";
     }
