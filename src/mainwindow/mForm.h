@@ -36,6 +36,7 @@
 #include <vector>
 
 class MessageBoxes;
+class WindowCatalogues;
 namespace brindlex { class IniFile; class Journal; struct UndoResult; }
 
 // The window owns its controls (TForm1Controls), its state and its handlers; none of them is
@@ -185,6 +186,7 @@ private:
     std::string FilePath(int row) const;
     bool IsMarked(int row) const;
     int FileRowCount() const;
+    void WriteGridCaptions(); // the header row
     void FillGrid(const std::string& pattern, bool resetMarks);
     void ApplyRowFilter();
     void ShowDetailsAfterFolderChange();
@@ -231,6 +233,7 @@ private:
     void OfferRollback();
     bool rollbackOffered_ = false;
 
+    std::unique_ptr<WindowCatalogues> catalogues_; // the window's language, installed while it lives
     std::unique_ptr<MessageBoxes> ownMessageBoxes_; // the real dialogs, when none were given
     MessageBoxes* messageBoxes_;
     brindlex::MessageHandler previousMessageHandler_;
