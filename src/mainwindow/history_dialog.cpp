@@ -35,7 +35,7 @@ HistoryDialog::HistoryDialog(Journal& journal, std::function<void(uint64_t)> und
     entries_->setUniformRowHeights(true);
     entries_->setAllColumnsShowFocus(true);
     entries_->setSelectionMode(QAbstractItemView::SingleSelection);
-    auto* entriesLabel = new QLabel(tr("Co&mmands, the newest first:"), this);
+    auto* entriesLabel = new QLabel(tr("&Commands, the newest first:"), this);
     entriesLabel->setBuddy(entries_);
 
     files_ = new QListWidget(this);
@@ -43,12 +43,12 @@ HistoryDialog::HistoryDialog(Journal& journal, std::function<void(uint64_t)> und
     auto* filesLabel = new QLabel(tr("&Files of the selected command:"), this);
     filesLabel->setBuddy(files_);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    auto* buttons = new QDialogButtonBox(this);
     undoButton_ = buttons->addButton(tr("&Undo"), QDialogButtonBox::ActionRole);
     undoButton_->setObjectName(QStringLiteral("btUndo"));
-    // Enter closes: undoing takes Alt+U or the button itself.
+    // Enter and Escape close: undoing takes Alt+U or the button itself.
     undoButton_->setAutoDefault(false);
-    buttons->button(QDialogButtonBox::Close)->setDefault(true);
+    buttons->addButton(tr("Close"), QDialogButtonBox::RejectRole)->setDefault(true);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(entriesLabel);

@@ -7,6 +7,7 @@
 #include "controls/StrGrdEx.h"
 #include "core/batch/file_list.h"
 #include "core/journal/journal.h"
+#include "mainwindow/core_texts.h"
 #include "mainwindow/history_dialog.h"
 #include "mainwindow/message_boxes.h"
 
@@ -91,7 +92,7 @@ void TForm1::UndoEntry(uint64_t id) {
         QString text = tr("These files were not restored:");
         for (const UndoFileResult& file : result.Files)
             if (file.Status == UndoFileStatus::Skipped)
-                text += QStringLiteral("\n%1: %2").arg(FileNameOf(file.Path), QString::fromStdString(file.Reason));
+                text += QStringLiteral("\n%1: %2").arg(FileNameOf(file.Path), CoreText(file.Reason));
         messageBoxes().showMessage(this, text);
     }
     UpdateUndoActions();

@@ -52,9 +52,9 @@ private slots:
         } commands[] = {
             {w->actOpenFolder, w->menuFile, "&Open Folder...", QKeySequence("Ctrl+O")},
             {w->actQuit, w->menuFile, "&Quit", QKeySequence("Ctrl+Q")},
-            {w->actUndo, w->menuEdit, "&Undo", QKeySequence("Ctrl+Z")},
-            {w->actRedo, w->menuEdit, "&Redo", QKeySequence("Ctrl+Shift+Z")},
-            {w->actHistory, w->menuEdit, "&History...", QKeySequence()},
+            {w->actUndo, w->menuEdit, "&Cofnij", QKeySequence("Ctrl+Z")},
+            {w->actRedo, w->menuEdit, "&Ponów", QKeySequence("Ctrl+Shift+Z")},
+            {w->actHistory, w->menuEdit, "&Historia...", QKeySequence()},
             {w->actShowSelectedOnly, w->menuView, "Show &Selected Only", QKeySequence()},
             {w->actRefresh, w->menuView, "&Refresh", QKeySequence("F5")},
             {w->actShortcuts, w->menuHelp, "&Keyboard shortcuts", QKeySequence("F1")},

@@ -1,7 +1,8 @@
 // Undo, Redo and History in the window, on real files with the window's own journal (each case
 // has its own XDG_STATE_HOME): the files on disk, the file list and the shown file after an undo,
 // Ctrl+Z left to a text box that has its own undo, a file changed since a command (skipped and
-// told), and the offer at start to roll back a command a crash cut short.
+// told), and the offer at start to roll back a command a crash cut short. The window speaks
+// English here, its texts' source language.
 #include "controls/StrGrdEx.h"
 #include "core/batch/multi_writer.h"
 #include "core/journal/journal.h"
@@ -32,6 +33,8 @@ QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+const std::string kEnglish = "[Settings]\nLanguage=en\n";
+
 // A window over the folder, active (so its shortcuts reach it), with the focus in the grid.
 struct UndoWindow {
     explicit UndoWindow(const TempDir& folder) {
@@ -42,7 +45,7 @@ struct UndoWindow {
     }
     void ctrlZ(QWidget* to = nullptr) { QTest::keyClick(to ? to : w->Grid, Qt::Key_Z, Qt::ControlModifier); }
     void ctrlShiftZ() { QTest::keyClick(w->Grid, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
-    WindowUnderTest w;
+    WindowUnderTest w{kEnglish};
 };
 
 // Save Tags (title "Cut short") over the files in a child process that is killed (SIGKILL) after
@@ -269,7 +272,7 @@ private slots:
         SaveTagsKilledPartWay(state.path(), {music.file("a.mp3"), music.file("b.mp3")});
         QCOMPARE(ReadId3v1Tag(music.file("b.mp3")).Title, std::string("Cut short"));
 
-        WindowUnderTest w(std::nullopt, true, state.path());
+        WindowUnderTest w(kEnglish, true, state.path());
         QTRY_COMPARE_WITH_TIMEOUT(w.boxes.questions.size(), 1, 60000);
         QVERIFY2(w.boxes.questions[0].contains(QStringLiteral("\"Save Tags\" (files: 2)")), qPrintable(w.boxes.questions[0]));
         QCOMPARE(ReadBytes(music.file("a.mp3")), a0);
@@ -295,11 +298,11 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(w.boxes.questions.size(), 1, 60000);
         };
         {
-            WindowUnderTest w(std::nullopt, false, state.path());
+            WindowUnderTest w(kEnglish, false, state.path());
             startDeclining(w);
             QCOMPARE(ReadBytes(music.file("a.mp3")), cut);
         }
-        WindowUnderTest w(std::nullopt, false, state.path());
+        WindowUnderTest w(kEnglish, false, state.path());
         startDeclining(w);
         w.selectFolder(music.path());
         w.form().activateWindow();
