@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QFile>
-#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -104,8 +103,8 @@ const JournalEntryInfo* HistoryDialog::Selected() const {
 void HistoryDialog::ShowSelected() {
     files_->clear();
     const JournalEntryInfo* entry = Selected();
-    for (const std::string& path : entry ? entry->Files : std::vector<std::string>{})
-        files_->addItem(QFile::decodeName(QByteArray::fromStdString(path)));
+    if (entry)
+        for (const std::string& path : entry->Files) files_->addItem(QFile::decodeName(QByteArray::fromStdString(path)));
     // An undone entry comes back by undoing the undo that undid it (Redo), not by itself.
     undoButton_->setEnabled(entry && !entry->Undone && !entry->Running);
 }
