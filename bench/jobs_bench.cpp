@@ -318,12 +318,19 @@ void CopyTail(int in, int out, off_t from) {
 
 // The least a crash-safe replacement does: the audio into a new file, flushed, renamed over the
 // original, and the folder flushed so that the rename lasts.
-void RemovalFloor(const std::string& folder, const std::string& path, off_t audioStart) {
+// With `kernelCopy` the audio goes by copy_file_range instead of read and write.
+void RemovalFloor(const std::string& folder, const std::string& path, off_t audioStart, bool kernelCopy = false) {
     const std::string temp = folder + "/.floor.tmp";
     const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (in < 0 || out < 0) Die("open");
-    CopyTail(in, out, audioStart);
+    if (kernelCopy) {
+        loff_t from = audioStart;
+        while (::copy_file_range(in, &from, out, nullptr, size_t{1} << 30, 0) > 0) {
+        }
+    } else {
+        CopyTail(in, out, audioStart);
+    }
     if (::fdatasync(out) != 0) Die("fdatasync");
     ::close(out);
     ::close(in);
@@ -450,6 +457,8 @@ int main(int argc, char** argv) {
                     if (t.LoadFromFile(path) != 0 || t.RemoveTag() != rrDone) Die("removal");
                 },
                 "<= 1.1", fresh);
+        Compare("the floor by copy_file_range", "replace", [&] { RemovalFloor(folder, path, audioStart); },
+                [&] { RemovalFloor(folder, path, audioStart, true); }, "read/write or copy_file_range", fresh);
         std::filesystem::remove_all(folder);
     }
     return 0;

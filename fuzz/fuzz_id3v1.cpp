@@ -25,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int m = 0; m <= 4; ++m) {
         const auto mode = static_cast<CaseMode>(m);
         const std::string name = BuildFileName(tag, pattern.empty() ? "%2" : pattern, words, {mode, mode, mode});
+        // Nothing but blanks left of the name gives none: the file keeps its own.
+        if (name.empty()) continue;
         if (name.size() < 4 || name.compare(name.size() - 4, 4, ".mp3") != 0) __builtin_trap();
         for (char c : name)
             if (std::strchr("\"*/:<>?\\|", c) && c != 0) __builtin_trap();

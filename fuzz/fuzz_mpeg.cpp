@@ -5,6 +5,7 @@
 // must give the memory scan's answer, and so must the scan over the file opened beforehand.
 #include "core/mpeg/MPEGUtils.h"
 #include "core/mpeg/mpeg_info_line.h"
+#include "core/platform/byte_source.h"
 #include "core/platform/file_io.h"
 
 #include <algorithm>
@@ -92,7 +93,7 @@ void CheckFileScan(const uint8_t* data, size_t size) {
     struct stat st {};
     if (OpenRegularFileForReading(file, path, st) != 0) __builtin_trap();
     MpegFileInfo fromHandle;
-    const int32_t handleRc = ScanMpegFile(file, st, path, fromHandle, 0);
+    const int32_t handleRc = ScanMpegFile(HeadCachedSource(file, st.st_size, 1000), st, path, fromHandle, 0);
     if (handleRc != rc || MpegInfoLine(handleRc, fromHandle) != MpegInfoLine(rc, fromFile)) __builtin_trap();
     if (fromHandle.FileSize != fromFile.FileSize || fromHandle.FrameLength != fromFile.FrameLength ||
         fromHandle.FileAge != fromFile.FileAge)

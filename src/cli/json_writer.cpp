@@ -18,6 +18,12 @@ std::string ValidUtf8(std::string_view bytes) {
     return out;
 }
 
+namespace {
+
+bool IsPlain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
+
+} // namespace
+
 void JsonLineWriter::BeforeValue() {
     if (!afterKey_ && !first_) out_ += ", ";
     afterKey_ = false;
@@ -48,8 +54,11 @@ JsonLineWriter& JsonLineWriter::End() {
 }
 
 JsonLineWriter& JsonLineWriter::Key(std::string_view key) {
-    String(key);
-    out_ += ": ";
+    // Keys are the program's own plain words (a name's key among them): nothing to escape.
+    BeforeValue();
+    out_ += '"';
+    out_ += key;
+    out_ += "\": ";
     afterKey_ = true;
     return *this;
 }
@@ -59,6 +68,11 @@ JsonLineWriter& JsonLineWriter::String(std::string_view utf8) {
     static const char kHex[] = "0123456789abcdef";
     out_ += '"';
     for (size_t i = 0; i < utf8.size();) {
+        // Printable ASCII other than the quote and the backslash goes in as it stands, a run at a time.
+        size_t run = i;
+        while (run < utf8.size() && IsPlain(static_cast<unsigned char>(utf8[run]))) ++run;
+        out_.append(utf8.substr(i, run - i));
+        if ((i = run) == utf8.size()) break;
         const auto c = static_cast<unsigned char>(utf8[i]);
         if (c >= 0x80) {
             const size_t from = i;
@@ -76,13 +90,9 @@ JsonLineWriter& JsonLineWriter::String(std::string_view utf8) {
         case '\r': out_ += "\\r"; break;
         case '\t': out_ += "\\t"; break;
         default:
-            if (c < 0x20) {
-                out_ += "\\u00";
-                out_ += kHex[c >> 4];
-                out_ += kHex[c & 0xF];
-            } else {
-                out_ += static_cast<char>(c);
-            }
+            out_ += "\\u00";
+            out_ += kHex[c >> 4];
+            out_ += kHex[c & 0xF];
         }
     }
     out_ += '"';

@@ -3,7 +3,6 @@
 #include "controls/grid_accessible.h"
 #include "controls/string_grid_model.h"
 
-#include <QAccessible>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -80,11 +79,7 @@ private:
 };
 
 TStringGridEx::TStringGridEx(QWidget* parent) : QTableView(parent), model_(new StringGridModel(this)) {
-    static const bool accessible = [] {
-        QAccessible::installFactory(GridAccessibleFactory);
-        return true;
-    }();
-    (void)accessible;
+    InstallGridAccessibility();
     setHorizontalHeader(new GridHeader(this));
     setModel(model_);
     setItemDelegate(new GridCellDelegate(this));

@@ -12,7 +12,7 @@ constexpr int kBarHeight = 25;
 
 TfrmProgress::TfrmProgress(QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint), Prog(new QProgressBar(this)), Txt(new QLabel(this)) {
-    setWindowTitle(QStringLiteral("Progress"));
+    setWindowTitle(tr("Progress"));
     setFixedSize(kWidth, 2 * kBarHeight);
     Prog->setObjectName(QStringLiteral("Prog"));
     Prog->setGeometry(0, 0, kWidth, kBarHeight);

@@ -41,7 +41,7 @@ QPixmap TfrmReading::StartupPicture() {
     QFont subtitle(QStringLiteral("Sans Serif"));
     subtitle.setPixelSize(13);
     p.setFont(subtitle);
-    p.drawText(QRect(0, 56, kPictureWidth, 18), Qt::AlignCenter, QStringLiteral("MP3 tags and file names"));
+    p.drawText(QRect(0, 56, kPictureWidth, 18), Qt::AlignCenter, tr("MP3 tags and file names"));
 
     p.setPen(QPen(QColor(60, 40, 10), 2));
     p.setBrush(Qt::NoBrush);
@@ -51,7 +51,7 @@ QPixmap TfrmReading::StartupPicture() {
 
 TfrmReading::TfrmReading(QWidget* owner)
     : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint), Panel1(new QFrame(this)), Image1(new QLabel(Panel1)) {
-    setWindowTitle(QStringLiteral("Reading"));
+    setWindowTitle(tr("Reading"));
     setAutoFillBackground(true);
     QPalette yellow = palette();
     yellow.setColor(QPalette::Window, Qt::yellow);

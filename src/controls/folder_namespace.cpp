@@ -7,10 +7,10 @@
 
 FolderNamespace::~FolderNamespace() = default;
 
-QString FolderNamespace::desktopName() const { return QStringLiteral("Home"); }
-QString FolderNamespace::computerName() const { return QStringLiteral("Computer"); }
-QString FolderNamespace::recycleBinName() const { return QStringLiteral("Trash"); }
-QString FolderNamespace::networkName() const { return QStringLiteral("Network"); }
+QString FolderNamespace::desktopName() const { return tr("Home"); }
+QString FolderNamespace::computerName() const { return tr("Computer"); }
+QString FolderNamespace::recycleBinName() const { return tr("Trash"); }
+QString FolderNamespace::networkName() const { return tr("Network"); }
 
 std::optional<QStringList> FolderNamespace::subfolders(const QString& path) const {
     const QByteArray folder = QFile::encodeName(path);

@@ -13,8 +13,6 @@
 
 namespace {
 
-class GridAccessible;
-
 // A cell of the table by its model row and column; -1 stands for the header row or column.
 class GridCellAccessible : public QAccessibleInterface,
                            public QAccessibleTableCellInterface,
@@ -261,10 +259,18 @@ QList<QAccessibleInterface*> GridCellAccessible::columnHeaderCells() const {
     return {table->child(col_ + 1)};
 }
 
-} // namespace
-
-QAccessibleInterface* GridAccessibleFactory(const QString& className, QObject* object) {
+QAccessibleInterface* GridFactory(const QString& className, QObject* object) {
     if (className == QLatin1String("TStringGridEx") && object && object->isWidgetType())
         return new GridAccessible(static_cast<TStringGridEx*>(object));
     return nullptr;
+}
+
+} // namespace
+
+void InstallGridAccessibility() {
+    static const bool installed = [] {
+        QAccessible::installFactory(GridFactory);
+        return true;
+    }();
+    (void)installed;
 }

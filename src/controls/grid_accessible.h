@@ -5,9 +5,5 @@
 // click in the box.
 #pragma once
 
-class QAccessibleInterface;
-class QObject;
-class QString;
-
-// The accessibility factory for TStringGridEx.
-QAccessibleInterface* GridAccessibleFactory(const QString& className, QObject* object);
+// Installs the factory that gives every TStringGridEx this table; later calls do nothing.
+void InstallGridAccessibility();

@@ -1,5 +1,6 @@
 #include "controls/linux_namespace.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSocketNotifier>
@@ -48,7 +49,7 @@ QList<MountEntry> ParseMountTable(const QByteArray& text) {
 }
 
 QList<NamespaceDrive> DrivesFromMounts(const QList<MountEntry>& mounts, const QStringList& mediaRoots) {
-    QList<NamespaceDrive> drives{{QStringLiteral("/"), QStringLiteral("File System")}};
+    QList<NamespaceDrive> drives{{QStringLiteral("/"), QCoreApplication::translate("FolderNamespace", "File System")}};
     for (const MountEntry& mount : mounts) {
         const QString point = QDir::cleanPath(mount.mountPoint);
         bool below = false;

@@ -18,10 +18,6 @@ public:
         return QAccessibleWidget::text(t);
     }
 
-    QAccessible::Role role() const override {
-        return label()->pixmap().isNull() ? QAccessible::StaticText : QAccessible::Graphic;
-    }
-
     // A caption names the control it is the buddy of.
     QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override {
         auto related = QAccessibleWidget::relations(match);
@@ -75,10 +71,11 @@ private:
     }
 };
 
+// A label showing a picture (a message box's icon) stays Qt's graphic.
 QAccessibleInterface* LabelFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String("QLabel") && object && object->isWidgetType())
-        return new ReadableLabelAccessible(static_cast<QLabel*>(object));
-    return nullptr;
+    auto* label = qobject_cast<QLabel*>(object);
+    if (className != QLatin1String("QLabel") || !label || !label->pixmap().isNull()) return nullptr;
+    return new ReadableLabelAccessible(label);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "mainwindow/application.h"
 
+#include "mainwindow/core_texts.h"
 #include "mainwindow/message_boxes.h"
 
 #include <exception>
@@ -18,7 +19,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) { // EInOutError above all: its text is the system's
-        boxes_->showMessage(activeWindow(), QString::fromUtf8(error.what()));
+        boxes_->showMessage(activeWindow(), CoreText(error.what()));
     }
     return false;
 }

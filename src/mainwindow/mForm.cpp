@@ -11,7 +11,9 @@
 #include "core/platform/ini_file.h"
 #include "core/platform/settings_location.h"
 #include "core/tags/genres.h"
+#include "mainwindow/core_texts.h"
 #include "mainwindow/message_boxes.h"
+#include "mainwindow/window_language.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -74,6 +76,13 @@ TForm1::TForm1(MessageBoxes* boxes, QWidget* parent) : QMainWindow(parent) {
         boxes = ownMessageBoxes_.get();
     }
     messageBoxes_ = boxes;
+    // The language comes first: the controls take their texts as they are made.
+    {
+        IniFile ini(SettingsFilePath());
+        if (!ini.Path().empty()) ini.Load();
+        const std::string language = ini.ReadString(kSettingsSection, "Language", "-");
+        catalogues_ = std::make_unique<WindowCatalogues>(WindowLanguage(language));
+    }
 
     InstallReadableLabels();
     CreateControls();
@@ -145,7 +154,7 @@ void TForm1::ConnectHandlers() {
 void TForm1::FormCreate() {
     setWindowTitle(QStringLiteral("Brindlex %1").arg(QLatin1String(kVersion)));
     labInfoVer->setText(QLatin1String(kVersion));
-    labBryk->setText(QStringLiteral("%1 - Artist\n%2 - Title\n%3 - Album\n%4 - Track"));
+    labBryk->setText(tr("%1 - Artist\n%2 - Title\n%3 - Album\n%4 - Track"));
 
     // The start-up window shows while the settings are read and the last folder is scanned.
     std::unique_ptr<TfrmReading> reading(new TfrmReading(this));
@@ -153,7 +162,7 @@ void TForm1::FormCreate() {
     reading->repaint();
 
     previousMessageHandler_ = SetMessageHandler(
-        [this](const std::string& text) { messageBoxes().showMessage(this, QString::fromUtf8(ToUtf8(text))); });
+        [this](const std::string& text) { messageBoxes().showMessage(this, CoreText(ToUtf8(text))); });
 
     ShowSelectedOnly = false;
     FileNames.clear();
@@ -180,7 +189,7 @@ void TForm1::FormDestroy() {
         WriteSettings(ini);
         if (ini.Save() != 0)
             messageBoxes().showMessage(
-                this, QStringLiteral("Unable to write to %1").arg(QFile::decodeName(settingsPath_.c_str())));
+                this, tr("Unable to write to %1").arg(QFile::decodeName(settingsPath_.c_str())));
     }
     SetMessageHandler(previousMessageHandler_);
     FileNames.clear();

@@ -34,6 +34,7 @@
 #include <vector>
 
 class MessageBoxes;
+class WindowCatalogues;
 namespace brindlex { class IniFile; class Journal; }
 
 // The window owns its controls (TForm1Controls), its state and its handlers; none of them is
@@ -178,6 +179,7 @@ private:
     std::string FilePath(int row) const;
     bool IsMarked(int row) const;
     int FileRowCount() const;
+    void WriteGridCaptions(); // the header row
     void FillGrid(const std::string& pattern, bool resetMarks);
     void ApplyRowFilter();
     void ShowDetailsAfterFolderChange();
@@ -208,6 +210,7 @@ private:
     std::unique_ptr<brindlex::Journal> ChangeJournal;
     brindlex::Journal& changeJournal() { return *ChangeJournal; }
 
+    std::unique_ptr<WindowCatalogues> catalogues_; // the window's language, installed while it lives
     std::unique_ptr<MessageBoxes> ownMessageBoxes_; // the real dialogs, when none were given
     MessageBoxes* messageBoxes_;
     brindlex::MessageHandler previousMessageHandler_;

@@ -6,6 +6,7 @@
 #include "core/batch/file_details.h"
 #include "core/platform/codepage.h"
 #include "core/tags/genres.h"
+#include "mainwindow/core_texts.h"
 #include "mainwindow/typing_limit_edit.h"
 
 #include <QComboBox>
@@ -31,7 +32,7 @@ void TForm1::GridSelectCell(int, int row) {
     // The window keeps the shown file's tag only, and only a readable one.
     Id3v2Tag = details.HasId3v2() ? std::move(details.Id3v2) : nullptr;
     ShowId3v2Found(details.HasId3v2());
-    labFileInfo->setText(QString::fromUtf8(details.InfoLine));
+    labFileInfo->setText(CoreText(details.InfoLine));
 
     // Texts read from the file are shown whole, also where they are longer than what may be typed.
     const Id3v1Tag& tag = details.Id3v1;

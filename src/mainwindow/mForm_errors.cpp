@@ -3,6 +3,7 @@
 // text goes to a message box. Errors are caught here, so none travels through Qt's event code.
 #include "mainwindow/mForm.h"
 
+#include "mainwindow/core_texts.h"
 #include "mainwindow/message_boxes.h"
 
 #include <QFile>
@@ -19,7 +20,7 @@ bool TForm1::RunReportingErrors(const std::function<void()>& command) {
         command();
         return true;
     } catch (const std::exception& error) {
-        const QString text = QString::fromUtf8(error.what());
+        const QString text = CoreText(error.what());
         if (CommandFile.empty()) {
             messageBoxes().showMessage(this, text);
         } else {

@@ -72,6 +72,12 @@ void TForm1::DirListChange() {
     Grid->setRow(std::min(row, FileRowCount()));
 }
 
+void TForm1::WriteGridCaptions() {
+    Grid->setCell(0, 0, tr("Sel"));
+    Grid->setCell(1, 0, tr("Old name"));
+    Grid->setCell(2, 0, tr("New name"));
+}
+
 // Rebuilds the grid from FileNames. resetMarks: mark every row and compute every proposed
 // name (after a scan); otherwise keep the marks and recompute the names of marked rows only.
 // The grid is hidden while it fills; the panel behind it counts the files.
@@ -83,7 +89,7 @@ void TForm1::FillGrid(const std::string& pattern, bool resetMarks) {
         return;
     }
     filling_ = true;
-    panFiles->setText(QStringLiteral("Szukam plików..."));
+    panFiles->setText(tr("Searching for files..."));
     Grid->hide();
     panFiles->repaint();
 
@@ -91,9 +97,7 @@ void TForm1::FillGrid(const std::string& pattern, bool resetMarks) {
     const NameRules rules{pattern, FromUtf8(edNoChange->text().toStdString()), CaseModes()};
     if (resetMarks) {
         Grid->setRowCount(1); // drops every old cell
-        Grid->setCell(0, 0, QStringLiteral("Sel"));
-        Grid->setCell(1, 0, QStringLiteral("Stara nazwa"));
-        Grid->setCell(2, 0, QStringLiteral("Nowa nazwa"));
+        WriteGridCaptions();
     }
     Grid->setRowCount(count + 1);
     for (int row = 1; row <= count; ++row) {
@@ -112,7 +116,8 @@ void TForm1::FillGrid(const std::string& pattern, bool resetMarks) {
         Grid->setRowHeights(row, kRowHeight);
     }
     Grid->show();
-    panFiles->setText(QStringLiteral("Brak plików mp3"));
+    // Seen the next time the grid is hidden; its Polish text differs from the start-up caption's.
+    panFiles->setText(tr("No mp3 files.", "the file area once a folder had files"));
     filling_ = false;
     if (rescanPending_) {
         rescanPending_ = false;

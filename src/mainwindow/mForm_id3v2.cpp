@@ -10,6 +10,7 @@
 #include "core/platform/codepage.h"
 #include "core/platform/file_io.h"
 #include "core/platform/io_error.h"
+#include "mainwindow/core_texts.h"
 #include "mainwindow/message_boxes.h"
 #include "mainwindow/typing_limit_edit.h"
 
@@ -27,12 +28,13 @@ using namespace brindlex;
 
 namespace {
 
-const QString kRemoveAllCaption = QStringLiteral("Removing ID3v2 tags.");
-const QString kRemoveAllQuestion = QStringLiteral("Do you want to remove ID3v2 tags ?\n"
-                                                  "\n"
-                                                  "ATTENTION !\n"
-                                                  "If there's no ID3v1 tag, it'll be created\n"
-                                                  "with data from removed ID3v2 tag.");
+const char* const kRemoveAllCaption = QT_TRANSLATE_NOOP("TForm1", "Removing ID3v2 tags.");
+const char* const kRemoveAllQuestion = QT_TRANSLATE_NOOP("TForm1",
+                                                         "Do you want to remove ID3v2 tags ?\n"
+                                                         "\n"
+                                                         "ATTENTION !\n"
+                                                         "If there's no ID3v1 tag, it'll be created\n"
+                                                         "with data from removed ID3v2 tag.");
 
 // A removal that did not happen; no header means the tag is gone already.
 bool RemovalFailed(RemoveResult result) {
@@ -48,10 +50,10 @@ EInOutError RemovalError(RemoveResult result, int err, const std::string& text) 
 
 // One message for the whole command: each file whose new ID3v1 tag lacks some of its ID3v2 text.
 QString LossesText(const std::vector<std::pair<std::string, std::vector<TextLoss>>>& files) {
-    QString text = QStringLiteral("The ID3v1 tags made from ID3v2 tags do not hold every text:");
+    QString text = TForm1::tr("The ID3v1 tags made from ID3v2 tags do not hold every text:");
     for (const auto& [name, losses] : files) {
         QStringList said;
-        for (const TextLoss& loss : losses) said << QString::fromStdString(TextLossText(loss));
+        for (const TextLoss& loss : losses) said << CoreText(TextLossText(loss));
         text += QStringLiteral("\n%1: %2").arg(QFile::decodeName(QByteArray::fromStdString(name)), said.join(QStringLiteral(", ")));
     }
     return text;
@@ -90,7 +92,7 @@ void TForm1::butDelTG2Click() {
 }
 
 void TForm1::butRemAllTG2Click() {
-    if (!messageBoxes().askYesNo(this, kRemoveAllCaption, kRemoveAllQuestion)) return;
+    if (!messageBoxes().askYesNo(this, tr(kRemoveAllCaption), tr(kRemoveAllQuestion))) return;
     // The list as the command starts: painting the progress window lets queued events run, and
     // none of them may change what the command works through.
     const std::string folder = CurrentFolder();
@@ -112,7 +114,7 @@ void TForm1::butRemAllTG2Click() {
         };
         progress->Prog->setRange(0, static_cast<int>(names.size()) - 1);
         progress->Prog->setValue(0);
-        progress->Txt->setText(kRemoveAllCaption);
+        progress->Txt->setText(tr(kRemoveAllCaption));
         progress->show();
         paintProgress();
         std::vector<std::string> files;

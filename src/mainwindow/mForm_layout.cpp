@@ -44,7 +44,8 @@ constexpr int kSplitterWidth = 5;
 // Inside a group box: its title has room of its own above.
 constexpr QMargins kGroupMargins{4, 0, 4, 0};
 
-const char* const kEditorHint = "CTRL + B paste filename here\nCTRL + 1..4 change letter case";
+const char* const kEditorHint =
+    QT_TRANSLATE_NOOP("TForm1", "CTRL + B paste filename here\nCTRL + 1..4 change letter case");
 
 // Every control gets the name it has in the code as its object name, so tests and UI
 // automation can find it, and an accessible name that a screen reader can speak.
@@ -95,7 +96,7 @@ int NumberEditWidth(const QLineEdit* edit, int digits) {
 }
 
 QComboBox* GenreBox(const char* name, QWidget* parent) {
-    auto* box = Named(new QComboBox(parent), name, QStringLiteral("Genre"));
+    auto* box = Named(new QComboBox(parent), name, TForm1::tr("Genre"));
     box->setEditable(false);
     box->setMaxVisibleItems(20);
     box->setFixedHeight(kEditHeight);
@@ -131,19 +132,16 @@ void ShowDownStateClearly(QAbstractButton* button) {
     });
 }
 
-// One row of five case buttons with their Tag values (field * 10 + style).
+// One row of five case buttons with their Tag values (field * 10 + style). The last one ("nc",
+// no change) tells a screen reader `unchanged`, which names the field.
 void AddCaseRow(QGridLayout* grid, int row, int field, const std::array<const char*, 5>& captions,
-                std::array<QRadioButton*, 15>& buttons, QWidget* parent) {
+                const char* unchanged, std::array<QRadioButton*, 15>& buttons, QWidget* parent) {
     auto* group = new QButtonGroup(parent);
     for (int i = 0; i < 5; ++i) {
         const int index = (field - 1) * 5 + i;
         const QByteArray name = "RadioButton" + QByteArray::number(index + 1);
-        const QString caption = QString::fromLatin1(captions[i]);
-        static const char* const kFields[] = {"artist", "title", "album"};
-        // "nc" means "no change"; say so to a screen reader, with the field it belongs to.
-        const QString accessible =
-            caption == QLatin1String("nc") ? QStringLiteral("%1 unchanged").arg(QLatin1String(kFields[field - 1]))
-                                           : caption;
+        const QString caption = TForm1::tr(captions[i]);
+        const QString accessible = i == 4 ? TForm1::tr(unchanged) : caption;
         auto* button = Named(new QRadioButton(caption, parent), name.constData(), accessible);
         button->setProperty("Tag", field * 10 + i + 1);
         button->setChecked(i == 0);
@@ -162,7 +160,7 @@ void TForm1::CreateControls() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    PageControl1 = Named(new QTabWidget(central), "PageControl1", QStringLiteral("Pages"));
+    PageControl1 = Named(new QTabWidget(central), "PageControl1", tr("Pages"));
     PageControl1->setFixedHeight(kPageControlHeight);
     PageControl1->tabBar()->setAttribute(Qt::WA_Hover); // tabs light up under the mouse
     CreateNamesPage();
@@ -183,7 +181,7 @@ void TForm1::CreateControls() {
 }
 
 void TForm1::CreateNamesPage() {
-    tsNames = AddPage(PageControl1, "tsNames", QStringLiteral("ID3 -> Name"));
+    tsNames = AddPage(PageControl1, "tsNames", tr("ID3 -> Name"));
     // Two rows, so that both groups fit the start width with the desktop's font: the pattern
     // choice above; below it the case buttons, the legend of the pattern codes beside the free
     // pattern box, the protected words and the rename button. The edits take the width a wider
@@ -193,18 +191,18 @@ void TForm1::CreateNamesPage() {
     page->setSpacing(0);
 
     auto* patternRow = new QHBoxLayout;
-    rgNames = Named(new QGroupBox(QStringLiteral("Name format"), tsNames), "rgNames", QStringLiteral("Name format"));
+    rgNames = Named(new QGroupBox(tr("Name format"), tsNames), "rgNames", tr("Name format"));
     rgNamesItems = new QButtonGroup(rgNames);
     auto* items = new QGridLayout(rgNames);
     items->setContentsMargins(kGroupMargins);
     items->setVerticalSpacing(0);
     items->setHorizontalSpacing(10);
-    static const char* const kPatternItems[] = {"Artist - Title",         "Title",
-                                                "Title - Artist",         "Artist - Album - Title",
-                                                "Artist - Tr. - Title",   "Tr. Title",
-                                                "Tr. Artist - Title",     "Other"};
+    static const char* const kPatternItems[] = {
+        QT_TR_NOOP("Artist - Title"),       QT_TR_NOOP("Title"),     QT_TR_NOOP("Title - Artist"),
+        QT_TR_NOOP("Artist - Album - Title"), QT_TR_NOOP("Artist - Tr. - Title"), QT_TR_NOOP("Tr. Title"),
+        QT_TR_NOOP("Tr. Artist - Title"),   QT_TR_NOOP("Other")};
     for (int i = 0; i < 8; ++i) {
-        const QString caption = QString::fromLatin1(kPatternItems[i]);
+        const QString caption = tr(kPatternItems[i]);
         const QByteArray name = "rgNamesItem" + QByteArray::number(i);
         auto* item = Named(new QRadioButton(caption, rgNames), name.constData(), caption);
         rgNamesItems->addButton(item, i);
@@ -217,25 +215,31 @@ void TForm1::CreateNamesPage() {
 
     auto* caseRow = new QHBoxLayout;
     caseRow->setSpacing(6);
-    gbCaseFormat = Named(new QGroupBox(QStringLiteral("Case format"), tsNames), "gbCaseFormat",
-                         QStringLiteral("Case format"));
+    gbCaseFormat = Named(new QGroupBox(tr("Case format"), tsNames), "gbCaseFormat",
+                         tr("Case format"));
     // One grid keeps the columns of the three rows aligned; each row is a button group of its own.
     auto* caseRows = new QGridLayout(gbCaseFormat);
     caseRows->setContentsMargins(kGroupMargins);
     caseRows->setVerticalSpacing(0);
     caseRows->setHorizontalSpacing(2);
-    AddCaseRow(caseRows, 0, 1, {"Artist", "ARTIST", "artist", "Art art", "nc"}, CaseButtons, gbCaseFormat);
-    AddCaseRow(caseRows, 1, 2, {"Title", "TITLE", "title", "Tit tit", "nc"}, CaseButtons, gbCaseFormat);
-    AddCaseRow(caseRows, 2, 3, {"Album", "ALBUM", "album", "Alb alb", "nc"}, CaseButtons, gbCaseFormat);
+    AddCaseRow(caseRows, 0, 1,
+               {QT_TR_NOOP("Artist"), QT_TR_NOOP("ARTIST"), QT_TR_NOOP("artist"), QT_TR_NOOP("Art art"), QT_TR_NOOP("nc")},
+               QT_TR_NOOP("artist unchanged"), CaseButtons, gbCaseFormat);
+    AddCaseRow(caseRows, 1, 2,
+               {QT_TR_NOOP("Title"), QT_TR_NOOP("TITLE"), QT_TR_NOOP("title"), QT_TR_NOOP("Tit tit"), QT_TR_NOOP("nc")},
+               QT_TR_NOOP("title unchanged"), CaseButtons, gbCaseFormat);
+    AddCaseRow(caseRows, 2, 3,
+               {QT_TR_NOOP("Album"), QT_TR_NOOP("ALBUM"), QT_TR_NOOP("album"), QT_TR_NOOP("Alb alb"), QT_TR_NOOP("nc")},
+               QT_TR_NOOP("album unchanged"), CaseButtons, gbCaseFormat);
     caseRow->addWidget(gbCaseFormat);
-    labBryk = Named(new QLabel(tsNames), "labBryk", QStringLiteral("Pattern codes"));
+    labBryk = Named(new QLabel(tsNames), "labBryk", tr("Pattern codes"));
     labBryk->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     caseRow->addWidget(labBryk);
 
     // The free pattern box, the protected words and the rename button.
     auto* boxColumn = new QVBoxLayout;
     boxColumn->setSpacing(2);
-    cbNameFormat = Named(new QComboBox(tsNames), "cbNameFormat", QStringLiteral("Name pattern"));
+    cbNameFormat = Named(new QComboBox(tsNames), "cbNameFormat", tr("Name pattern"));
     cbNameFormat->setEditable(true);
     cbNameFormat->setInsertPolicy(QComboBox::NoInsert); // the history is kept by the handlers
     cbNameFormat->setCompleter(nullptr);
@@ -246,15 +250,15 @@ void TForm1::CreateNamesPage() {
     boxColumn->addWidget(cbNameFormat);
     boxColumn->addStretch(1);
     edNoChange = Named(new QLineEdit(QString::fromLatin1(kDefaultProtectedWords), tsNames), "edNoChange",
-                       QStringLiteral("Don't change this words:"));
-    labNoChange = FieldLabel(QStringLiteral("Don't change this words:"), edNoChange, tsNames);
+                       tr("Don't change these words:"));
+    labNoChange = FieldLabel(tr("Don't change these words:"), edNoChange, tsNames);
     labNoChange->setObjectName(QStringLiteral("labNoChange"));
     labNoChange->setWordWrap(true); // a longer caption takes a second line, not the page's width
     boxColumn->addWidget(labNoChange);
     auto* wordsRow = new QHBoxLayout;
     wordsRow->addWidget(edNoChange, 1);
-    btRenameFiles = Named(new QPushButton(QStringLiteral("Rename files"), tsNames), "btRenameFiles",
-                          QStringLiteral("Rename files"));
+    btRenameFiles = Named(new QPushButton(tr("Rename files"), tsNames), "btRenameFiles",
+                          tr("Rename files"));
     wordsRow->addWidget(btRenameFiles);
     boxColumn->addLayout(wordsRow);
     caseRow->addLayout(boxColumn, 1);
@@ -263,7 +267,7 @@ void TForm1::CreateNamesPage() {
 }
 
 void TForm1::CreateMultiPage() {
-    tsMulti = AddPage(PageControl1, "tsMulti", QStringLiteral("Multi ID3 Editor"));
+    tsMulti = AddPage(PageControl1, "tsMulti", tr("Multi ID3 Editor"));
     auto* page = new QHBoxLayout(tsMulti);
     page->setContentsMargins(2, 0, 2, 0);
     page->setSpacing(3);
@@ -280,24 +284,24 @@ void TForm1::CreateMultiPage() {
         const char* label;
         bool checked;
     };
-    edTitle = LimitedEdit("edTitle", QStringLiteral("Title"), 29, tsMulti);
-    edArtist = LimitedEdit("edArtist", QStringLiteral("Artist"), 29, tsMulti);
-    edAlbum = LimitedEdit("edAlbum", QStringLiteral("Album"), 29, tsMulti);
-    edComment = LimitedEdit("edComment", QStringLiteral("Comment"), 28, tsMulti);
-    edYear = LimitedEdit("edYear", QStringLiteral("Year"), 4, tsMulti);
-    edTrack = LimitedEdit("edTrack", QStringLiteral("Tr"), 0, tsMulti);
+    edTitle = LimitedEdit("edTitle", tr("Title"), 29, tsMulti);
+    edArtist = LimitedEdit("edArtist", tr("Artist"), 29, tsMulti);
+    edAlbum = LimitedEdit("edAlbum", tr("Album"), 29, tsMulti);
+    edComment = LimitedEdit("edComment", tr("Comment"), 28, tsMulti);
+    edYear = LimitedEdit("edYear", tr("Year"), 4, tsMulti);
+    edTrack = LimitedEdit("edTrack", tr("Tr"), 0, tsMulti);
     edGenre = GenreBox("edGenre", tsMulti);
     const MultiField fields[] = {
-        {cbTitle, "cbTitle", "Title", false},     {cbArtist, "cbArtist", "Artist", true},
-        {cbAlbum, "cbAlbum", "Album", true},      {cbComment, "cbComment", "Comment", true},
-        {cbYear, "cbYear", "Year", true},         {cbTrack, "cbTrack", "Tr", false},
-        {cbGenre, "cbGenre", "Genre", true},
+        {cbTitle, "cbTitle", QT_TR_NOOP("Title"), false},       {cbArtist, "cbArtist", QT_TR_NOOP("Artist"), true},
+        {cbAlbum, "cbAlbum", QT_TR_NOOP("Album"), true},        {cbComment, "cbComment", QT_TR_NOOP("Comment"), true},
+        {cbYear, "cbYear", QT_TR_NOOP("Year"), true},           {cbTrack, "cbTrack", QT_TR_NOOP("Tr"), false},
+        {cbGenre, "cbGenre", QT_TR_NOOP("Genre"), true},
     };
     QWidget* const edits[] = {edTitle, edArtist, edAlbum, edComment, edYear, edTrack, edGenre};
     for (size_t i = 0; i < std::size(fields); ++i) {
         const MultiField& f = fields[i];
-        const QString label = QString::fromLatin1(f.label);
-        f.box = Named(new QCheckBox(label, tsMulti), f.boxName, QStringLiteral("Write %1").arg(label));
+        const QString label = tr(f.label);
+        f.box = Named(new QCheckBox(label, tsMulti), f.boxName, tr("Write %1").arg(label));
         f.box->setChecked(f.checked);
         edits[i]->setEnabled(f.checked);
     }
@@ -325,43 +329,43 @@ void TForm1::CreateMultiPage() {
     page->addLayout(multi, 1);
 
     auto* multiButtons = new QVBoxLayout;
-    btWriteTags = Named(new QPushButton(QStringLiteral("Save Tags"), tsMulti), "btWriteTags",
-                        QStringLiteral("Save Tags"));
-    SpeedButton1 = SpeedButton("SpeedButton1", QStringLiteral("Copy tag"), QString(), QStyle::SP_ArrowLeft, tsMulti);
+    btWriteTags = Named(new QPushButton(tr("Save Tags"), tsMulti), "btWriteTags",
+                        tr("Save Tags"));
+    SpeedButton1 = SpeedButton("SpeedButton1", tr("Copy tag"), QString(), QStyle::SP_ArrowLeft, tsMulti);
     multiButtons->addWidget(btWriteTags);
     multiButtons->addWidget(SpeedButton1);
     multiButtons->addStretch(1);
     page->addLayout(multiButtons);
 
     // The single-file editor.
-    GroupBox3 = Named(new QGroupBox(QStringLiteral("ID3"), tsMulti), "GroupBox3", QStringLiteral("ID3"));
+    GroupBox3 = Named(new QGroupBox(tr("ID3"), tsMulti), "GroupBox3", tr("ID3"));
     auto* single = new QGridLayout(GroupBox3);
     single->setContentsMargins(2, 0, 2, 0);
     single->setVerticalSpacing(0);
-    edTitleS = LimitedEdit("edTitleS", QStringLiteral("Title"), 29, GroupBox3);
-    edArtistS = LimitedEdit("edArtistS", QStringLiteral("Artist"), 29, GroupBox3);
-    edAlbumS = LimitedEdit("edAlbumS", QStringLiteral("Album"), 29, GroupBox3);
-    edCommentS = LimitedEdit("edCommentS", QStringLiteral("Comment"), 28, GroupBox3);
-    edYearS = LimitedEdit("edYearS", QStringLiteral("Year"), 4, GroupBox3);
-    edTrackS = LimitedEdit("edTrackS", QStringLiteral("Tr"), 2, GroupBox3);
+    edTitleS = LimitedEdit("edTitleS", tr("Title"), 29, GroupBox3);
+    edArtistS = LimitedEdit("edArtistS", tr("Artist"), 29, GroupBox3);
+    edAlbumS = LimitedEdit("edAlbumS", tr("Album"), 29, GroupBox3);
+    edCommentS = LimitedEdit("edCommentS", tr("Comment"), 28, GroupBox3);
+    edYearS = LimitedEdit("edYearS", tr("Year"), 4, GroupBox3);
+    edTrackS = LimitedEdit("edTrackS", tr("Tr"), 2, GroupBox3);
     edGenreS = GenreBox("edGenreS", GroupBox3);
     for (QLineEdit* edit : {static_cast<QLineEdit*>(edTitleS), static_cast<QLineEdit*>(edArtistS),
                             static_cast<QLineEdit*>(edAlbumS), static_cast<QLineEdit*>(edCommentS)})
-        edit->setToolTip(QString::fromLatin1(kEditorHint));
+        edit->setToolTip(tr(kEditorHint));
     // A caption per edit, the year and the track sharing a row, the edits taking the width.
     auto* singleYearRow = new QHBoxLayout;
     singleYearRow->setSpacing(4);
     singleYearRow->addWidget(edYearS);
-    singleYearRow->addWidget(FieldLabel(QStringLiteral("Tr"), edTrackS, GroupBox3));
+    singleYearRow->addWidget(FieldLabel(tr("Tr"), edTrackS, GroupBox3));
     singleYearRow->addWidget(edTrackS);
     singleYearRow->addStretch(1);
     const std::pair<QWidget*, const char*> singleFields[] = {
-        {edTitleS, "Title"}, {edArtistS, "Artist"}, {edAlbumS, "Album"},
-        {edCommentS, "Comment"}, {edYearS, "Year"}, {edGenreS, "Genre"},
+        {edTitleS, QT_TR_NOOP("Title")},     {edArtistS, QT_TR_NOOP("Artist")}, {edAlbumS, QT_TR_NOOP("Album")},
+        {edCommentS, QT_TR_NOOP("Comment")}, {edYearS, QT_TR_NOOP("Year")},     {edGenreS, QT_TR_NOOP("Genre")},
     };
     for (int row = 0; row < static_cast<int>(std::size(singleFields)); ++row) {
         const auto& [edit, label] = singleFields[row];
-        single->addWidget(FieldLabel(QString::fromLatin1(label), edit, GroupBox3), row, 0);
+        single->addWidget(FieldLabel(tr(label), edit, GroupBox3), row, 0);
         if (edit == edYearS) single->addLayout(singleYearRow, row, 1);
         else single->addWidget(edit, row, 1);
     }
@@ -369,10 +373,10 @@ void TForm1::CreateMultiPage() {
     edTrackS->setFixedWidth(NumberEditWidth(edTrackS, 2));
     single->setColumnStretch(1, 1);
     auto* singleButtons = new QVBoxLayout;
-    btSaveTag = Named(new QPushButton(QStringLiteral("Save"), GroupBox3), "btSaveTag", QStringLiteral("Save"));
-    butCopyTG2 = SpeedButton("butCopyTG2", QString(), QStringLiteral("Copy from ID3v2"), QStyle::SP_ArrowUp, GroupBox3);
+    btSaveTag = Named(new QPushButton(tr("Save"), GroupBox3), "btSaveTag", tr("Save"));
+    butCopyTG2 = SpeedButton("butCopyTG2", QString(), tr("Copy from ID3v2"), QStyle::SP_ArrowUp, GroupBox3);
     butDelTG2 =
-        SpeedButton("butDelTG2", QString(), QStringLiteral("Remove ID3v2 tag"), QStyle::SP_TrashIcon, GroupBox3);
+        SpeedButton("butDelTG2", QString(), tr("Remove ID3v2 tag"), QStyle::SP_TrashIcon, GroupBox3);
     butCopyTG2->hide(); // shown while a file with an ID3v2 tag is shown
     butDelTG2->hide();
     singleButtons->addWidget(btSaveTag);
@@ -384,7 +388,7 @@ void TForm1::CreateMultiPage() {
 }
 
 void TForm1::CreateInfoPage() {
-    tsInfo = AddPage(PageControl1, "tsInfo", QStringLiteral("Info"));
+    tsInfo = AddPage(PageControl1, "tsInfo", tr("Info"));
     QFont pageFont = tsInfo->font();
     pageFont.setItalic(true);
     tsInfo->setFont(pageFont);
@@ -398,7 +402,7 @@ void TForm1::CreateInfoPage() {
     titleFont.setItalic(true);
     titleFont.setPixelSize(19);
     labInfoTitle->setFont(titleFont);
-    labInfoVer = Named(new QLabel(tsInfo), "labInfoVer", QStringLiteral("Version"));
+    labInfoVer = Named(new QLabel(tsInfo), "labInfoVer", tr("Version"));
     titleRow->addWidget(labInfoTitle);
     titleRow->addWidget(labInfoVer, 0, Qt::AlignBottom);
     titleRow->addStretch(1);
@@ -413,15 +417,15 @@ void TForm1::CreateInfoPage() {
         page->addWidget(label);
         return label;
     };
-    labInfoAuthor = infoLine("labInfoAuthor", QStringLiteral("Written by the Brindlex developers"));
+    labInfoAuthor = infoLine("labInfoAuthor", tr("Written by the Brindlex developers"));
     labInfoContact =
-        infoLine("labInfoContact", QStringLiteral("Questions and bug reports: the project's issue tracker"));
-    labInfoWeb = infoLine("labInfoWeb", QStringLiteral("Source code and releases: the project's repository"));
+        infoLine("labInfoContact", tr("Questions and bug reports: the project's issue tracker"));
+    labInfoWeb = infoLine("labInfoWeb", tr("Source code and releases: the project's repository"));
     page->addStretch(1);
 }
 
 void TForm1::CreateButtonBar() {
-    Panel2 = Named(new QFrame, "Panel2", QStringLiteral("Selection"));
+    Panel2 = Named(new QFrame, "Panel2", tr("Selection"));
     Panel2->setFixedHeight(kButtonBarHeight);
     auto* bar = new QHBoxLayout(Panel2);
     bar->setContentsMargins(0, 0, 2, 0);
@@ -435,15 +439,15 @@ void TForm1::CreateButtonBar() {
         widget->setParent(buttons);
         return widget;
     };
-    butSelAll = button(new QPushButton(QStringLiteral("Select All")), "butSelAll", QStringLiteral("Select All"));
-    butDeSelAll = button(new QPushButton(QStringLiteral("Clear Selection")), "butDeSelAll",
-                         QStringLiteral("Clear Selection"));
-    butInvSel = button(new QPushButton(QStringLiteral("Invert Selection")), "butInvSel",
-                       QStringLiteral("Invert Selection"));
-    butSelNoTag = button(new QPushButton(QStringLiteral("Select without ID3v1")), "butSelNoTag",
-                         QStringLiteral("Select without ID3v1"));
-    butShowOnlySel = button(new QPushButton(QStringLiteral("Show Selected Only")), "butShowOnlySel",
-                            QStringLiteral("Show Selected Only"));
+    butSelAll = button(new QPushButton(tr("Select All")), "butSelAll", tr("Select All"));
+    butDeSelAll = button(new QPushButton(tr("Clear Selection")), "butDeSelAll",
+                         tr("Clear Selection"));
+    butInvSel = button(new QPushButton(tr("Invert Selection")), "butInvSel",
+                       tr("Invert Selection"));
+    butSelNoTag = button(new QPushButton(tr("Select without ID3v1")), "butSelNoTag",
+                         tr("Select without ID3v1"));
+    butShowOnlySel = button(new QPushButton(tr("Show Selected Only")), "butShowOnlySel",
+                            tr("Show Selected Only"));
     butShowOnlySel->setCheckable(true);
     ShowDownStateClearly(butShowOnlySel);
     const QStyle* style = Panel2->style();
@@ -452,10 +456,10 @@ void TForm1::CreateButtonBar() {
     butInvSel->setIcon(style->standardIcon(QStyle::SP_BrowserReload));
     butSelNoTag->setIcon(style->standardIcon(QStyle::SP_FileIcon));
     butRemAllTG2 =
-        SpeedButton("butRemAllTG2", QStringLiteral("Remove ID3v2 tags"),
-                    QStringLiteral("Removes ID3v2 tags, if file has no ID3v1 tag, data from ID3v2 is copied"),
+        SpeedButton("butRemAllTG2", tr("Remove ID3v2 tags"),
+                    tr("Removes ID3v2 tags, if file has no ID3v1 tag, data from ID3v2 is copied"),
                     QStyle::SP_TrashIcon, buttons);
-    butRemAllTG2->setAccessibleName(QStringLiteral("Remove ID3v2 tags"));
+    butRemAllTG2->setAccessibleName(tr("Remove ID3v2 tags"));
     struct Column {
         QAbstractButton* top;
         QAbstractButton* bottom;
@@ -473,16 +477,16 @@ void TForm1::CreateButtonBar() {
     buttons->setFixedSize(left, kButtonBarHeight);
     bar->addWidget(buttons);
 
-    panFileInfo = Named(new QFrame(Panel2), "panFileInfo", QStringLiteral("File information"));
+    panFileInfo = Named(new QFrame(Panel2), "panFileInfo", tr("File information"));
     panFileInfo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panFileInfo->setLineWidth(1);
     auto* info = new QVBoxLayout(panFileInfo);
     info->setContentsMargins(3, 1, 3, 1);
     info->setSpacing(0);
-    labFileInfo = Named(new QLabel(panFileInfo), "labFileInfo", QStringLiteral("File information"));
+    labFileInfo = Named(new QLabel(panFileInfo), "labFileInfo", tr("File information"));
     labFileInfo->setWordWrap(true);
     labFileInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    labtg2 = Named(new QLabel(QStringLiteral("ID3v2 found"), panFileInfo), "labtg2", QStringLiteral("ID3v2 found"));
+    labtg2 = Named(new QLabel(tr("ID3v2 found"), panFileInfo), "labtg2", tr("ID3v2 found"));
     labtg2->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     labtg2->hide(); // shown for a file with an ID3v2 tag
     // A small face, so a wrapped information line fits the 54 px bar in a narrow window.
@@ -496,38 +500,36 @@ void TForm1::CreateButtonBar() {
 }
 
 void TForm1::CreateFolderAndFileArea() {
-    Splitter1 = Named(new QSplitter(Qt::Horizontal), "Splitter1", QStringLiteral("Folder and file areas"));
+    Splitter1 = Named(new QSplitter(Qt::Horizontal), "Splitter1", tr("Folder and file areas"));
     Splitter1->setHandleWidth(kSplitterWidth);
     Splitter1->setChildrenCollapsible(false);
 
-    Panel1 = Named(new QFrame(Splitter1), "Panel1", QStringLiteral("Folders"));
+    Panel1 = Named(new QFrame(Splitter1), "Panel1", tr("Folders"));
     auto* folders = new QVBoxLayout(Panel1);
     folders->setContentsMargins(0, 0, 0, 0);
     folders->setSpacing(0);
-    cbCurrentDir = Named(new QComboBox(Panel1), "cbCurrentDir", QStringLiteral("Folder history"));
+    cbCurrentDir = Named(new QComboBox(Panel1), "cbCurrentDir", tr("Folder history"));
     cbCurrentDir->setEditable(true);
     cbCurrentDir->setLineEdit(new PathEdit(cbCurrentDir));
     cbCurrentDir->setInsertPolicy(QComboBox::NoInsert); // the history is kept by the handlers
     cbCurrentDir->setCompleter(nullptr);
     cbCurrentDir->setMaxVisibleItems(kHistoryCount);
     folders->addWidget(cbCurrentDir);
-    DirList = Named(new TFolderTree(Panel1), "DirList", QStringLiteral("Folders"));
+    DirList = Named(new TFolderTree(Panel1), "DirList", tr("Folders"));
     folders->addWidget(DirList, 1);
 
-    panFiles = Named(new QLabel(QStringLiteral("No mp3 files."), Splitter1), "panFiles", QStringLiteral("Files"));
+    panFiles = Named(new QLabel(tr("No mp3 files."), Splitter1), "panFiles", tr("Files"));
     panFiles->setAlignment(Qt::AlignCenter);
     panFiles->setFrameStyle(QFrame::Panel | QFrame::Raised);
     auto* files = new QVBoxLayout(panFiles);
     files->setContentsMargins(0, 0, 0, 0);
-    Grid = Named(new TStringGridEx(panFiles), "Grid", QStringLiteral("Files"));
+    Grid = Named(new TStringGridEx(panFiles), "Grid", tr("Files"));
     Grid->setColCount(3);
     Grid->setRowCount(1);
     Grid->setDefaultRowHeight(kRowHeight);
     Grid->setGridLineWidth(0); // the grid draws its own silver lines
     Grid->setCheckColumn(0);
-    Grid->setCell(0, 0, QStringLiteral("Sel"));
-    Grid->setCell(1, 0, QStringLiteral("Stara nazwa"));
-    Grid->setCell(2, 0, QStringLiteral("Nowa nazwa"));
+    WriteGridCaptions();
     Grid->hide(); // until a folder with files is read
     files->addWidget(Grid);
 

@@ -3,6 +3,8 @@
 #include "mainwindow/mForm.h"
 
 #include "controls/FolderTree.h"
+#include "core/platform/io_error.h"
+#include "mainwindow/core_texts.h"
 #include "mainwindow/message_boxes.h"
 
 #include <QAction>
@@ -12,7 +14,8 @@
 
 namespace {
 
-const char* const kShortcutList =
+const char* const kShortcutList = QT_TRANSLATE_NOOP(
+    "TForm1",
     "Ctrl+O\tOpen a folder\n"
     "F5\tRefresh the folder tree\n"
     "Ctrl+Q\tQuit\n"
@@ -27,7 +30,7 @@ const char* const kShortcutList =
     "Enter\tSave the tag and show the next file\n"
     "Up, Down\tShow the previous or next file\n"
     "Ctrl+B\tInsert the file's name\n"
-    "Ctrl+1 .. Ctrl+4\tCapitals: Each Word, ALL, none, First word";
+    "Ctrl+1 .. Ctrl+4\tCapitals: Each Word, ALL, none, First word");
 
 QAction* AddAction(QMenu* menu, const QString& text, const QKeySequence& shortcut, const char* name) {
     QAction* action = menu->addAction(text);
@@ -43,26 +46,26 @@ void TForm1::CreateMenus() {
     MainMenu = menuBar();
     MainMenu->setObjectName(QStringLiteral("MainMenu"));
 
-    menuFile = MainMenu->addMenu(QStringLiteral("&File"));
-    actOpenFolder = AddAction(menuFile, QStringLiteral("&Open Folder..."), QKeySequence(Qt::CTRL | Qt::Key_O),
+    menuFile = MainMenu->addMenu(tr("&File"));
+    actOpenFolder = AddAction(menuFile, tr("&Open Folder..."), QKeySequence(Qt::CTRL | Qt::Key_O),
                               "actOpenFolder");
     menuFile->addSeparator();
-    actQuit = AddAction(menuFile, QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), "actQuit");
+    actQuit = AddAction(menuFile, tr("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), "actQuit");
 
     // Undo and the history join this menu with the journal; until then it stays, empty.
-    menuEdit = MainMenu->addMenu(QStringLiteral("&Edit"));
+    menuEdit = MainMenu->addMenu(tr("&Edit"));
     menuEdit->setEnabled(false);
 
-    menuView = MainMenu->addMenu(QStringLiteral("&View"));
-    actShowSelectedOnly = AddAction(menuView, QStringLiteral("Show &Selected Only"), QKeySequence(),
+    menuView = MainMenu->addMenu(tr("&View"));
+    actShowSelectedOnly = AddAction(menuView, tr("Show &Selected Only"), QKeySequence(),
                                     "actShowSelectedOnly");
     actShowSelectedOnly->setCheckable(true);
-    actRefresh = AddAction(menuView, QStringLiteral("&Refresh"), QKeySequence(Qt::Key_F5), "actRefresh");
+    actRefresh = AddAction(menuView, tr("&Refresh"), QKeySequence(Qt::Key_F5), "actRefresh");
 
-    menuHelp = MainMenu->addMenu(QStringLiteral("&Help"));
+    menuHelp = MainMenu->addMenu(tr("&Help"));
     actShortcuts =
-        AddAction(menuHelp, QStringLiteral("&Keyboard shortcuts"), QKeySequence(Qt::Key_F1), "actShortcuts");
-    actAbout = AddAction(menuHelp, QStringLiteral("&About"), QKeySequence(), "actAbout");
+        AddAction(menuHelp, tr("&Keyboard shortcuts"), QKeySequence(Qt::Key_F1), "actShortcuts");
+    actAbout = AddAction(menuHelp, tr("&About"), QKeySequence(), "actAbout");
 }
 
 void TForm1::ConnectMenus() {
@@ -80,11 +83,12 @@ void TForm1::ConnectMenus() {
 void TForm1::actOpenFolderClick() {
     const QString folder = messageBoxes().askFolder(this, DirList->SelectedPath());
     if (folder.isEmpty()) return;
-    if (!DirList->SelectPath(folder)) messageBoxes().showMessage(this, QStringLiteral("File not found"));
+    if (!DirList->SelectPath(folder))
+        messageBoxes().showMessage(this, CoreText(brindlex::SystemErrorText(brindlex::ioFileNotFound)));
 }
 
 void TForm1::actShortcutsClick() {
-    messageBoxes().showMessage(this, QString::fromLatin1(kShortcutList));
+    messageBoxes().showMessage(this, tr(kShortcutList));
 }
 
 void TForm1::actAboutClick() {

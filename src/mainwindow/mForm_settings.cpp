@@ -70,7 +70,7 @@ void TForm1::ReadSettings(const IniFile& ini) {
         QList<QRect> screens;
         for (const QScreen* screen : QGuiApplication::screens()) screens << screen->availableGeometry();
         setGeometry(PlaceOnScreens(placed, screens));
-        if (good < 4) messageBoxes().showMessage(this, QStringLiteral("IniError: Setting window position"));
+        if (good < 4) messageBoxes().showMessage(this, tr("IniError: Setting window position"));
     }
 
     LoadHistory(cbCurrentDir, ini, kSettingsSection, "D", kHistoryCount);
@@ -82,7 +82,7 @@ void TForm1::ReadSettings(const IniFile& ini) {
         try {
             DirList->SelectPath(QFile::decodeName(lastDir.c_str()));
         } catch (const std::exception&) {
-            messageBoxes().showMessage(this, QStringLiteral("IniError: Setting last directory"));
+            messageBoxes().showMessage(this, tr("IniError: Setting last directory"));
         }
     }
 
@@ -93,7 +93,7 @@ void TForm1::ReadSettings(const IniFile& ini) {
     if (activeTab != kNotSet) {
         int index = 0;
         if (!ParseInteger(activeTab, index))
-            messageBoxes().showMessage(this, QStringLiteral("IniError: Tab control"));
+            messageBoxes().showMessage(this, tr("IniError: Tab control"));
         else
             SetActivePage(index);
     }

@@ -1,6 +1,7 @@
 #include "mainwindow/message_boxes.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QMessageBox>
@@ -35,6 +36,12 @@ std::unique_ptr<QMessageBox> QtMessageBoxes::MakeErrorBox(QWidget* parent, const
     return box;
 }
 
+std::unique_ptr<QMessageBox> QtMessageBoxes::MakeQuestionBox(QWidget* parent, const QString& caption,
+                                                             const QString& text) {
+    return std::make_unique<QMessageBox>(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                                         parent);
+}
+
 void QtMessageBoxes::showMessage(QWidget* parent, const QString& text) {
     MakeMessageBox(parent, text)->exec();
 }
@@ -44,10 +51,9 @@ void QtMessageBoxes::showError(QWidget* parent, const QString& text, const QStri
 }
 
 bool QtMessageBoxes::askYesNo(QWidget* parent, const QString& caption, const QString& text) {
-    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
-    return box.exec() == QMessageBox::Yes;
+    return MakeQuestionBox(parent, caption, text)->exec() == QMessageBox::Yes;
 }
 
 QString QtMessageBoxes::askFolder(QWidget* parent, const QString& start) {
-    return QFileDialog::getExistingDirectory(parent, QStringLiteral("Open Folder"), start);
+    return QFileDialog::getExistingDirectory(parent, QCoreApplication::translate("TForm1", "Open Folder"), start);
 }

@@ -31,6 +31,7 @@ public:
     // The boxes as shown, not yet open.
     static std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& text);
     static std::unique_ptr<QMessageBox> MakeErrorBox(QWidget* parent, const QString& text, const QString& fileName);
+    static std::unique_ptr<QMessageBox> MakeQuestionBox(QWidget* parent, const QString& caption, const QString& text);
     bool askYesNo(QWidget* parent, const QString& caption, const QString& text) override;
     QString askFolder(QWidget* parent, const QString& start) override;
 };

@@ -112,12 +112,19 @@ TEST_F(ScanFixture, SameRowsTagsAndNamesAsTheSerialPath) {
 TEST_F(ScanFixture, ACancelStopsTheBatches) {
     std::atomic<bool> cancel{false};
     int batches = 0;
-    EXPECT_FALSE(ScanFolder(dir_->path(), "mp3", 100,
-                            [&](std::vector<ScannedFile>&&) {
-                                if (++batches == 3) cancel = true;
-                            },
-                            cancel));
-    EXPECT_EQ(batches, 3);
+    // No batch follows the one during which the cancel came, whether batches are shorter or
+    // longer than the runs of files read together.
+    for (const std::size_t batchSize : {std::size_t{1}, std::size_t{7}, std::size_t{100}}) {
+        SCOPED_TRACE(batchSize);
+        cancel = false;
+        batches = 0;
+        EXPECT_FALSE(ScanFolder(dir_->path(), "mp3", batchSize,
+                                [&](std::vector<ScannedFile>&&) {
+                                    if (++batches == 3) cancel = true;
+                                },
+                                cancel));
+        EXPECT_EQ(batches, 3);
+    }
 
     batches = 0;
     EXPECT_FALSE(ScanFolder(dir_->path(), "mp3", 100, [&](std::vector<ScannedFile>&&) { ++batches; }, cancel));

@@ -32,6 +32,9 @@ cleanup() {
 trap cleanup EXIT
 
 export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/config XDG_STATE_HOME=$WORK/state XDG_RUNTIME_DIR=$WORK/runtime
+# The window in Polish, whose catalogue gives the designed texts the tests look for; a test may
+# start it in another language with LANGUAGE=... start_brindlex.
+export LANGUAGE=pl
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/brindlex"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM # the real X11 window, not the offscreen one of the other tests

@@ -1,9 +1,11 @@
 """Drives the real Brindlex window through AT-SPI as a screen reader does: only accessible
 actions, selections, names and texts, no mouse and no keys. Run by screen_reader_test.sh, which
 starts the window and makes the music folder (a.mp3 "Song" by "Band", b.mp3 "Other" by "Group",
-c.mp3 "Third" by "Trio"); prints one line per step.
+c.mp3 "Third" by "Trio"); prints one line per step. The events it listens to are registered
+before the window starts (an application learns reliably only of the listeners there are when
+it starts): LISTENING is created once they are, and the window is started then.
 
-Usage: screen_reader_test.py MUSIC_FOLDER"""
+Usage: screen_reader_test.py MUSIC_FOLDER LISTENING"""
 import os
 import sys
 import time
@@ -11,24 +13,41 @@ import time
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 import pyatspi  # noqa: E402
 
 DEADLINE = 120  # seconds for any one condition: the machine may be loaded
-MUSIC = sys.argv[1]
+MUSIC, LISTENING = sys.argv[1:3]
 
 
 def fail(message):
     print("FAIL: " + message, file=sys.stderr, flush=True)
+    print("events heard: %s" % events[-20:], file=sys.stderr, flush=True)
     sys.exit(1)
 
 
+# The events a screen reader hears, as (event type, source's name, detail1).
+events = []
+
+
+def heard(event):
+    events.append((event.type, event.source.name if event.source else None, event.detail1))
+
+
+def dispatch_events():
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+
+
 def wait_for(what, probe):
-    """Polls probe() until it gives a true value, which is returned."""
+    """Polls probe() until it gives a true value, which is returned; the events that came
+    meanwhile are collected."""
     deadline = time.monotonic() + DEADLINE
     last_error = None
     while time.monotonic() < deadline:
+        dispatch_events()
         try:
             value = probe()
             if value:
@@ -87,6 +106,9 @@ def brindlex():
     return None
 
 
+pyatspi.Registry.registerEventListener(heard, "object:state-changed:checked",
+                                       "object:property-change:accessible-description")
+open(LISTENING, "w").close()
 app = wait_for("the program on the accessibility bus", brindlex)
 app.set_cache_mask(Atspi.Cache.NONE)
 window = app.getChildAtIndex(0)
@@ -111,6 +133,8 @@ if mark.getRole() != pyatspi.ROLE_CHECK_BOX or mark.name != "b.mp3" or not check
     fail(f"b.mp3's mark reads as {mark.getRoleName()} '{mark.name}', checked={checked(mark)}")
 action(mark, "Toggle")
 wait_for("b.mp3's mark to be cleared", lambda: not checked(grid_table.getAccessibleAt(b_row, 0)))
+wait_for("the event telling b.mp3's check box unchecked",
+         lambda: ("object:state-changed:checked", "b.mp3", 0) in events)
 print("b.mp3 unmarked through its check box", flush=True)
 
 # "Show Selected Only" toggled by its action filters the rows: the unmarked file is no longer shown.
@@ -177,10 +201,13 @@ print(f"{chosen} shown after selecting its row", flush=True)
 # to the next file and says which.
 title.queryEditableText().setTextContents("Spoken Title")
 wait_for("the title field holding the new text", lambda: text_of(title) == "Spoken Title")
+events.clear()
 action(save, "Press")
 wait_for(f"{chosen}'s title 'Spoken Title' on disk", lambda: trailer_title(chosen) == "Spoken Title")
 following = grid_table.getAccessibleAt(2, 1).name
 wait_for(f"the announcement 'Shown file: {following}'",
          lambda: editor.description == f"Shown file: {following}" and
          title.description == f"Shown file: {following}")
+wait_for("the description change heard from the title field",
+         lambda: ("object:property-change:accessible-description", "Title", 0) in events)
 print(f"saved {chosen}; announced: Shown file: {following}", flush=True)

@@ -16,7 +16,13 @@ done
 
 # A session bus of this test's own; the accessibility bus and its registry start on demand.
 eval "$(dbus-launch --sh-syntax)"
-trap 'kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true; cleanup' EXIT
+DRIVER_PID=
+stop_all() {
+    [[ -n $DRIVER_PID ]] && kill "$DRIVER_PID" 2>/dev/null || true
+    kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true
+    cleanup
+}
+trap stop_all EXIT
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 MUSIC=$HOME/music
@@ -34,8 +40,20 @@ Window=40,30,597,534
 ActiveTab=0
 EOT
 
+# The driver listens first; then the window starts and the driver finds it.
+timeout 900 /usr/bin/python3 "$(dirname "$0")/screen_reader_test.py" "$MUSIC" "$WORK/listening" &
+DRIVER_PID=$!
+deadline=$((SECONDS + 120))
+until [[ -e $WORK/listening ]]; do
+    kill -0 "$DRIVER_PID" 2>/dev/null || fail "the driver ended before it listened"
+    ((SECONDS < deadline)) || fail "the driver did not listen within 120 s"
+    sleep 0.05
+done
 start_brindlex
-timeout 600 /usr/bin/python3 "$(dirname "$0")/screen_reader_test.py" "$MUSIC" || fail "the screen reader's flows failed"
+status=0
+wait "$DRIVER_PID" || status=$?
+DRIVER_PID=
+((status == 0)) || fail "the screen reader's flows failed"
 screenshot screen_reader
 
 close_brindlex

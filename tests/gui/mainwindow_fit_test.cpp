@@ -28,7 +28,7 @@
 
 namespace {
 
-// The catalogue of a language, when the build made one; nullptr leaves the source texts.
+// The catalogue of a language the window ships; nullptr when the build made none.
 // BRINDLEX_TRANSLATIONS names a folder of brindlex_<language>.qm files to use instead of the
 // built-in ones.
 std::unique_ptr<QTranslator> LoadCatalogue(const QString& language) {
@@ -162,7 +162,7 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QSize, size);
         WindowInLanguage w(language);
-        if (!language.isEmpty() && !w.translated()) qInfo("no catalogue for %s: the source texts are checked", qPrintable(language));
+        QVERIFY2(language.isEmpty() || w.translated(), qPrintable(QStringLiteral("no catalogue for ") + language));
         w->form().resize(size);
         QTabWidget* pages = (*w)->PageControl1;
         QStringList misfits;

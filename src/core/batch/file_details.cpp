@@ -1,9 +1,16 @@
 #include "core/batch/file_details.h"
 
 #include "core/mpeg/mpeg_info_line.h"
+#include "core/platform/byte_source.h"
 #include "core/platform/file_io.h"
 
 namespace brindlex {
+
+namespace {
+
+constexpr size_t kHeadBytes = 32 * 1024;
+
+} // namespace
 
 FileDetails ReadFileDetails(const std::string& path) {
     FileDetails d;
@@ -16,10 +23,12 @@ FileDetails ReadFileDetails(const std::string& path) {
         d.Id3v2Result = tag.LoadFromFile(path, 0);
         d.MpegResult = ScanMpegFile(path, d.Mpeg, d.HasId3v2() ? tag.TagSize : 0);
     } else {
-        // The one open file serves all three reads.
-        d.Id3v1 = ReadId3v1Tag(file, st.st_size);
-        d.Id3v2Result = tag.LoadFromFile(file, st.st_size, path, 0);
-        d.MpegResult = ScanMpegFile(file, st, path, d.Mpeg, d.HasId3v2() ? tag.TagSize : 0);
+        // The one open file serves all three reads; its first bytes, read at once, hold the tag's
+        // header and usually its body and the first frames, and all of a small file.
+        const HeadCachedSource source(file, st.st_size, kHeadBytes);
+        d.Id3v1 = ReadId3v1Tag(source, st.st_size);
+        d.Id3v2Result = tag.LoadFromFile(source, st.st_size, path, 0);
+        d.MpegResult = ScanMpegFile(source, st, path, d.Mpeg, d.HasId3v2() ? tag.TagSize : 0);
     }
     d.InfoLine = MpegInfoLine(d.MpegResult, d.Mpeg);
     return d;

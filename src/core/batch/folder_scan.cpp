@@ -1,6 +1,7 @@
 #include "core/batch/folder_scan.h"
 
 #include "core/batch/file_list.h"
+#include "core/platform/byte_source.h"
 #include "core/platform/codepage.h"
 #include "core/platform/file_io.h"
 
@@ -29,7 +30,8 @@ Id3v1Tag ReadEntryTrailer(int folderFd, const std::string& folder, const FolderE
     if (entry.Type == DT_REG && folderFd >= 0) {
         FileHandle file(::openat(folderFd, entry.Name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         struct stat st {};
-        if (file.IsOpen() && ::fstat(file.Fd(), &st) == 0 && S_ISREG(st.st_mode)) return ReadId3v1Tag(file, st.st_size);
+        if (file.IsOpen() && ::fstat(file.Fd(), &st) == 0 && S_ISREG(st.st_mode))
+            return ReadId3v1Tag(FileSource(file), st.st_size);
         return DecodeId3v1Block(Id3v1Block{});
     }
     if (entry.Type == DT_LNK || entry.Type == DT_UNKNOWN || folderFd < 0) return ReadId3v1Tag(JoinPath(folder, entry.Name));
@@ -76,10 +78,7 @@ public:
                  },
                  [](Slot& s, int res) { s.Got = res; });
         if (!read) {
-            for (unsigned k = 0; k < count_; ++k)
-                if (slots_[k].Fd >= 0) ::close(slots_[k].Fd);
-            io_uring_queue_exit(&ring_);
-            ok_ = false;
+            Abandon();
             return false;
         }
         for (unsigned k = 0; k < count_; ++k) {
@@ -94,16 +93,20 @@ public:
         }
         // Closing cannot lose anything of a file only read; a ring that fails here still closes.
         if (!Step([](const Slot& s) { return s.Fd >= 0; },
-                  [](io_uring_sqe* sqe, Slot& s) { io_uring_prep_close(sqe, s.Fd); }, [](Slot& s, int) { s.Fd = -1; })) {
-            for (unsigned k = 0; k < count_; ++k)
-                if (slots_[k].Fd >= 0) ::close(slots_[k].Fd);
-            io_uring_queue_exit(&ring_);
-            ok_ = false;
-        }
+                  [](io_uring_sqe* sqe, Slot& s) { io_uring_prep_close(sqe, s.Fd); }, [](Slot& s, int) { s.Fd = -1; }))
+            Abandon();
         return true;
     }
 
 private:
+    // Closes what the run still holds open and gives the ring up.
+    void Abandon() {
+        for (unsigned k = 0; k < count_; ++k)
+            if (slots_[k].Fd >= 0) ::close(slots_[k].Fd);
+        io_uring_queue_exit(&ring_);
+        ok_ = false;
+    }
+
     struct Slot {
         unsigned Row = 0;
         int Fd = -1;
@@ -171,6 +174,7 @@ bool ScanFolder(const std::string& folder, const std::string& extension, std::si
             rows[i].Name = std::move(entries[first + i].Name);
             batch.push_back(std::move(rows[i]));
             if (batch.size() == batchSize) {
+                if (cancel.load(std::memory_order_relaxed)) return false;
                 onBatch(std::move(batch));
                 batch.clear();
                 batch.reserve(batchSize);

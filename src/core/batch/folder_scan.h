@@ -18,10 +18,10 @@ struct ScannedFile {
     bool HasTag = false;  // Tag.IsTagged()
 };
 
-// The folder's files in ListFiles' order, each with its ID3v1 trailer read (the reads run on all
-// cores). onBatch gets consecutive rows in order, batchSize at a time (the last batch may be
-// shorter), on the calling thread. Returns false when cancel was set, true when every row was
-// handed over.
+// The folder's files in ListFiles' order, each with its ID3v1 trailer read (the reads of many
+// files go to the kernel at once, through io_uring where the system offers it). onBatch gets
+// consecutive rows in order, batchSize at a time (the last batch may be shorter), on the calling
+// thread. Returns false when cancel was set, true when every row was handed over.
 bool ScanFolder(const std::string& folder, const std::string& extension, std::size_t batchSize,
                 const std::function<void(std::vector<ScannedFile>&&)>& onBatch, const std::atomic<bool>& cancel);
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "core/id3v2/frame_index.h"
-#include "core/platform/file_io.h"
+#include "core/platform/byte_source.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -86,8 +86,9 @@ public:
     // (LoadOutcome | LoadWarning bits). loCannotOpen and loOffsetBeyondFile leave the object as it
     // was but for LastErrno; from the header parse on, the fields reached are overwritten.
     uint16_t LoadFromFile(const std::string& fileName, int64_t startOffset = 0);
-    // The same from `file`, already open for reading as fileName, whose size the caller has.
-    uint16_t LoadFromFile(const FileHandle& file, int64_t size, const std::string& fileName, int64_t startOffset = 0);
+    // The same from the bytes of fileName, already open (FileSource, HeadCachedSource), whose size
+    // the caller has.
+    uint16_t LoadFromFile(const ByteSource& file, int64_t size, const std::string& fileName, int64_t startOffset = 0);
     // The same over bytes in memory standing for a whole file; FileName becomes empty, so
     // RemoveTag has no file to act on.
     uint16_t LoadFromBytes(const uint8_t* data, size_t size, int64_t startOffset = 0);

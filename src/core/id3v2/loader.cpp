@@ -247,10 +247,10 @@ uint16_t Tid3v2tag::LoadFromFile(const std::string& fileName, int64_t startOffse
     LastErrno = 0;
     FileHandle file;
     if ((LastErrno = OpenRegularFile(file, fileName, O_RDONLY))) return loCannotOpen;
-    return LoadFromFile(file, file.Size(), fileName, startOffset);
+    return LoadFromFile(FileSource(file), file.Size(), fileName, startOffset);
 }
 
-uint16_t Tid3v2tag::LoadFromFile(const FileHandle& file, int64_t size, const std::string& fileName,
+uint16_t Tid3v2tag::LoadFromFile(const ByteSource& file, int64_t size, const std::string& fileName,
                                  int64_t startOffset) {
     const uint32_t start = static_cast<uint32_t>(startOffset);
     LastErrno = 0;
@@ -260,7 +260,7 @@ uint16_t Tid3v2tag::LoadFromFile(const FileHandle& file, int64_t size, const std
     }
     if (size <= static_cast<int64_t>(start)) return loOffsetBeyondFile;
     FileName = fileName;
-    return LoadFromSource(*this, FileSource(file), size, start);
+    return LoadFromSource(*this, file, size, start);
 }
 
 uint16_t Tid3v2tag::LoadFromBytes(const uint8_t* data, size_t size, int64_t startOffset) {

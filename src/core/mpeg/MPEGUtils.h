@@ -2,7 +2,7 @@
 // first confirmed frame. Nothing here throws; the scan reports failures as result codes.
 #pragma once
 
-#include "core/platform/file_io.h"
+#include "core/platform/byte_source.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -79,11 +79,11 @@ void ClearMpegFileInfo(MpegFileInfo& info);
 // not a regular file, 4 when too many files stay open).
 int32_t ScanMpegFile(const std::string& fileName, MpegFileInfo& info, int64_t startOffset);
 
-// The same over `file`, a regular file already open for reading as fileName, with its status `st`
-// (fstat): nothing is opened or looked up again. FileName is fileName as given; the read-only bit
+// The same over the bytes of `file`, a regular file already open for reading as fileName
+// (FileSource, HeadCachedSource), with its status `st` (fstat): nothing is opened or looked up again. FileName is fileName as given; the read-only bit
 // of FileAttr follows the write permission of the user's class (owner, group, others; root may
 // write any file).
-int32_t ScanMpegFile(const FileHandle& file, const struct stat& st, const std::string& fileName, MpegFileInfo& info,
+int32_t ScanMpegFile(const ByteSource& file, const struct stat& st, const std::string& fileName, MpegFileInfo& info,
                      int64_t startOffset);
 
 // The same search over bytes in memory standing for a whole file: 0 or -1 as above, the stream

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -82,8 +83,9 @@ uint16_t FileAttributes(const std::string& path) {
 // effective user falls in.
 uint16_t FileAttributes(const struct stat& st, const std::string& path) {
     uint16_t attr = 0;
-    const uid_t user = ::geteuid();
-    const mode_t writeBit = user == 0 ? 0 : user == st.st_uid ? S_IWUSR : ::getegid() == st.st_gid ? S_IWGRP : S_IWOTH;
+    static const uid_t user = ::geteuid();  // this program never changes its user
+    static const gid_t group = ::getegid();
+    const mode_t writeBit = user == 0 ? 0 : user == st.st_uid ? S_IWUSR : group == st.st_gid ? S_IWGRP : S_IWOTH;
     if (writeBit != 0 && !(st.st_mode & writeBit)) attr |= kFileAttrReadOnly;
     if (NamePart(path).starts_with('.')) attr |= kFileAttrHidden;
     return attr;
@@ -116,13 +118,15 @@ int OpenForScan(const std::string& fileName, FileHandle& file) {
 int SearchConfirmedFrame(const ByteSource& source, int64_t start, MpegFileInfo& found) {
     // The first frame usually starts right at `start`: a first small read holds it and the one
     // confirming it; the reads double from there while nothing is found.
-    std::vector<uint8_t> buf;
+    std::unique_ptr<uint8_t[]> buf;
+    size_t capacity = 0;
     int64_t chunk = kFirstChunkSize;
     for (int64_t bufStart = start;; chunk = std::min(chunk * 2, kChunkSize)) {
-        buf.resize(static_cast<size_t>(std::clamp<int64_t>(found.FileSize - bufStart, 4, chunk)));
-        const int64_t got = source.ReadAt(buf.data(), buf.size(), bufStart);
+        const size_t size = static_cast<size_t>(std::clamp<int64_t>(found.FileSize - bufStart, 4, chunk));
+        if (size > capacity) buf = std::make_unique_for_overwrite<uint8_t[]>(capacity = size);
+        const int64_t got = source.ReadAt(buf.get(), size, bufStart);
         if (got < 4) return -1;
-        const uint8_t* const first = buf.data();
+        const uint8_t* const first = buf.get();
         const uint8_t* const last = first + got - 4;  // the last window that fits
         for (const uint8_t* p = first; p <= last; ++p) {
             p = static_cast<const uint8_t*>(std::memchr(p, 0xFF, static_cast<size_t>(last - p + 1)));
@@ -139,15 +143,15 @@ int SearchConfirmedFrame(const ByteSource& source, int64_t start, MpegFileInfo& 
             }
             if (DecodeFrameHeader(WordAt(nextBytes), found)) return 0;
         }
-        if (got < static_cast<int64_t>(buf.size())) return -1;
+        if (got < static_cast<int64_t>(size)) return -1;
         bufStart += got - 3;  // the next window starts right after the last one checked
     }
 }
 
 // The search over an open file whose properties are in `info`; fills `info` when found.
-int32_t SearchFrom(const FileHandle& file, int64_t startOffset, MpegFileInfo& info) {
+int32_t SearchFrom(const ByteSource& file, int64_t startOffset, MpegFileInfo& info) {
     MpegFileInfo found = info;
-    if (SearchConfirmedFrame(FileSource(file), std::max<int64_t>(startOffset, 0), found) != 0) return -1;
+    if (SearchConfirmedFrame(file, std::max<int64_t>(startOffset, 0), found) != 0) return -1;
     info = found;
     return 0;
 }
@@ -174,10 +178,10 @@ int32_t ScanMpegFile(const std::string& fileName, MpegFileInfo& info, int64_t st
     info.FileAge = DosFileAge(st.st_mtime);
     info.FileAttr = FileAttributes(fileName);
     info.FileSize = st.st_size;
-    return SearchFrom(file, startOffset, info);
+    return SearchFrom(FileSource(file), startOffset, info);
 }
 
-int32_t ScanMpegFile(const FileHandle& file, const struct stat& st, const std::string& fileName, MpegFileInfo& info,
+int32_t ScanMpegFile(const ByteSource& file, const struct stat& st, const std::string& fileName, MpegFileInfo& info,
                      int64_t startOffset) {
     ClearMpegFileInfo(info);
     info.FileName = fileName;

@@ -14,4 +14,19 @@ int64_t MemorySource::ReadAt(void* buf, size_t n, int64_t offset) const {
     return static_cast<int64_t>(count);
 }
 
+HeadCachedSource::HeadCachedSource(const FileHandle& file, int64_t size, size_t headSize)
+    : file_(file), size_(size) {
+    const size_t want = static_cast<size_t>(std::clamp<int64_t>(size, 0, static_cast<int64_t>(headSize)));
+    head_ = std::make_unique_for_overwrite<uint8_t[]>(want);
+    headBytes_ = std::max<int64_t>(file.ReadAt(head_.get(), want, 0), 0);
+}
+
+int64_t HeadCachedSource::ReadAt(void* buf, size_t n, int64_t offset) const {
+    if (offset >= 0 && offset <= headBytes_ && n <= static_cast<size_t>(headBytes_ - offset)) {
+        if (n > 0) std::memcpy(buf, head_.get() + offset, n);
+        return static_cast<int64_t>(n);
+    }
+    return file_.ReadAt(buf, n, offset);
+}
+
 } // namespace brindlex

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace brindlex {
 
@@ -27,6 +28,22 @@ public:
 
 private:
     const FileHandle& file_;
+};
+
+// An open file whose first bytes are read once, in one call: the reads that fall within them (a
+// tag's header and body, the first frames) are served from memory, the others from the file.
+// The handle must outlive the source.
+class HeadCachedSource final : public ByteSource {
+public:
+    HeadCachedSource(const FileHandle& file, int64_t size, size_t headSize);
+    int64_t Size() const override { return size_; }
+    int64_t ReadAt(void* buf, size_t n, int64_t offset) const override;
+
+private:
+    const FileHandle& file_;
+    int64_t size_;
+    std::unique_ptr<uint8_t[]> head_;
+    int64_t headBytes_ = 0;  // bytes in head_; a failed read leaves none, and the file answers
 };
 
 // Bytes in memory, not copied: they must outlive the source.

@@ -108,9 +108,9 @@ int OpenRegularFileForReading(FileHandle& file, const std::string& path, struct 
     if (::stat(path.c_str(), &named) != 0) return errno;
     if (!S_ISREG(named.st_mode)) return kErrNotRegularFile;
     if (const int err = file.Open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY)) return err;
-    const int err = ::fstat(file.Fd(), &st) != 0                                           ? errno
-                    : !S_ISREG(st.st_mode) || st.st_dev != named.st_dev || st.st_ino != named.st_ino ? kErrNotRegularFile
-                                                                                           : 0;
+    int err = ::fstat(file.Fd(), &st) != 0 ? errno : 0;
+    if (!err && !(S_ISREG(st.st_mode) && st.st_dev == named.st_dev && st.st_ino == named.st_ino))
+        err = kErrNotRegularFile;
     if (err) file.Close();
     return err;
 }

@@ -42,10 +42,10 @@ Id3v1Tag DecodeId3v1Block(const Id3v1Block& block) {
 Id3v1Tag ReadId3v1Tag(const std::string& path) {
     FileHandle f;
     if (OpenRegularFile(f, path, O_RDONLY) != 0) return DecodeId3v1Block(Id3v1Block{});
-    return ReadId3v1Tag(f, f.Size());
+    return ReadId3v1Tag(FileSource(f), f.Size());
 }
 
-Id3v1Tag ReadId3v1Tag(const FileHandle& file, int64_t size) {
+Id3v1Tag ReadId3v1Tag(const ByteSource& file, int64_t size) {
     Id3v1Block block{};
     // A file shorter than the trailer is read from its first byte.
     if (size >= 0) file.ReadAt(block.data(), block.size(), size < id3v1::kSize ? 0 : size - id3v1::kSize);

@@ -1,7 +1,7 @@
 // The 128-byte ID3v1 trailer: reading it into a record and writing a block in its place.
 #pragma once
 
-#include "core/platform/file_io.h"
+#include "core/platform/byte_source.h"
 
 #include <array>
 #include <cstdint>
@@ -43,8 +43,9 @@ Id3v1Tag DecodeId3v1Block(const Id3v1Block& block);
 // bytes is read from its first byte.
 Id3v1Tag ReadId3v1Tag(const std::string& path);
 
-// The same from a regular file already open for reading, whose size the caller has (fstat).
-Id3v1Tag ReadId3v1Tag(const FileHandle& file, int64_t size);
+// The same from the bytes of a regular file already open for reading (FileSource,
+// HeadCachedSource), whose size the caller has (fstat).
+Id3v1Tag ReadId3v1Tag(const ByteSource& file, int64_t size);
 
 // Replaces the file's trailer with the block, or appends it when the last 128 bytes do not start
 // with "TAG". An empty file shows "???" and stays empty; a file of 1..127 bytes is left alone.

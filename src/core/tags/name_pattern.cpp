@@ -39,6 +39,7 @@ size_t FindProtected(std::string_view word, std::string_view keys) {
 void ChangeCaseFrom(std::string& s, size_t from, CaseMode mode, const std::string& protectedWords,
                     std::string_view keys) {
     if (mode == CaseMode::Unchanged) return;
+    // Every space closes a word (so "a  b" holds an empty word); the end closes the last.
     size_t position = 0;
     for (size_t start = from; start <= s.size(); ++position) {
         size_t end = s.find(' ', start);

@@ -1,0 +1,544 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="pl_PL">
+<context>
+    <name>CoreTexts</name>
+    <message>
+        <source>Unknown file format.</source>
+        <translation>Nieznany format pliku.</translation>
+    </message>
+    <message>
+        <source>MPEG %1, Layer %2, %3, %4kbps, %5Hz, Time: %6</source>
+        <translation>MPEG %1, Layer %2, %3, %4kbps, %5Hz, Czas: %6</translation>
+    </message>
+    <message>
+        <source>File not found</source>
+        <translation>File not found</translation>
+    </message>
+    <message>
+        <source>Invalid filename</source>
+        <translation>Invalid filename</translation>
+    </message>
+    <message>
+        <source>Too many open files</source>
+        <translation>Too many open files</translation>
+    </message>
+    <message>
+        <source>File access denied</source>
+        <translation>File access denied</translation>
+    </message>
+    <message>
+        <source>Read beyond end of file</source>
+        <translation>Read beyond end of file</translation>
+    </message>
+    <message>
+        <source>Disk full</source>
+        <translation>Disk full</translation>
+    </message>
+    <message>
+        <source>Invalid numeric input</source>
+        <translation>Invalid numeric input</translation>
+    </message>
+    <message>
+        <source>Not a regular file</source>
+        <translation>Not a regular file</translation>
+    </message>
+    <message>
+        <source>I/O error %1</source>
+        <translation>I/O error %1</translation>
+    </message>
+    <message>
+        <source>Hidden file</source>
+        <translation>Hidden file</translation>
+    </message>
+    <message>
+        <source>No ID3v2 tag header at the tag&apos;s place any more</source>
+        <translation>No ID3v2 tag header at the tag&apos;s place any more</translation>
+    </message>
+    <message>
+        <source>The file was changed by another program</source>
+        <translation>The file was changed by another program</translation>
+    </message>
+    <message>
+        <source>No readable ID3v2 tag</source>
+        <translation>No readable ID3v2 tag</translation>
+    </message>
+    <message>
+        <source>%1; the file is unchanged</source>
+        <translation>%1; the file is unchanged</translation>
+    </message>
+    <message>
+        <source>%1; the file is damaged: its audio data was partly moved</source>
+        <translation>%1; the file is damaged: its audio data was partly moved</translation>
+    </message>
+    <message>
+        <source>%1; the tag stays and that change is kept</source>
+        <translation>%1; the tag stays and that change is kept</translation>
+    </message>
+    <message>
+        <source>%1 cut at &apos;%2&apos;</source>
+        <translation>%1 cut at &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>%1 not read: unknown text encoding</source>
+        <translation>%1 not read: unknown text encoding</translation>
+    </message>
+    <message>
+        <source>%1 not read: invalid text</source>
+        <translation>%1 not read: invalid text</translation>
+    </message>
+    <message>
+        <source>%1 not read: encrypted</source>
+        <translation>%1 not read: encrypted</translation>
+    </message>
+</context>
+<context>
+    <name>FolderNamespace</name>
+    <message>
+        <source>Home</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>Computer</source>
+        <translation>Computer</translation>
+    </message>
+    <message>
+        <source>Trash</source>
+        <translation>Trash</translation>
+    </message>
+    <message>
+        <source>Network</source>
+        <translation>Network</translation>
+    </message>
+    <message>
+        <source>File System</source>
+        <translation>File System</translation>
+    </message>
+</context>
+<context>
+    <name>TForm1</name>
+    <message>
+        <source>Open Folder</source>
+        <translation>Open Folder</translation>
+    </message>
+    <message>
+        <source>%1 - Artist
+%2 - Title
+%3 - Album
+%4 - Track</source>
+        <translation>%1 - Artist
+%2 - Title
+%3 - Album
+%4 - Track</translation>
+    </message>
+    <message>
+        <source>Unable to write to %1</source>
+        <translation>Unable to write to %1</translation>
+    </message>
+    <message>
+        <source>Sel</source>
+        <translation>Sel</translation>
+    </message>
+    <message>
+        <source>Old name</source>
+        <translation>Stara nazwa</translation>
+    </message>
+    <message>
+        <source>New name</source>
+        <translation>Nowa nazwa</translation>
+    </message>
+    <message>
+        <source>Searching for files...</source>
+        <translation>Szukam plików...</translation>
+    </message>
+    <message>
+        <source>No mp3 files.</source>
+        <comment>the file area once a folder had files</comment>
+        <translation>Brak plików mp3</translation>
+    </message>
+    <message>
+        <source>Removing ID3v2 tags.</source>
+        <translation>Removing ID3v2 tags.</translation>
+    </message>
+    <message>
+        <source>Do you want to remove ID3v2 tags ?
+
+ATTENTION !
+If there&apos;s no ID3v1 tag, it&apos;ll be created
+with data from removed ID3v2 tag.</source>
+        <translation>Do you want to remove ID3v2 tags ?
+
+ATTENTION !
+If there&apos;s no ID3v1 tag, it&apos;ll be created
+with data from removed ID3v2 tag.</translation>
+    </message>
+    <message>
+        <source>The ID3v1 tags made from ID3v2 tags do not hold every text:</source>
+        <translation>The ID3v1 tags made from ID3v2 tags do not hold every text:</translation>
+    </message>
+    <message>
+        <source>CTRL + B paste filename here
+CTRL + 1..4 change letter case</source>
+        <translation>CTRL + B paste filename here
+CTRL + 1..4 change letter case</translation>
+    </message>
+    <message>
+        <source>Genre</source>
+        <translation>Genre</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>Pages</translation>
+    </message>
+    <message>
+        <source>ID3 -&gt; Name</source>
+        <translation>ID3 -&gt; Name</translation>
+    </message>
+    <message>
+        <source>Name format</source>
+        <translation>Name format</translation>
+    </message>
+    <message>
+        <source>Artist - Title</source>
+        <translation>Artist - Title</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>Title - Artist</source>
+        <translation>Title - Artist</translation>
+    </message>
+    <message>
+        <source>Artist - Album - Title</source>
+        <translation>Artist - Album - Title</translation>
+    </message>
+    <message>
+        <source>Artist - Tr. - Title</source>
+        <translation>Artist - Tr. - Title</translation>
+    </message>
+    <message>
+        <source>Tr. Title</source>
+        <translation>Tr. Title</translation>
+    </message>
+    <message>
+        <source>Tr. Artist - Title</source>
+        <translation>Tr. Artist - Title</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>Case format</source>
+        <translation>Case format</translation>
+    </message>
+    <message>
+        <source>Artist</source>
+        <translation>Artist</translation>
+    </message>
+    <message>
+        <source>ARTIST</source>
+        <translation>ARTIST</translation>
+    </message>
+    <message>
+        <source>artist</source>
+        <translation>artist</translation>
+    </message>
+    <message>
+        <source>Art art</source>
+        <translation>Art art</translation>
+    </message>
+    <message>
+        <source>nc</source>
+        <translation>nc</translation>
+    </message>
+    <message>
+        <source>artist unchanged</source>
+        <translation>artist unchanged</translation>
+    </message>
+    <message>
+        <source>TITLE</source>
+        <translation>TITLE</translation>
+    </message>
+    <message>
+        <source>title</source>
+        <translation>title</translation>
+    </message>
+    <message>
+        <source>Tit tit</source>
+        <translation>Tit tit</translation>
+    </message>
+    <message>
+        <source>title unchanged</source>
+        <translation>title unchanged</translation>
+    </message>
+    <message>
+        <source>Album</source>
+        <translation>Album</translation>
+    </message>
+    <message>
+        <source>ALBUM</source>
+        <translation>ALBUM</translation>
+    </message>
+    <message>
+        <source>album</source>
+        <translation>album</translation>
+    </message>
+    <message>
+        <source>Alb alb</source>
+        <translation>Alb alb</translation>
+    </message>
+    <message>
+        <source>album unchanged</source>
+        <translation>album unchanged</translation>
+    </message>
+    <message>
+        <source>Pattern codes</source>
+        <translation>Pattern codes</translation>
+    </message>
+    <message>
+        <source>Name pattern</source>
+        <translation>Name pattern</translation>
+    </message>
+    <message>
+        <source>Don&apos;t change these words:</source>
+        <translation>Don&apos;t change this words:</translation>
+    </message>
+    <message>
+        <source>Rename files</source>
+        <translation>Rename files</translation>
+    </message>
+    <message>
+        <source>Multi ID3 Editor</source>
+        <translation>Multi ID3 Editor</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Year</translation>
+    </message>
+    <message>
+        <source>Tr</source>
+        <translation>Tr</translation>
+    </message>
+    <message>
+        <source>Write %1</source>
+        <translation>Write %1</translation>
+    </message>
+    <message>
+        <source>Save Tags</source>
+        <translation>Save Tags</translation>
+    </message>
+    <message>
+        <source>Copy tag</source>
+        <translation>Copy tag</translation>
+    </message>
+    <message>
+        <source>ID3</source>
+        <translation>ID3</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Copy from ID3v2</source>
+        <translation>Copy from ID3v2</translation>
+    </message>
+    <message>
+        <source>Remove ID3v2 tag</source>
+        <translation>Remove ID3v2 tag</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Written by the Brindlex developers</source>
+        <translation>Written by the Brindlex developers</translation>
+    </message>
+    <message>
+        <source>Questions and bug reports: the project&apos;s issue tracker</source>
+        <translation>Questions and bug reports: the project&apos;s issue tracker</translation>
+    </message>
+    <message>
+        <source>Source code and releases: the project&apos;s repository</source>
+        <translation>Source code and releases: the project&apos;s repository</translation>
+    </message>
+    <message>
+        <source>Selection</source>
+        <translation>Selection</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>Clear Selection</source>
+        <translation>Clear Selection</translation>
+    </message>
+    <message>
+        <source>Invert Selection</source>
+        <translation>Invert Selection</translation>
+    </message>
+    <message>
+        <source>Select without ID3v1</source>
+        <translation>Select without ID3v1</translation>
+    </message>
+    <message>
+        <source>Show Selected Only</source>
+        <translation>Show Selected Only</translation>
+    </message>
+    <message>
+        <source>Remove ID3v2 tags</source>
+        <translation>Remove ID3v2 tags</translation>
+    </message>
+    <message>
+        <source>Removes ID3v2 tags, if file has no ID3v1 tag, data from ID3v2 is copied</source>
+        <translation>Removes ID3v2 tags, if file has no ID3v1 tag, data from ID3v2 is copied</translation>
+    </message>
+    <message>
+        <source>File information</source>
+        <translation>File information</translation>
+    </message>
+    <message>
+        <source>ID3v2 found</source>
+        <translation>ID3v2 found</translation>
+    </message>
+    <message>
+        <source>Folder and file areas</source>
+        <translation>Folder and file areas</translation>
+    </message>
+    <message>
+        <source>Folders</source>
+        <translation>Folders</translation>
+    </message>
+    <message>
+        <source>Folder history</source>
+        <translation>Folder history</translation>
+    </message>
+    <message>
+        <source>No mp3 files.</source>
+        <translation>No mp3 files.</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>Ctrl+O	Open a folder
+F5	Refresh the folder tree
+Ctrl+Q	Quit
+F1	This list
+
+File list
+Space	Mark or unmark the selected rows
+Double click	Mark or unmark a row
+Tab	Go to the next control
+
+Single-file editor
+Enter	Save the tag and show the next file
+Up, Down	Show the previous or next file
+Ctrl+B	Insert the file&apos;s name
+Ctrl+1 .. Ctrl+4	Capitals: Each Word, ALL, none, First word</source>
+        <translation>Ctrl+O	Open a folder
+F5	Refresh the folder tree
+Ctrl+Q	Quit
+F1	This list
+
+File list
+Space	Mark or unmark the selected rows
+Double click	Mark or unmark a row
+Tab	Go to the next control
+
+Single-file editor
+Enter	Save the tag and show the next file
+Up, Down	Show the previous or next file
+Ctrl+B	Insert the file&apos;s name
+Ctrl+1 .. Ctrl+4	Capitals: Each Word, ALL, none, First word</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>&amp;Open Folder...</source>
+        <translation>&amp;Open Folder...</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Quit</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>Show &amp;Selected Only</source>
+        <translation>Show &amp;Selected Only</translation>
+    </message>
+    <message>
+        <source>&amp;Refresh</source>
+        <translation>&amp;Refresh</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>&amp;Keyboard shortcuts</source>
+        <translation>&amp;Keyboard shortcuts</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>&amp;About</translation>
+    </message>
+    <message>
+        <source>IniError: Setting window position</source>
+        <translation>IniError: Setting window position</translation>
+    </message>
+    <message>
+        <source>IniError: Setting last directory</source>
+        <translation>IniError: Setting last directory</translation>
+    </message>
+    <message>
+        <source>IniError: Tab control</source>
+        <translation>IniError: Tab control</translation>
+    </message>
+    <message>
+        <source>Shown file: %1</source>
+        <translation>Shown file: %1</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmProgress</name>
+    <message>
+        <source>Progress</source>
+        <translation>Progress</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmReading</name>
+    <message>
+        <source>MP3 tags and file names</source>
+        <translation>MP3 tags and file names</translation>
+    </message>
+    <message>
+        <source>Reading</source>
+        <translation>Reading</translation>
+    </message>
+</context>
+</TS>
