@@ -61,7 +61,6 @@ public:
 
 private:
     friend class Journal;
-    friend class JournalWriterAccess;
     JournalEntry(std::string folder, uint64_t id, FileHandle file);
 
     void QueueHeader(const std::string& payload);
