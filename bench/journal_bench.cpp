@@ -114,18 +114,20 @@ BENCHMARK(BM_SaveTagsJournaled)->Unit(benchmark::kMillisecond)->MinTime(2);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     struct Reporter : benchmark::ConsoleReporter {
-        std::map<std::string, double> times;
+        std::map<std::string, std::pair<double, double>> times;  // real, CPU
         void ReportRuns(const std::vector<Run>& runs) override {
-            for (const Run& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            for (const Run& r : runs)
+                times[r.run_name.function_name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
             ConsoleReporter::ReportRuns(runs);
         }
     } reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* name : {"BM_Rename", "BM_SaveTags"}) {
-        const double plain = reporter.times[name], journaled = reporter.times[std::string(name) + "Journaled"];
-        if (plain > 0 && journaled > 0)
-            std::printf("%s: %.1f ms journaled vs %.1f ms without: ratio %.3f (goal <= 1.10)\n", name + 3, journaled,
-                        plain, journaled / plain);
+        const auto plain = reporter.times[name], journaled = reporter.times[std::string(name) + "Journaled"];
+        if (plain.first > 0 && journaled.first > 0)
+            std::printf("%s of %d files: %.1f ms journaled vs %.1f ms without: ratio %.3f (CPU %.3f; goal <= 1.10)\n",
+                        name + 3, kFiles, journaled.first, plain.first, journaled.first / plain.first,
+                        journaled.second / plain.second);
     }
     benchmark::Shutdown();
     return 0;

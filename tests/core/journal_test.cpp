@@ -58,6 +58,14 @@ std::vector<UndoFileStatus> Statuses(const UndoResult& r) {
     return s;
 }
 
+// An entry with one planned rename (of a file that is not there), closed: a command as the list
+// shows it.
+void RecordCommand(Journal& journal, const std::string& name) {
+    const auto entry = journal.Begin(name, {});
+    entry->RecordRenames({{"/nowhere", "old.mp3", "new.mp3", "new.mp3", {}}});
+    entry->Close();
+}
+
 // A journal in a folder of its own, and the music folder the commands change.
 struct Fixture {
     TempDir state;
@@ -238,7 +246,7 @@ TEST(JournalRemoval, AFileChangedAfterTheStripIsSkipped) {
 TEST(JournalBounds, KeepsTheNewestEntriesAndDropsOldOnesWhole) {
     TempDir state;
     Journal journal(state.path(), {3, 1 << 20});
-    for (int i = 0; i < 5; ++i) journal.Begin("c" + std::to_string(i), {})->Close();
+    for (int i = 0; i < 5; ++i) RecordCommand(journal, "c" + std::to_string(i));
     std::vector<std::string> kept;
     for (const JournalEntryInfo& e : journal.Entries()) kept.push_back(e.Command);
     EXPECT_EQ(kept, (std::vector<std::string>{"c2", "c3", "c4"}));
@@ -251,7 +259,7 @@ TEST(JournalBounds, KeepsTheNewestEntriesAndDropsOldOnesWhole) {
         WriteBytes(file, Id3v2Tag("T", 2000) + Noise(500, i));
         StripId3v2(file, small.Begin("strip " + std::to_string(i), {file}).get());
     }
-    small.Begin("next", {})->Close();
+    RecordCommand(small, "next");
     kept.clear();
     for (const JournalEntryInfo& e : small.Entries()) kept.push_back(e.Command);
     EXPECT_EQ(kept, (std::vector<std::string>{"strip 2", "next"}));
@@ -319,7 +327,7 @@ TEST(JournalEntries, AnEntryLeftOpenIsInterruptedAndRollsBack) {
 TEST(JournalEntries, AnOpenEntryIsRunningAndCannotBeUndone) {
     Fixture f;
     auto entry = f.journal.Begin("Save Tags", {});
-    entry->RecordTrailers({});  // its header is on disk
+    entry->RecordTrailers({{f.music.file("a.mp3"), {}, std::nullopt, Id3v1Block{}}});  // on disk now
     const auto list = f.journal.Entries();
     ASSERT_EQ(list.size(), 1u);
     EXPECT_TRUE(list[0].Running);
@@ -328,4 +336,15 @@ TEST(JournalEntries, AnOpenEntryIsRunningAndCannotBeUndone) {
     EXPECT_THROW(f.journal.Undo(list[0].Id), ECoreError);
     entry.reset();
     EXPECT_TRUE(f.journal.Entries()[0].Complete);
+}
+
+TEST(JournalEntries, ACommandThatChangedNothingLeavesNoEntry) {
+    Fixture f;
+    WriteBytes(f.music.file("a.mp3"), Noise(100, 1));
+    {
+        const auto entry = f.journal.Begin("Rename files", {f.music.file("a.mp3")});
+        CarryOutRenames(f.music.path(), PlanRenames(f.music.path(), {{"a.mp3", "a.mp3"}}), entry.get());
+    }
+    EXPECT_TRUE(f.journal.Entries().empty());
+    EXPECT_FALSE(f.journal.UndoTarget());
 }

@@ -4,6 +4,7 @@
 #include "core/journal/journal.h"
 #include "gui/support/mainwindow_support.h"
 #include "gui/support/tag_fixtures.h"
+#include "mainwindow/typing_limit_edit.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -119,7 +119,9 @@ std::vector<RenameResult> CarryOutRenames(const std::string& folder, const std::
         else
             results.push_back({err ? entry.CurrentName : entry.NewName, err});
         if (entry.NewName == entry.CurrentName) continue;
-        if (journal && !results.back().Error) journal->RenameDone(record, results.back().NewName);
+        // Only a name other than the planned one needs saying.
+        if (journal && !results.back().Error)
+            journal->RenameDone(record, results.back().NewName == entry.NewName ? "" : results.back().NewName);
         ++record;
     }
     return results;

@@ -9,9 +9,9 @@
 
 namespace brindlex {
 
-// One file rewritten as [0, At) + Insert + [At + Cut, size - DropTail) + Append of the original.
-// A removal cuts the tag (Cut: its length, Removed: its bytes) and may append a trailer; putting
-// a tag back inserts it and drops the trailer the removal appended.
+// One file rewritten as [0, At) + Inserted + [At + Removed's length, size - Dropped's length) +
+// Appended of the original. A removal cuts the tag out and may append a trailer; putting a tag
+// back inserts it and drops the trailer the removal appended.
 struct SpliceRecord {
     std::string Path;                 // the file replaced (a link's target)
     struct stat Before {};            // the original as it stood under the lock

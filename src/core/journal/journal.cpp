@@ -115,6 +115,7 @@ std::unique_ptr<JournalEntry> Journal::BeginEntry(journal::Header header) {
     header.Time = static_cast<int64_t>(std::time(nullptr));
     header.Pid = static_cast<uint64_t>(::getpid());
     std::unique_ptr<JournalEntry> entry(new JournalEntry(folder_, id, std::move(file)));
+    entry->keepEmpty_ = header.UndoOf != 0;
     entry->QueueHeader(EncodeHeader(header));
     return entry;
 }
@@ -141,15 +142,31 @@ void Journal::DropOldEntries() {
     }
 }
 
-std::optional<journal::ParsedEntry> Journal::Read(uint64_t id, bool* running) const {
+std::optional<journal::ParsedEntry> Journal::Read(uint64_t id, bool* running, bool summaryOnly) const {
     FileHandle file;
     if (file.Open(EntryPath(folder_, id), O_RDONLY) != 0) return std::nullopt;
     const int64_t size = file.Size();
     if (size < 0) return std::nullopt;
-    std::string bytes(static_cast<size_t>(size), '\0');
-    const int64_t got = file.ReadAt(bytes.data(), bytes.size(), 0);
-    if (got < 0) return std::nullopt;
-    bytes.resize(static_cast<size_t>(got));
+    auto readAt = [&](int64_t at, int64_t n) {
+        std::string bytes(static_cast<size_t>(std::max<int64_t>(0, std::min(n, size - at))), '\0');
+        const int64_t got = file.ReadAt(bytes.data(), bytes.size(), at);
+        bytes.resize(got < 0 ? 0 : static_cast<size_t>(got));
+        return bytes;
+    };
+    std::string bytes;
+    if (summaryOnly) {
+        // The header is the first record and the closing one the last: a list needs no more, and
+        // an entry of a command over thousands of files is not read whole for it.
+        const std::string frame = readAt(0, 8);
+        if (frame.size() < 8) return std::nullopt;
+        uint32_t length = 0;
+        for (int i = 0; i < 4; ++i) length |= uint32_t{static_cast<uint8_t>(frame[i])} << (8 * i);
+        const int64_t headerEnd = 8 + int64_t{length};
+        bytes = readAt(0, headerEnd);
+        if (size >= headerEnd + kClosedFrameSize) bytes += readAt(size - kClosedFrameSize, kClosedFrameSize);
+    } else {
+        bytes = readAt(0, size);
+    }
     if (running) *running = IsRunning(file);
     ParsedEntry parsed = ParseEntry(bytes);
     if (!parsed.Head) return std::nullopt;
@@ -160,7 +177,7 @@ std::vector<JournalEntryInfo> Journal::Entries() const {
     std::vector<JournalEntryInfo> list;
     for (const uint64_t id : EntryIds(folder_)) {
         bool running = false;
-        const std::optional<ParsedEntry> parsed = Read(id, &running);
+        const std::optional<ParsedEntry> parsed = Read(id, &running, true);
         if (!parsed) continue;
         const Header& h = *parsed->Head;
         JournalEntryInfo info;

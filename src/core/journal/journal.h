@@ -115,9 +115,10 @@ public:
 private:
     std::unique_ptr<JournalEntry> BeginEntry(journal::Header header);
     void DropOldEntries();
-    std::optional<journal::ParsedEntry> Read(uint64_t id, bool* running) const;
-    void UndoSplice(const journal::Record& change, const std::string& sidePath, UndoFileResult& result, bool dryRun,
-                    JournalEntry* journal);
+    // An entry read back; summaryOnly: its header and whether it was closed, without its changes.
+    std::optional<journal::ParsedEntry> Read(uint64_t id, bool* running, bool summaryOnly = false) const;
+    void UndoSplice(const journal::Record& change, const std::string& sidePath, bool closed, UndoFileResult& result,
+                    bool dryRun, JournalEntry* journal);
 
     std::string folder_;
     JournalLimits limits_;

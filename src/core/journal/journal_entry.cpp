@@ -132,9 +132,23 @@ void JournalEntry::SpliceDone(const struct stat& after) {
 
 void JournalEntry::Close() {
     if (closed_) return;
-    Frame(RecordWriter(kClosed).Payload(), pending_);
-    Flush();
     closed_ = true;
+    // A command that changed nothing leaves nothing to undo: its entry goes. An undo keeps its
+    // entry even then, as the record that its target was dealt with.
+    if (records_ == 0 && !keepEmpty_) {
+        file_.Close();
+        side_.Close();
+        ::unlink(SidePath(folder_, id_).c_str());
+        ::unlink(EntryPath(folder_, id_).c_str());
+        return;
+    }
+    Frame(RecordWriter(kClosed).Payload(), pending_);
+    try {
+        Flush();
+    } catch (const ECoreError&) {
+        closed_ = false;
+        throw;
+    }
 }
 
 std::string EntryPath(const std::string& folder, uint64_t id) {

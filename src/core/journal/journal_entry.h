@@ -40,7 +40,8 @@ public:
 
     // Writes and flushes the plan; returns the number of its first record (the rest follow in order).
     size_t RecordRenames(const std::vector<Rename>& plan);
-    // The name the file of record `record` has now (differs from the plan after a late clash).
+    // The file of record `record` was renamed: to `newName` (after a late clash), or, when it is
+    // empty, to the planned name.
     void RenameDone(size_t record, const std::string& newName);
 
     // Writes and flushes the changes; returns the number of the first record.
@@ -53,13 +54,13 @@ public:
     void BeforeTempFile(const std::string& tempPath) override;
     void SpliceDone(const struct stat& after) override;
 
-    // Marks the entry complete (its command ended, whatever became of its files). Raises
-    // EInOutError when that cannot be written; the entry then reads as interrupted.
+    // Marks the entry complete (its command ended, whatever became of its files); an entry of a
+    // command that changed no file is removed instead. Raises EInOutError when that cannot be
+    // written; the entry then reads as interrupted.
     void Close();
 
 private:
     friend class Journal;
-    friend class JournalWriterAccess;
     JournalEntry(std::string folder, uint64_t id, FileHandle file);
 
     void QueueHeader(const std::string& payload);
@@ -78,6 +79,7 @@ private:
     size_t splice_ = 0;      // the record of the splice under way
     bool folderSynced_ = false;
     bool closed_ = false;
+    bool keepEmpty_ = false;  // closed without changes, the entry stays (an undo's)
 };
 
 // The files of entry `id` in the journal folder: its records, and the bytes of the tags it removed.

@@ -51,7 +51,7 @@ struct Record {
     std::vector<std::string> TempFiles;
     // kDone
     bool Done = false;
-    std::string DoneName;  // a rename's name afterwards
+    std::string DoneName;  // a rename's name afterwards, when not the planned one
     FileStamp After;
 };
 
@@ -71,6 +71,9 @@ private:
 };
 
 std::string EncodeHeader(const Header& h);
+
+// The closing record framed: its length and CRC, and the kind byte alone.
+constexpr int64_t kClosedFrameSize = 9;
 
 // Appends the framed payload to `out`.
 void Frame(const std::string& payload, std::string& out);

@@ -44,7 +44,8 @@ std::string FindRenamed(const Record& r, uint64_t pid, std::string& reason) {
         return ::lstat(JoinPath(r.Folder, name).c_str(), &st) == 0 && SameFile(st, r.Before);
     };
     if (r.Done) {
-        if (isIt(r.DoneName)) return r.DoneName;
+        const std::string& name = r.DoneName.empty() ? r.NewName : r.DoneName;
+        if (isIt(name)) return name;
     } else {
         // Cut short before its record of what it did: the file is under its old name, the planned
         // one, another free name tried after a late clash, or a case change's temporary name.
@@ -181,7 +182,7 @@ UndoResult Journal::Undo(uint64_t id, bool dryRun) {
                         s.Result.Status = UndoFileStatus::Skipped;
                         s.Result.Reason = err == EEXIST ? kOldNameTaken : SystemErrorTextFromErrno(err);
                     } else if (journal) {
-                        journal->RenameDone(first + p, s.Change->OldName);
+                        journal->RenameDone(first + p, "");
                     }
                 }
             }
@@ -223,7 +224,7 @@ UndoResult Journal::Undo(uint64_t id, bool dryRun) {
             for (size_t k = i; k < end; ++k) {
                 Step& s = steps[k];
                 try {
-                    UndoSplice(*s.Change, side, s.Result, dryRun, journal);
+                    UndoSplice(*s.Change, side, parsed->Closed, s.Result, dryRun, journal);
                 } catch (const ECoreError& e) {
                     s.Result.Status = UndoFileStatus::Skipped;
                     s.Result.Reason = e.what();
@@ -250,7 +251,7 @@ UndoResult Journal::Undo(uint64_t id, bool dryRun) {
     return result;
 }
 
-void Journal::UndoSplice(const Record& r, const std::string& side, UndoFileResult& result, bool dryRun,
+void Journal::UndoSplice(const Record& r, const std::string& side, bool closed, UndoFileResult& result, bool dryRun,
                          JournalEntry* journal) {
     // The new files an interrupted splice made and never renamed into place go first.
     if (!dryRun)
@@ -258,6 +259,12 @@ void Journal::UndoSplice(const Record& r, const std::string& side, UndoFileResul
             struct stat st {};
             if (::lstat(temp.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(temp.c_str());
         }
+    // A command that ended without saying the splice was done never put it in place (another
+    // program changed the file meanwhile, or it failed): only an interrupted one needs a look.
+    if (!r.Done && closed) {
+        result.Status = UndoFileStatus::Unchanged;
+        return;
+    }
     FileHandle f;
     if (const int err = OpenLockedRegularFile(f, r.Path, O_RDONLY)) {
         result.Status = UndoFileStatus::Skipped;
