@@ -217,7 +217,6 @@ private:
     std::unique_ptr<brindlex::Journal> ChangeJournal;
     brindlex::Journal& changeJournal() { return *ChangeJournal; }
 
-<<<<<<< HEAD
     // ---- Undo, redo, history (mForm_undo.cpp) ------------------------------------------------
     void ConnectUndo();
     // Undo's and Redo's texts and enabled state follow the journal; run after every command.
@@ -234,8 +233,6 @@ private:
     void OfferRollback();
     bool rollbackOffered_ = false;
 
-=======
->>>>>>> journal
     std::unique_ptr<WindowCatalogues> catalogues_; // the window's language, installed while it lives
     std::unique_ptr<MessageBoxes> ownMessageBoxes_; // the real dialogs, when none were given
     MessageBoxes* messageBoxes_;
