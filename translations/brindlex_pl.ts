@@ -567,7 +567,7 @@ CTRL + 1..4 change letter case</translation>
     </message>
     <message>
         <source>Shown file: %1</source>
-        <translation>Shown file: %1</translation>
+        <translation>Wyświetlany plik: %1</translation>
     </message>
     <message>
         <source>Ctrl+O	Open a folder
