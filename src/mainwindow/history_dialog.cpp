@@ -13,14 +13,6 @@
 
 using namespace brindlex;
 
-namespace {
-
-QString Text(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-} // namespace
-
 HistoryDialog::HistoryDialog(Journal& journal, std::function<void(uint64_t)> undo, QWidget* parent)
     : QDialog(parent), journal_(journal), undo_(std::move(undo)) {
     setObjectName(QStringLiteral("HistoryDialog"));
@@ -65,6 +57,10 @@ HistoryDialog::HistoryDialog(Journal& journal, std::function<void(uint64_t)> und
     entries_->setFocus();
 }
 
+QString HistoryDialog::CommandText(const JournalEntryInfo& entry) {
+    return QString::fromStdString(entry.Depth == 0 ? entry.Command : entry.Target);
+}
+
 QString HistoryDialog::StateText(const JournalEntryInfo& entry) {
     if (entry.Running) return tr("running");
     if (entry.Interrupted()) return tr("interrupted");
@@ -84,8 +80,7 @@ void HistoryDialog::Fill(uint64_t selectId) {
         item->setText(ColumnNumber, QString::number(entry.Id));
         item->setText(ColumnTime,
                       QDateTime::fromSecsSinceEpoch(entry.Time).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-        // An undo or a redo is listed under the command it goes back to.
-        item->setText(ColumnCommand, Text(entry.Depth == 0 ? entry.Command : entry.Target));
+        item->setText(ColumnCommand, CommandText(entry));
         item->setText(ColumnFiles, QString::number(entry.Files.size()));
         item->setText(ColumnState, StateText(entry));
         if (entry.Id == selectId || !select) select = item;

@@ -28,6 +28,8 @@ public:
     QListWidget* fileList() const { return files_; }
     QPushButton* undoButton() const { return undoButton_; }
 
+    // The command an entry changed files by: an undo's or a redo's is the one it goes back to.
+    static QString CommandText(const brindlex::JournalEntryInfo& entry);
     // The state column's text: "done", "undone", "undo of ...", "interrupted", ...
     static QString StateText(const brindlex::JournalEntryInfo& entry);
 

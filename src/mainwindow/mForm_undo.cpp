@@ -30,8 +30,8 @@ QString FileNameOf(const std::string& path) {
 }
 
 // A menu item's text shows '&' only doubled.
-QString MenuText(const std::string& text) {
-    return QString::fromStdString(text).replace(QLatin1Char('&'), QLatin1String("&&"));
+QString MenuText(QString text) {
+    return text.replace(QLatin1Char('&'), QLatin1String("&&"));
 }
 
 } // namespace
@@ -45,14 +45,12 @@ void TForm1::ConnectUndo() {
 }
 
 void TForm1::UpdateUndoActions() {
-    // An undo's or a redo's entry goes back to the command it names as its target.
     const std::optional<JournalEntryInfo> undo = changeJournal().UndoTarget();
     actUndo->setEnabled(undo.has_value());
-    actUndo->setText(undo ? tr("&Undo \"%1\"").arg(MenuText(undo->Depth == 0 ? undo->Command : undo->Target))
-                          : tr("&Undo"));
+    actUndo->setText(undo ? tr("&Undo \"%1\"").arg(MenuText(HistoryDialog::CommandText(*undo))) : tr("&Undo"));
     const std::optional<JournalEntryInfo> redo = changeJournal().RedoTarget();
     actRedo->setEnabled(redo.has_value());
-    actRedo->setText(redo ? tr("&Redo \"%1\"").arg(MenuText(redo->Target)) : tr("&Redo"));
+    actRedo->setText(redo ? tr("&Redo \"%1\"").arg(MenuText(HistoryDialog::CommandText(*redo))) : tr("&Redo"));
 }
 
 // The journal is asked again here: the actions' state may be older than its last change.
@@ -138,9 +136,7 @@ void TForm1::OfferRollback() {
     if (interrupted.empty()) return;
     QString commands;
     for (const JournalEntryInfo& entry : interrupted)
-        commands += tr("\n\"%1\" (files: %2)")
-                        .arg(QString::fromStdString(entry.Depth == 0 ? entry.Command : entry.Target))
-                        .arg(entry.Files.size());
+        commands += tr("\n\"%1\" (files: %2)").arg(HistoryDialog::CommandText(entry)).arg(entry.Files.size());
     if (!messageBoxes().askYesNo(this, tr("Unfinished changes"),
                                  tr("Brindlex was stopped while it changed files:%1\n\n"
                                     "Do you want to roll these changes back?")
