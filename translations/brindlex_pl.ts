@@ -520,7 +520,7 @@ Ctrl+1 .. Ctrl+4	Capitals: Each Word, ALL, none, First word</translation>
     </message>
     <message>
         <source>Shown file: %1</source>
-        <translation>Shown file: %1</translation>
+        <translation>Wyświetlany plik: %1</translation>
     </message>
 </context>
 <context>

@@ -38,7 +38,7 @@ QString WindowLanguage(const std::string& setting) {
     return kEnglish;
 }
 
-WindowCatalogues::WindowCatalogues(const QString& language) : language_(language) {
+WindowCatalogues::WindowCatalogues(const QString& language) {
     if (own_.load(QStringLiteral("brindlex_") + language, QStringLiteral(":/i18n")))
         QCoreApplication::installTranslator(&own_);
     else

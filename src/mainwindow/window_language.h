@@ -25,10 +25,7 @@ public:
     WindowCatalogues(const WindowCatalogues&) = delete;
     WindowCatalogues& operator=(const WindowCatalogues&) = delete;
 
-    QString language() const { return language_; }
-
 private:
-    QString language_;
     QTranslator own_;
     QTranslator qt_;
 };

@@ -49,7 +49,7 @@ until [[ -e $WORK/listening ]]; do
     ((SECONDS < deadline)) || fail "the driver did not listen within 120 s"
     sleep 0.05
 done
-start_brindlex
+LANGUAGE=en start_brindlex # the driver looks for the English names and texts
 status=0
 wait "$DRIVER_PID" || status=$?
 DRIVER_PID=

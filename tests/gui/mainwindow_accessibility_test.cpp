@@ -28,6 +28,11 @@ QString Description(QObject* object) {
     return Face(object)->text(QAccessible::Description);
 }
 
+// The description in the window's language.
+QString ShownFile(const char* name) {
+    return TForm1::tr("Shown file: %1").arg(QLatin1String(name));
+}
+
 void Toggle(QAccessibleInterface* face) {
     QVERIFY(face->actionInterface());
     QVERIFY(face->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
@@ -124,14 +129,14 @@ private slots:
         w.selectFolder(music.path());
         w.form().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w.form()));
-        QCOMPARE(Description(w->GroupBox3), QStringLiteral("Shown file: a.mp3"));
-        QCOMPARE(Description(w->edTitleS), QStringLiteral("Shown file: a.mp3"));
+        QCOMPARE(Description(w->GroupBox3), ShownFile("a.mp3"));
+        QCOMPARE(Description(w->edTitleS), ShownFile("a.mp3"));
         w->edTitleS->setFocus();
         QTRY_VERIFY(w->edTitleS->hasFocus());
         QTest::keyClick(w->edTitleS, Qt::Key_Return);
         QCOMPARE(w->edTitleS->text(), QStringLiteral("Second"));
         for (QObject* widget : std::initializer_list<QObject*>{w->GroupBox3, w->edTitleS, w->edArtistS, w->edGenreS})
-            QCOMPARE(Description(widget), QStringLiteral("Shown file: b.mp3"));
+            QCOMPARE(Description(widget), ShownFile("b.mp3"));
 
         w.selectFolder(TempDir().path());
         QCOMPARE(Description(w->GroupBox3), QString());

@@ -3,6 +3,7 @@
 #include "core/platform/utf8.h"
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <iconv.h>
 #include <locale.h>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace brindlex {
@@ -96,17 +98,27 @@ bool BuildTables(const std::string& name, CodePageTables& t) {
     return true;
 }
 
-// Tag texts are handled on one thread (the window's, or the command line's), so the tables need
-// no lock; they are looked up for every character of every name built.
-std::unique_ptr<CodePageTables> gTables;
+// The window builds names on a worker thread while its own thread converts texts, so the current
+// tables are reached through an atomic pointer. Tables once built stay alive until the program ends
+// (the code page changes a few times a run at most), so a reader never sees them freed under it.
+std::mutex gTablesMutex;
+std::vector<std::unique_ptr<CodePageTables>> gBuiltTables;
+std::atomic<const CodePageTables*> gTables{nullptr};
+
+void Install(std::unique_ptr<CodePageTables> t) {
+    gTables.store(t.get(), std::memory_order_release);
+    gBuiltTables.push_back(std::move(t));
+}
 
 const CodePageTables& Tables() {
-    if (!gTables) {
+    if (const CodePageTables* t = gTables.load(std::memory_order_acquire)) return *t;
+    std::lock_guard<std::mutex> lock(gTablesMutex);
+    if (!gTables.load(std::memory_order_acquire)) {
         auto t = std::make_unique<CodePageTables>();
         if (!BuildTables(DefaultCodePage(), *t)) BuildTables("CP1252", *t);
-        gTables = std::move(t);
+        Install(std::move(t));
     }
-    return *gTables;
+    return *gTables.load(std::memory_order_acquire);
 }
 
 } // namespace
@@ -118,7 +130,8 @@ bool SetCodePage(const std::string& iconvName) {
     int mapped = 0;
     for (char32_t cp : t->toUnicode) mapped += cp != kNoMapping;
     if (mapped < 224) return false;
-    gTables = std::move(t);
+    std::lock_guard<std::mutex> lock(gTablesMutex);
+    Install(std::move(t));
     return true;
 }
 
