@@ -91,6 +91,14 @@
         <source>%1 not read: encrypted</source>
         <translation>%1 not read: encrypted</translation>
     </message>
+    <message>
+        <source>changed since</source>
+        <translation>zmieniony w międzyczasie</translation>
+    </message>
+    <message>
+        <source>the old name is taken</source>
+        <translation>dawna nazwa jest zajęta</translation>
+    </message>
 </context>
 <context>
     <name>FolderNamespace</name>
@@ -113,6 +121,77 @@
     <message>
         <source>File System</source>
         <translation>File System</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryDialog</name>
+    <message>
+        <source>History</source>
+        <translation>Historia</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>Nr</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Czas</translation>
+    </message>
+    <message>
+        <source>Command</source>
+        <translation>Polecenie</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Pliki</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Stan</translation>
+    </message>
+    <message>
+        <source>&amp;Commands, the newest first:</source>
+        <translation>&amp;Polecenia, od najnowszego:</translation>
+    </message>
+    <message>
+        <source>&amp;Files of the selected command:</source>
+        <translation>Pl&amp;iki wybranego polecenia:</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Cofnij</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Zamknij</translation>
+    </message>
+    <message>
+        <source>running</source>
+        <translation>w toku</translation>
+    </message>
+    <message>
+        <source>interrupted</source>
+        <translation>przerwane</translation>
+    </message>
+    <message>
+        <source>undone</source>
+        <translation>cofnięte</translation>
+    </message>
+    <message>
+        <source>done</source>
+        <translation>wykonane</translation>
+    </message>
+    <message>
+        <source>undo of no. %1</source>
+        <translation>cofnięcie nr %1</translation>
+    </message>
+    <message>
+        <source>redo (undo of no. %1)</source>
+        <translation>ponowienie (cofnięcie nr %1)</translation>
+    </message>
+    <message>
+        <source>%1, undone</source>
+        <translation>%1, cofnięte</translation>
     </message>
 </context>
 <context>
@@ -435,38 +514,6 @@ CTRL + 1..4 change letter case</translation>
         <translation>Files</translation>
     </message>
     <message>
-        <source>Ctrl+O	Open a folder
-F5	Refresh the folder tree
-Ctrl+Q	Quit
-F1	This list
-
-File list
-Space	Mark or unmark the selected rows
-Double click	Mark or unmark a row
-Tab	Go to the next control
-
-Single-file editor
-Enter	Save the tag and show the next file
-Up, Down	Show the previous or next file
-Ctrl+B	Insert the file&apos;s name
-Ctrl+1 .. Ctrl+4	Capitals: Each Word, ALL, none, First word</source>
-        <translation>Ctrl+O	Open a folder
-F5	Refresh the folder tree
-Ctrl+Q	Quit
-F1	This list
-
-File list
-Space	Mark or unmark the selected rows
-Double click	Mark or unmark a row
-Tab	Go to the next control
-
-Single-file editor
-Enter	Save the tag and show the next file
-Up, Down	Show the previous or next file
-Ctrl+B	Insert the file&apos;s name
-Ctrl+1 .. Ctrl+4	Capitals: Each Word, ALL, none, First word</translation>
-    </message>
-    <message>
         <source>&amp;File</source>
         <translation>&amp;File</translation>
     </message>
@@ -525,6 +572,84 @@ Ctrl+1 .. Ctrl+4	Capitals: Each Word, ALL, none, First word</translation>
     <message>
         <source>Saving tags.</source>
         <translation>Zapisywanie tagów.</translation>
+    </message>
+    <message>
+        <source>Ctrl+O	Open a folder
+F5	Refresh the folder tree
+Ctrl+Q	Quit
+Ctrl+Z	Undo the last change to the files
+Ctrl+Shift+Z	Redo what Undo took back
+F1	This list
+
+File list
+Space	Mark or unmark the selected rows
+Double click	Mark or unmark a row
+Tab	Go to the next control
+
+Single-file editor
+Enter	Save the tag and show the next file
+Up, Down	Show the previous or next file
+Ctrl+B	Insert the file&apos;s name
+Ctrl+1 .. Ctrl+4	Capitals: Each Word, ALL, none, First word</source>
+        <translation>Ctrl+O	Open a folder
+F5	Refresh the folder tree
+Ctrl+Q	Quit
+Ctrl+Z	Undo the last change to the files
+Ctrl+Shift+Z	Redo what Undo took back
+F1	This list
+
+File list
+Space	Mark or unmark the selected rows
+Double click	Mark or unmark a row
+Tab	Go to the next control
+
+Single-file editor
+Enter	Save the tag and show the next file
+Up, Down	Show the previous or next file
+Ctrl+B	Insert the file&apos;s name
+Ctrl+1 .. Ctrl+4	Capitals: Each Word, ALL, none, First word</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Cofnij</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Ponów</translation>
+    </message>
+    <message>
+        <source>&amp;History...</source>
+        <translation>&amp;Historia...</translation>
+    </message>
+    <message>
+        <source>&amp;Undo &quot;%1&quot;</source>
+        <translation>&amp;Cofnij „%1”</translation>
+    </message>
+    <message>
+        <source>&amp;Redo &quot;%1&quot;</source>
+        <translation>&amp;Ponów „%1”</translation>
+    </message>
+    <message>
+        <source>These files were not restored:</source>
+        <translation>Tych plików nie przywrócono:</translation>
+    </message>
+    <message>
+        <source>
+&quot;%1&quot; (files: %2)</source>
+        <translation>
+„%1” (plików: %2)</translation>
+    </message>
+    <message>
+        <source>Unfinished changes</source>
+        <translation>Niedokończone zmiany</translation>
+    </message>
+    <message>
+        <source>Brindlex was stopped while it changed files:%1
+
+Do you want to roll these changes back?</source>
+        <translation>Brindlex został przerwany w trakcie zmieniania plików:%1
+
+Czy wycofać te zmiany?</translation>
     </message>
 </context>
 <context>

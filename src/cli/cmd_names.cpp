@@ -1,5 +1,6 @@
 // `names` and `rename`: the file list of a folder with every file marked, and renaming it.
 #include "cli/cli_args.h"
+#include "cli/cli_journal.h"
 #include "cli/commands.h"
 #include "cli/json_writer.h"
 #include "core/batch/folder_scan.h"
@@ -186,21 +187,28 @@ int RunRename(const Args& args) {
     std::vector<FolderFiles> groups;
     int status = cliDone;
     if (const int done = Prepare("rename", kRenameHelp, a, rules, groups, status); done >= 0) return done;
-    for (const FolderFiles& g : groups) {
-        // The names are all computed first, as the window shows them before "Rename files" runs; the
-        // dry run prints the plan that the real run carries out.
-        std::vector<RenameRequest> requests;
-        std::vector<std::string> shown;
-        ForEachProposal(g, rules, [&](const std::string& text, const std::string& name, const std::string& proposed) {
-            shown.push_back(text);
-            requests.push_back({name, proposed});
+    // The names are all computed first, as the window shows them before "Rename files" runs; the
+    // dry run prints the plan that the real run carries out.
+    std::vector<std::vector<RenameRequest>> requestsOf(groups.size());
+    std::vector<std::vector<std::string>> shownOf(groups.size());
+    std::vector<std::string> files;
+    for (size_t n = 0; n < groups.size(); ++n)
+        ForEachProposal(groups[n], rules, [&](const std::string& text, const std::string& name, const std::string& proposed) {
+            shownOf[n].push_back(text);
+            requestsOf[n].push_back({name, proposed});
+            files.push_back(JoinPath(groups[n].Folder, name));
         });
+    const std::unique_ptr<JournalEntry> journal = a.has("--dry-run") ? nullptr : BeginCliEntry("rename", files);
+    for (size_t n = 0; n < groups.size(); ++n) {
+        const FolderFiles& g = groups[n];
+        const std::vector<RenameRequest>& requests = requestsOf[n];
+        const std::vector<std::string>& shown = shownOf[n];
         const std::vector<PlannedRename> plan = PlanRenames(g.Folder, requests);
         std::vector<RenameResult> results;
         if (a.has("--dry-run")) {
             for (const PlannedRename& entry : plan) results.push_back({entry.NewName, entry.Error});
         } else {
-            results = CarryOutRenames(g.Folder, plan);
+            results = CarryOutRenames(g.Folder, plan, journal.get());
         }
         for (size_t i = 0; i < plan.size(); ++i) {
             if (const int err = results[i].Error) {

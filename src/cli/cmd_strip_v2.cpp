@@ -1,5 +1,6 @@
 // `strip-v2`: "Remove ID3v2 tags" for the given files.
 #include "cli/cli_args.h"
+#include "cli/cli_journal.h"
 #include "cli/commands.h"
 #include "core/batch/id3v2_transfer.h"
 #include "core/platform/io_error.h"
@@ -31,9 +32,10 @@ int RunStripV2(const Args& args) {
         return cliFileFailed;
     }
     int status = cliDone;
+    const std::unique_ptr<JournalEntry> journal = BeginCliEntry("strip-v2", files);
     for (const std::string& file : files) {
         try {
-            const Id3v2StripResult r = StripId3v2(file);
+            const Id3v2StripResult r = StripId3v2(file, journal.get());
             // What was cut is said whatever became of the removal.
             for (const TextLoss& loss : r.Losses)
                 std::fprintf(stderr, "brindlex-cli: %s: %s\n", file.c_str(), TextLossText(loss).c_str());

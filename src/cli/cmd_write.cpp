@@ -1,5 +1,6 @@
 // `write`: the multi-file writer; each field option given is a checked field.
 #include "cli/cli_args.h"
+#include "cli/cli_journal.h"
 #include "cli/commands.h"
 #include "core/batch/file_list.h"
 #include "core/batch/multi_writer.h"
@@ -87,13 +88,14 @@ int RunWrite(const Args& args) {
             files.push_back(operand);
         }
     }
-    for (const std::string& file : files) {
-        try {
-            WriteMultiTag(file, fields);
-        } catch (const ECoreError& e) {
-            std::fprintf(stderr, "brindlex-cli: %s: %s\n", file.c_str(), e.what());
-            return cliFileFailed;
-        }
+    const std::unique_ptr<JournalEntry> journal = BeginCliEntry("write", files);
+    std::string failed;
+    try {
+        WriteMultiTags(files, fields, journal.get(), &failed);
+    } catch (const ECoreError& e) {
+        if (failed.empty()) throw;  // the journal, not a file
+        std::fprintf(stderr, "brindlex-cli: %s: %s\n", failed.c_str(), e.what());
+        return cliFileFailed;
     }
     return cliDone;
 }

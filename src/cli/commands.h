@@ -11,3 +11,5 @@ int RunNames(const Args& args);
 int RunRename(const Args& args);
 int RunWrite(const Args& args);
 int RunStripV2(const Args& args);
+int RunHistory(const Args& args);
+int RunUndo(const Args& args);

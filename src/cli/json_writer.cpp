@@ -112,6 +112,12 @@ JsonLineWriter& JsonLineWriter::Bool(bool value) {
     return *this;
 }
 
+JsonLineWriter& JsonLineWriter::Null() {
+    BeforeValue();
+    out_ += "null";
+    return *this;
+}
+
 JsonLineWriter& JsonLineWriter::Name(std::string_view key, std::string_view name) {
     Key(key).String(name);
     bool valid = true;

@@ -24,6 +24,7 @@ public:
     JsonLineWriter& String(std::string_view utf8);
     JsonLineWriter& Number(int64_t value);
     JsonLineWriter& Bool(bool value);
+    JsonLineWriter& Null();
     // A file name under `key`. A name that is not valid UTF-8 shows U+FFFD there for each byte that
     // does not decode, and its exact bytes go beside it, in lower-case hex, under key + "_bytes".
     JsonLineWriter& Name(std::string_view key, std::string_view name);

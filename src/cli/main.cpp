@@ -1,5 +1,6 @@
 // brindlex-cli: the engines of Brindlex for scripts.
 #include "cli/cli_args.h"
+#include "cli/cli_journal.h"
 #include "cli/commands.h"
 #include "core/platform/codepage.h"
 #include "core/platform/ini_file.h"
@@ -27,6 +28,8 @@ const char* kUsage =
     "                             rename the MP3 files to their proposed names\n"
     "  write [fields] DIR|FILE... write the given ID3v1 fields to every file\n"
     "  strip-v2 FILE...           remove ID3v2 tags (ID3v1 made from them first when missing)\n"
+    "  history [--json]           the change journal: the commands that changed files\n"
+    "  undo [--dry-run] [ID]      undo the last command (or entry ID); rolls back an interrupted one\n"
     "\n"
     "Options:\n"
     "  --codepage NAME  the single-byte code page of tag texts (an iconv name, e.g. CP1250);\n"
@@ -34,14 +37,14 @@ const char* kUsage =
     "  -h, --help       this text; 'brindlex-cli COMMAND --help' tells a command's options\n"
     "  --version        the program's version\n"
     "A FILE of \"-\" reads the names from standard input, one per line (NUL-terminated with -0).\n"
-    "Exit status: 0 done, 1 some file failed (the system's error text on stderr), 2 usage.\n";
+    "Exit status: 0 done, 1 some file failed (the system's error text on stderr), 2 usage.\n"
+    "rename, write and strip-v2 record what they change in the change journal first\n"
+    "($XDG_STATE_HOME/brindlex/journal, default ~/.local/state/brindlex/journal), so 'undo' can put it back.\n";
 
 // The code page: --codepage, else the window's settings key CodePage, else the locale's.
-bool ChooseCodePage(const std::string& fromOption) {
+bool ChooseCodePage(const std::string& fromOption, const IniFile& settings) {
     if (!fromOption.empty()) return SetCodePage(fromOption);
-    const std::string path = SettingsFilePath();
-    IniFile settings(path);
-    if (!path.empty()) settings.Load(); // a missing or unreadable file: no key set
+    const std::string& path = settings.Path();
     const std::string rejected = ApplyCodePageSetting(settings);
     if (!rejected.empty())
         std::fprintf(stderr, "brindlex-cli: unknown single-byte code page '%s' in %s; using %s\n", rejected.c_str(),
@@ -67,12 +70,19 @@ int main(int argc, char** argv) {
     const std::string codePage = global.value("--codepage", "");
     if (global.has("--codepage") && codePage.empty()) return UsageError("", "the code page name must not be empty");
     if (args.empty()) return UsageError("", "no command given");
-    if (!ChooseCodePage(codePage)) return UsageError("", "unknown single-byte code page '" + codePage + "'");
+    IniFile settings(SettingsFilePath());
+    if (!settings.Path().empty()) settings.Load(); // a missing or unreadable file: no key set
+    if (!ChooseCodePage(codePage, settings)) return UsageError("", "unknown single-byte code page '" + codePage + "'");
+    SetUpCliJournal(settings);
     SetMessageHandler([](const std::string& text) { std::fprintf(stderr, "brindlex-cli: %s\n", text.c_str()); });
 
     const std::string command = args.front();
     args.erase(args.begin());
     try {
+        // The undo command is how an interrupted entry is rolled back: it tells itself.
+        if (command != "undo") ReportInterruptedEntries();
+        if (command == "history") return RunHistory(args);
+        if (command == "undo") return RunUndo(args);
         if (command == "info") return RunInfo(args);
         if (command == "names") return RunNames(args);
         if (command == "rename") return RunRename(args);

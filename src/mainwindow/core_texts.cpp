@@ -47,6 +47,9 @@ const CoreTextEntry kCoreTexts[] = {
     {"%1 not read: unknown text encoding", QT_TRANSLATE_NOOP("CoreTexts", "%1 not read: unknown text encoding")},
     {"%1 not read: invalid text", QT_TRANSLATE_NOOP("CoreTexts", "%1 not read: invalid text")},
     {"%1 not read: encrypted", QT_TRANSLATE_NOOP("CoreTexts", "%1 not read: encrypted")},
+    // Why an undo left a file as it is.
+    {"changed since", QT_TRANSLATE_NOOP("CoreTexts", "changed since")},
+    {"the old name is taken", QT_TRANSLATE_NOOP("CoreTexts", "the old name is taken")},
 };
 
 // The core text with its placeholders as a whole-text pattern, one capture per placeholder.

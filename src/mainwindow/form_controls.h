@@ -34,6 +34,9 @@ struct TForm1Controls {
     QMenu* menuHelp = nullptr;
     QAction* actOpenFolder = nullptr;
     QAction* actQuit = nullptr;
+    QAction* actUndo = nullptr;    // its text names the command it undoes
+    QAction* actRedo = nullptr;
+    QAction* actHistory = nullptr;
     QAction* actShowSelectedOnly = nullptr; // checked with "Show Selected Only"
     QAction* actRefresh = nullptr;
     QAction* actShortcuts = nullptr;

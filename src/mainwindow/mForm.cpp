@@ -6,6 +6,7 @@
 #include "controls/StrGrdEx.h"
 #include "controls/fReading.h"
 #include "controls/readable_label.h"
+#include "core/journal/journal.h"
 #include "core/platform/codepage.h"
 #include "core/platform/ini_file.h"
 #include "core/platform/settings_location.h"
@@ -28,6 +29,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -180,6 +182,8 @@ void TForm1::FormCreate() {
     if (!settingsPath_.empty()) ini.Load(); // a missing or unreadable file reads as empty: defaults stay
     ApplyCodePage(ini);
     ReadSettings(ini);
+    ChangeJournal = std::make_unique<Journal>(JournalFolder(), JournalLimitsFromSettings(ini));
+    UpdateUndoActions();
 
     if (!Scanning()) CloseStartupWindow(); // else it goes when the scan ends
 }
@@ -266,9 +270,15 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             cbNameFormatKeyPress();
             return true;
         }
+        if (UndoRedoKey(widget, key->key(), key->modifiers())) return true;
         if (FormKeyDown(key->key(), key->modifiers())) return true;
         break;
     }
+    case QEvent::Show:
+        // Asked from the event loop, so the window is painted before the question shows.
+        if (watched == this && !std::exchange(rollbackOffered_, true))
+            QTimer::singleShot(0, this, [this] { OfferRollback(); });
+        break;
     case QEvent::Hide:
         if (watched == this && !isMinimized()) placementWhenHidden_ = geometry();
         break;

@@ -17,6 +17,7 @@
 //   mForm_batch.cpp      the batch commands' file work off the GUI thread, with the progress window
 //   mForm_errors.cpp     the commands' error display
 //   mForm_menus.cpp      the menu bar
+//   mForm_undo.cpp       Undo, Redo and History of the Edit menu; the offer to roll back at start
 #pragma once
 
 #include "core/batch/folder_scan.h"
@@ -29,6 +30,7 @@
 #include <QMainWindow>
 #include <QRect>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,7 +41,7 @@ class BackgroundWork;
 class TfrmReading;
 class MessageBoxes;
 class WindowCatalogues;
-namespace brindlex { class IniFile; }
+namespace brindlex { class IniFile; class Journal; struct UndoResult; }
 
 // The window owns its controls (TForm1Controls), its state and its handlers; none of them is
 // public. Tests and benchmarks read the controls through controls() and reach the state and
@@ -110,6 +112,11 @@ private slots:
     void actOpenFolderClick();
     void actShortcutsClick();
     void actAboutClick();
+
+    // ---- Undo, redo, history (mForm_undo.cpp) ------------------------------------------------
+    void actUndoClick();
+    void actRedoClick();
+    void actHistoryClick();
 
     // ---- Renaming (mForm_rename.cpp) ---------------------------------------------------------
     void btRenameFilesClick();
@@ -246,6 +253,28 @@ private:
     // The error's text in a message box that names the file (a path), when there is one.
     void ShowCommandError(const QString& text, const std::string& file);
     std::string CommandFile; // the file the running command works on; its error names it
+
+    // ---- Change journal ----------------------------------------------------------------------
+    // The journal every command that changes files writes to (made in FormCreate with the limits
+    // of the settings). Its entries are undone through it.
+    std::unique_ptr<brindlex::Journal> ChangeJournal;
+    brindlex::Journal& changeJournal() { return *ChangeJournal; }
+
+    // ---- Undo, redo, history (mForm_undo.cpp) ------------------------------------------------
+    void ConnectUndo();
+    // Undo's and Redo's texts and enabled state follow the journal; run after every command.
+    void UpdateUndoActions();
+    // Ctrl+Z or Ctrl+Shift+Z that reached a control rather than the window's shortcut (a text
+    // box claims them, a disabled action lets them through): the window's Undo or Redo, unless
+    // the text box has its own to do. True when the key was used.
+    bool UndoRedoKey(QWidget* control, int key, Qt::KeyboardModifiers modifiers);
+    // Undoes one entry, tells the files it could not restore and reads the file list and the
+    // shown file again.
+    void UndoEntry(uint64_t id);
+    void ReadFilesAfterUndo(const brindlex::UndoResult& result);
+    // Asks whether to roll back the commands a crash left unfinished (once, after the first show).
+    void OfferRollback();
+    bool rollbackOffered_ = false;
 
     std::unique_ptr<WindowCatalogues> catalogues_; // the window's language, installed while it lives
     std::unique_ptr<MessageBoxes> ownMessageBoxes_; // the real dialogs, when none were given

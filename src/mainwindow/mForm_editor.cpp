@@ -5,6 +5,8 @@
 
 #include "controls/StrGrdEx.h"
 #include "core/batch/editor_trailer.h"
+#include "core/journal/journal.h"
+#include "core/journal/journal_entry.h"
 #include "core/platform/codepage.h"
 #include "core/tags/file_name_text.h"
 #include "core/tags/genres.h"
@@ -98,7 +100,11 @@ void TForm1::SaveTag() {
     fields.Year = CodePageText(edYearS);
     fields.TrackText = CodePageText(edTrackS);
     fields.Genre = ListIndexToGenre(edGenreS->currentIndex());
-    WriteId3v1Block(CurrentFile, BuildEditorTrailer(fields));
+    {
+        const std::unique_ptr<JournalEntry> entry = changeJournal().Begin("Save tag", {CurrentFile});
+        SaveTrailer(CurrentFile, BuildEditorTrailer(fields), entry.get());
+    }
+    UpdateUndoActions();
 
     const int row = Grid->Row();
     if (row >= 1) KeepTag(CurrentFolder(), row - 1, CurrentFile.substr(CurrentFile.rfind('/') + 1), ReadId3v1Tag(CurrentFile));

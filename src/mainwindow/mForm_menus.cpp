@@ -19,6 +19,8 @@ const char* const kShortcutList = QT_TRANSLATE_NOOP(
     "Ctrl+O\tOpen a folder\n"
     "F5\tRefresh the folder tree\n"
     "Ctrl+Q\tQuit\n"
+    "Ctrl+Z\tUndo the last change to the files\n"
+    "Ctrl+Shift+Z\tRedo what Undo took back\n"
     "F1\tThis list\n"
     "\n"
     "File list\n"
@@ -52,9 +54,12 @@ void TForm1::CreateMenus() {
     menuFile->addSeparator();
     actQuit = AddAction(menuFile, tr("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), "actQuit");
 
-    // Undo and the history join this menu with the journal; until then it stays, empty.
+    // The texts of Undo and Redo name their commands once the journal is read (UpdateUndoActions).
     menuEdit = MainMenu->addMenu(tr("&Edit"));
-    menuEdit->setEnabled(false);
+    actUndo = AddAction(menuEdit, tr("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), "actUndo");
+    actRedo = AddAction(menuEdit, tr("&Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), "actRedo");
+    menuEdit->addSeparator();
+    actHistory = AddAction(menuEdit, tr("&History..."), QKeySequence(), "actHistory");
 
     menuView = MainMenu->addMenu(tr("&View"));
     actShowSelectedOnly = AddAction(menuView, tr("Show &Selected Only"), QKeySequence(),
@@ -77,6 +82,7 @@ void TForm1::ConnectMenus() {
     connect(actRefresh, &QAction::triggered, this, [this] { RefreshFolderTree(); });
     connect(actShortcuts, &QAction::triggered, this, [this] { actShortcutsClick(); });
     connect(actAbout, &QAction::triggered, this, [this] { actAboutClick(); });
+    ConnectUndo();
 }
 
 // The chosen folder becomes current as a click on its node makes it.

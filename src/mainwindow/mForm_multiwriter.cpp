@@ -3,6 +3,8 @@
 #include "mainwindow/mForm.h"
 
 #include "core/batch/multi_writer.h"
+#include "core/journal/journal.h"
+#include "core/journal/journal_entry.h"
 #include "core/platform/codepage.h"
 #include "core/tags/genres.h"
 #include "mainwindow/typing_limit_edit.h"
@@ -35,8 +37,15 @@ void TForm1::btWriteTagsClick() {
     fields.TrackText = checked(cbTrack, edTrack);
     if (cbGenre->isChecked()) fields.Genre = ListIndexToGenre(edGenre->currentIndex());
 
+    std::vector<std::string> paths;
+    for (const BatchFile& file : MarkedFiles()) paths.push_back(JoinPath(CurrentFolder(), file.Name));
+    // Opened here, written by the command thread, closed once the command ended.
+    auto entry = std::make_shared<std::unique_ptr<JournalEntry>>();
+    if (!RunReportingErrors([&] { *entry = changeJournal().Begin("Save Tags", paths); })) return;
     RunBatchCommand(
         tr("Saving tags."), MarkedFiles(),
-        [fields](const std::string& path, const std::string&, const CopyProgress&) { WriteMultiTag(path, fields); },
-        nullptr);
+        [fields, entry](const std::string& path, const std::string&, const CopyProgress&) {
+            WriteMultiTags({path}, fields, entry->get());
+        },
+        [entry] { entry->reset(); });
 }

@@ -3,6 +3,9 @@
 
 #include "controls/StrGrdEx.h"
 #include "core/batch/rename_files.h"
+#include "core/journal/journal.h"
+#include "core/journal/journal_entry.h"
+#include "core/platform/file_io.h"
 
 #include <QFile>
 
@@ -10,7 +13,8 @@ using namespace brindlex;
 
 // Renames the marked files in list order, each to its proposed name or, when that name is
 // taken, to the first free numbered one; then reads the folder again. A file that cannot be
-// renamed keeps its name; nothing is reported.
+// renamed keeps its name; nothing is reported. The plan goes to the journal first: when it
+// cannot be written, nothing is renamed and the error is shown.
 void TForm1::btRenameFilesClick() {
     if (RefuseBatchCommand()) return;
     std::vector<RenameRequest> requests;
@@ -24,6 +28,13 @@ void TForm1::btRenameFilesClick() {
                                              : QFile::encodeName(proposed).toStdString()});
     }
     const std::string folder = CurrentFolder();
-    CarryOutRenames(folder, PlanRenames(folder, requests));
+    RunReportingErrors([&] {
+        const std::vector<PlannedRename> plan = PlanRenames(folder, requests);
+        std::vector<std::string> files;
+        for (const RenameRequest& r : requests) files.push_back(JoinPath(folder, r.CurrentName));
+        const std::unique_ptr<JournalEntry> entry = changeJournal().Begin("Rename files", files);
+        CarryOutRenames(folder, plan, entry.get());
+    });
     DirListChange();
+    UpdateUndoActions();
 }

@@ -211,6 +211,8 @@ TEST(Cli, InfoAndStripV2OverATagWrittenByMutagen) {
 TEST(Cli, StripV2SaysTheSystemsReasonAndWhatBecameOfTheFile) {
     TempDir dir;
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    TempDir state;  // a change journal the unprivileged run may write
+    ASSERT_EQ(::chmod(state.path().c_str(), 0777), 0);
     SmallDisk disk, otherDisk;  // each case fills its own
     const size_t page = 4096;
     const size_t aligned = (RealMp3Audio().size() + 100 + page - 1) / page * page + page;
@@ -226,7 +228,7 @@ TEST(Cli, StripV2SaysTheSystemsReasonAndWhatBecameOfTheFile) {
     const Bytes unaligned = Id3v2TaggedMp3(aligned - 300);
     std::vector<Case> cases = {
         {"unreadable", dir.file("locked.mp3"), [&] { WriteBytes(dir.file("locked.mp3"), tagged); ::chmod(dir.file("locked.mp3").c_str(), 0); },
-         Unprivileged(), "File access denied; the file is unchanged", tagged},
+         "XDG_STATE_HOME=" + Q(state.path()) + " " + Unprivileged(), "File access denied; the file is unchanged", tagged},
         {"directory", dir.file("folder.mp3"), [&] { ::mkdir(dir.file("folder.mp3").c_str(), 0755); }, "",
          "Not a regular file; the file is unchanged", {}},
         {"fifo", dir.file("fifo.mp3"), [&] { ::mkfifo(dir.file("fifo.mp3").c_str(), 0644); }, "",

@@ -31,7 +31,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/config XDG_RUNTIME_DIR=$WORK/runtime
+export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/config XDG_STATE_HOME=$WORK/state XDG_RUNTIME_DIR=$WORK/runtime
 # The window in Polish, whose catalogue gives the designed texts the tests look for; a test may
 # start it in another language with LANGUAGE=... start_brindlex.
 export LANGUAGE=pl

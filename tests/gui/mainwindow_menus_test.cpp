@@ -34,8 +34,7 @@ class MainWindowMenusTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // Four menus above the pages; each command has an underlined letter; Edit waits for the
-    // journal's commands.
+    // Four menus above the pages; each command has an underlined letter.
     void menuBarAbovePages() {
         WindowUnderTest w;
         QVERIFY(w->MainMenu->isVisible());
@@ -44,7 +43,6 @@ private slots:
         QStringList titles;
         for (QAction* menu : w->MainMenu->actions()) titles << menu->text();
         QCOMPARE(titles, (QStringList{"&File", "&Edit", "&View", "&Help"}));
-        QVERIFY(!w->menuEdit->isEnabled());
 
         const struct {
             QAction* action;
@@ -54,6 +52,9 @@ private slots:
         } commands[] = {
             {w->actOpenFolder, w->menuFile, "&Open Folder...", QKeySequence("Ctrl+O")},
             {w->actQuit, w->menuFile, "&Quit", QKeySequence("Ctrl+Q")},
+            {w->actUndo, w->menuEdit, "&Cofnij", QKeySequence("Ctrl+Z")},
+            {w->actRedo, w->menuEdit, "&Ponów", QKeySequence("Ctrl+Shift+Z")},
+            {w->actHistory, w->menuEdit, "&Historia...", QKeySequence()},
             {w->actShowSelectedOnly, w->menuView, "Show &Selected Only", QKeySequence()},
             {w->actRefresh, w->menuView, "&Refresh", QKeySequence("F5")},
             {w->actShortcuts, w->menuHelp, "&Keyboard shortcuts", QKeySequence("F1")},
@@ -102,7 +103,7 @@ private slots:
         Activate(w);
         QTest::keyClick(&w.form(), Qt::Key_F1);
         QCOMPARE(w.boxes.messages.size(), 1);
-        for (const char* key : {"Ctrl+O", "Ctrl+Q", "F5", "Space", "Ctrl+B", "Enter"})
+        for (const char* key : {"Ctrl+O", "Ctrl+Q", "Ctrl+Z", "Ctrl+Shift+Z", "F5", "Space", "Ctrl+B", "Enter"})
             QVERIFY2(w.boxes.messages[0].contains(QLatin1String(key)), key);
         w->actAbout->trigger();
         QCOMPARE(w.boxes.messages.size(), 2);

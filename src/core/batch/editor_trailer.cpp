@@ -1,6 +1,7 @@
 #include "core/batch/editor_trailer.h"
 
 #include "core/batch/multi_writer.h"
+#include "core/batch/trailer_batch.h"
 
 #include <cstring>
 
@@ -18,6 +19,14 @@ Id3v1Block BuildEditorTrailer(const EditorFields& f) {
     b[kTrack] = TrackFromText(f.TrackText);
     b[kGenre] = f.Genre;
     return b;
+}
+
+void SaveTrailer(const std::string& path, const Id3v1Block& block, JournalEntry* journal) {
+    const std::vector<std::string> paths{path};
+    const auto write = [&](size_t, const FileStamp&, const std::optional<Id3v1Block>&) {
+        return TrailerPlan{TrailerAction::Write, block, {}};
+    };
+    RaiseFirstTrailerFailure(ChangeTrailers(paths, write, journal, true), paths);
 }
 
 } // namespace brindlex

@@ -7,6 +7,8 @@
 
 namespace brindlex {
 
+class JournalEntry;
+
 // Texts are 8-bit code-page text of any length.
 struct EditorFields {
     std::string Title, Artist, Album, Comment, Year;
@@ -17,5 +19,9 @@ struct EditorFields {
 // "TAG", title, artist and album cut to 30, comment to 29 and year to 4 characters, each followed
 // by zero bytes to the end of its field; the track as TrackFromText reads it; the genre.
 Id3v1Block BuildEditorTrailer(const EditorFields& fields);
+
+// Writes the block as the file's trailer under the file's lock, the old trailer journaled first
+// (journal may be null). Raises EInOutError with the system's text.
+void SaveTrailer(const std::string& path, const Id3v1Block& block, JournalEntry* journal);
 
 } // namespace brindlex

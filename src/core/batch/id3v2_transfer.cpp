@@ -54,7 +54,7 @@ bool Id3v2StripResult::Failed() const {
     return Removal != rrDone;
 }
 
-Id3v2StripResult StripId3v2(const std::string& path, const CopyProgress& progress) {
+Id3v2StripResult StripId3v2(const std::string& path, RemovalRecorder* recorder, const CopyProgress& progress) {
     Id3v2StripResult r;
     Tid3v2tag tag;
     r.LoadResult = tag.LoadFromFile(path, 0);
@@ -65,7 +65,7 @@ Id3v2StripResult StripId3v2(const std::string& path, const CopyProgress& progres
     Id3v2Texts texts = ReadId3v2Texts(tag);
     const Id3v1Block block = TrailerFromId3v2Texts(texts);
     const std::vector<uint8_t> trailer(block.begin(), block.end());
-    r.Removal = tag.RemoveTag(trailer, progress);
+    r.Removal = tag.RemoveTag(trailer, recorder, progress);
     r.TrailerAdded = tag.RemoveAppended;
     if (r.TrailerAdded) r.Losses = std::move(texts.Losses);
     r.Errno = tag.LastErrno;

@@ -55,9 +55,11 @@ struct Id3v2StripResult {
 // 0 (a file whose load does not return 0 is left alone) and removes the ID3v2 tag; a file of 128
 // bytes or more without an ID3v1 trailer gets one made from the ID3v2 texts in the same step: the
 // new file holds the audio and the trailer and replaces the original in one rename, so a failure
-// leaves the original untouched (but for the in-place fallback, see RemoveTag). `progress`, when
-// set, follows the copy.
-Id3v2StripResult StripId3v2(const std::string& path, const CopyProgress& progress = {});
+// leaves the original untouched (but for the in-place fallback, see RemoveTag).
+// A recorder (the command's journal entry) is told the removal before it happens; `progress`,
+// when set, follows the copy.
+Id3v2StripResult StripId3v2(const std::string& path, RemovalRecorder* recorder = nullptr,
+                            const CopyProgress& progress = {});
 
 // The user's text for a result that Failed(): the system's text ("Disk full", "File access denied",
 // "Not a regular file", ...) and what became of the file ("the file is unchanged", ...). Empty for a

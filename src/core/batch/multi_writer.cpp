@@ -1,5 +1,7 @@
 #include "core/batch/multi_writer.h"
 
+#include "core/batch/trailer_batch.h"
+
 #include <charconv>
 #include <cstring>
 
@@ -41,6 +43,15 @@ Id3v1Block BuildMultiTrailer(const Id3v1Tag& fileTag, const MultiTagFields& f) {
 
 void WriteMultiTag(const std::string& path, const MultiTagFields& fields) {
     UpdateId3v1Block(path, [&](const Id3v1Tag& present) { return BuildMultiTrailer(present, fields); });
+}
+
+void WriteMultiTags(const std::vector<std::string>& paths, const MultiTagFields& fields, JournalEntry* journal,
+                    std::string* failedPath, const std::function<void(size_t)>& progress) {
+    const auto build = [&](size_t, const FileStamp&, const std::optional<Id3v1Block>& present) {
+        const Id3v1Tag tag = present ? DecodeId3v1Block(*present) : Id3v1Tag{};
+        return TrailerPlan{TrailerAction::Write, BuildMultiTrailer(tag, fields), {}};
+    };
+    RaiseFirstTrailerFailure(ChangeTrailers(paths, build, journal, true, progress), paths, failedPath);
 }
 
 } // namespace brindlex

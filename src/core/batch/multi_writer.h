@@ -3,10 +3,14 @@
 
 #include "core/tags/id3v1.h"
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace brindlex {
+
+class JournalEntry;
 
 // A field that is set (std::nullopt: its box is unchecked) replaces the file's value.
 struct MultiTagFields {
@@ -24,5 +28,12 @@ Id3v1Block BuildMultiTrailer(const Id3v1Tag& fileTag, const MultiTagFields& fiel
 // Reads the file's tag, builds the image and writes it, all under the file's lock (raises
 // EInOutError on a write error).
 void WriteMultiTag(const std::string& path, const MultiTagFields& fields);
+
+// Save Tags over many files in order, each built under its lock from its own tag, the old
+// trailers journaled first (journal may be null). Stops at the first file that cannot be written,
+// raising EInOutError with its path in *failedPath; the files before it keep their new trailers.
+// `progress` is told each file's index as it is reached.
+void WriteMultiTags(const std::vector<std::string>& paths, const MultiTagFields& fields, JournalEntry* journal,
+                    std::string* failedPath = nullptr, const std::function<void(size_t)>& progress = {});
 
 } // namespace brindlex

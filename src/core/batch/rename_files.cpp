@@ -1,5 +1,6 @@
 #include "core/batch/rename_files.h"
 
+#include "core/journal/journal_entry.h"
 #include "core/platform/file_io.h"
 #include "core/platform/safe_rename.h"
 #include "core/platform/text_compare.h"
@@ -67,13 +68,14 @@ std::vector<PlannedRename> PlanRenames(const std::string& folder, const std::vec
     plan.reserve(requests.size());
     PlannedFolder state(folder);
     for (const RenameRequest& request : requests) {
-        PlannedRename entry{request.CurrentName, request.ProposedName, request.CurrentName, 0};
+        PlannedRename entry{request.CurrentName, request.ProposedName, request.CurrentName, 0, {}};
         struct stat st {};
         if (::lstat(JoinPath(folder, request.CurrentName).c_str(), &st) != 0) {
             entry.Error = errno;
             plan.push_back(std::move(entry));
             continue;
         }
+        entry.Before = StampOf(st);
         const FileId self{st.st_dev, st.st_ino};
         const std::string base = BaseName(request.ProposedName);
         // Only a taken name is worth another try, as in RenameToProposedName.
@@ -92,7 +94,18 @@ std::vector<PlannedRename> PlanRenames(const std::string& folder, const std::vec
     return plan;
 }
 
-std::vector<RenameResult> CarryOutRenames(const std::string& folder, const std::vector<PlannedRename>& plan) {
+std::vector<RenameResult> CarryOutRenames(const std::string& folder, const std::vector<PlannedRename>& plan,
+                                          JournalEntry* journal) {
+    // The journal's records number the renames that are tried, in plan order.
+    size_t record = 0;
+    if (journal) {
+        std::vector<JournalEntry::Rename> records;
+        records.reserve(plan.size());
+        for (const PlannedRename& entry : plan)
+            if (!entry.Error && entry.NewName != entry.CurrentName)
+                records.push_back({folder, entry.CurrentName, entry.NewName, entry.ProposedName, entry.Before});
+        record = journal->RecordRenames(records);
+    }
     std::vector<RenameResult> results;
     results.reserve(plan.size());
     for (const PlannedRename& entry : plan) {
@@ -105,6 +118,11 @@ std::vector<RenameResult> CarryOutRenames(const std::string& folder, const std::
             results.push_back(RenameToProposedName(folder, entry.CurrentName, entry.ProposedName));
         else
             results.push_back({err ? entry.CurrentName : entry.NewName, err});
+        if (entry.NewName == entry.CurrentName) continue;
+        // Only a name other than the planned one needs saying.
+        if (journal && !results.back().Error)
+            journal->RenameDone(record, results.back().NewName == entry.NewName ? "" : results.back().NewName);
+        ++record;
     }
     return results;
 }

@@ -2,10 +2,14 @@
 // The names are planned first, so a dry run shows exactly what the rename will do.
 #pragma once
 
+#include "core/platform/file_stamp.h"
+
 #include <string>
 #include <vector>
 
 namespace brindlex {
+
+class JournalEntry;
 
 // One marked file: its name and the name its row proposes (file names as bytes on disk).
 struct RenameRequest {
@@ -20,6 +24,7 @@ struct PlannedRename {
     std::string ProposedName;
     std::string NewName; // the CurrentName when the file cannot be renamed
     int Error = 0;       // 0; EEXIST when every name is taken; the errno when the file cannot be seen
+    FileStamp Before;    // the file as the plan found it
 };
 
 struct RenameResult {
@@ -36,8 +41,10 @@ std::vector<PlannedRename> PlanRenames(const std::string& folder, const std::vec
 
 // Carries out a plan in its order, never replacing another file; one result per entry. When the
 // folder changed since the plan so that a planned name is taken, that file's numbered names are
-// tried again from the start.
-std::vector<RenameResult> CarryOutRenames(const std::string& folder, const std::vector<PlannedRename>& plan);
+// tried again from the start. With a journal the whole plan is recorded (one write, one flush)
+// before the first rename; raises EInOutError, renaming nothing, when that fails.
+std::vector<RenameResult> CarryOutRenames(const std::string& folder, const std::vector<PlannedRename>& plan,
+                                          JournalEntry* journal = nullptr);
 
 // Renames one file to its proposed name or the first free numbered one, trying them on disk.
 RenameResult RenameToProposedName(const std::string& folder, const std::string& currentName,

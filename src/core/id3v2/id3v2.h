@@ -8,11 +8,11 @@
 #pragma once
 
 #include "core/id3v2/frame_index.h"
+#include "core/id3v2/removal_recorder.h"
 #include "core/platform/byte_source.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,10 +75,6 @@ enum TagFlag : uint8_t {
 // Extended header flags, in version-4 positions for both versions.
 enum ExtHeaderFlag : uint8_t { efUpdate = 0x40, efCrc = 0x20, efRestrictions = 0x10 };
 
-// Told, as a removal goes on, how many of the file's bytes behind the tag it has dealt with, of
-// `total`; called on the removal's thread after each block.
-using CopyProgress = std::function<void(int64_t done, int64_t total)>;
-
 class Tid3v2tag {
 public:
     Tid3v2tag() = default;
@@ -111,8 +107,11 @@ public:
     // left out when the file ends in a trailer by then, or is shorter than 128 bytes. The file is locked (flock) throughout;
     // when another program changes it while it is copied, the copy starts over once, then the
     // removal gives up (rrChangedMeanwhile). Changes no field of the object but LastErrno,
-    // RemovePartlyDone and RemoveAppended. `progress`, when set, follows the copy.
-    RemoveResult RemoveTag(const std::vector<uint8_t>& append = {}, const CopyProgress& progress = {});
+    // RemovePartlyDone and RemoveAppended. A recorder (the change journal) is told each step
+    // before it is taken; when it cannot record one, the file stays untouched (rrIoError).
+    // `progress`, when set, follows the copy.
+    RemoveResult RemoveTag(const std::vector<uint8_t>& append = {}, RemovalRecorder* recorder = nullptr,
+                           const CopyProgress& progress = {});
 
     uint8_t MajorVersion = 3;
     uint8_t Revision = 0;

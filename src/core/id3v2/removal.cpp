@@ -1,5 +1,6 @@
 // RemoveTag: cutting the loaded tag out of its file without ever leaving a half-moved file.
 #include "core/id3v2/id3v2.h"
+#include "core/id3v2/file_splice.h"
 #include "core/id3v2/removal_hook.h"
 #include "core/id3v2/tag_header.h"
 #include "core/platform/file_io.h"
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <time.h>
@@ -72,14 +74,23 @@ public:
         handle.Close();
         if (!path.empty()) ::unlink(path.c_str());
     }
-    // Returns 0 or the errno of creating it.
-    int Create(const std::string& folder) {
-        std::string name = JoinPath(folder, ".brindlex-XXXXXX");
-        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-        if (fd < 0) return errno;
-        handle = FileHandle(fd);
-        path = name;
-        return 0;
+    // Returns 0 or the errno of creating it. The recorder learns each name before it is created,
+    // so a crash cannot leave a file nobody knows of.
+    int Create(const std::string& folder, RemovalRecorder* recorder) {
+        static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            uint8_t random[6];
+            if (::getrandom(random, sizeof random, 0) != sizeof random) return errno;
+            std::string name = JoinPath(folder, ".brindlex-");
+            for (const uint8_t r : random) name += kLetters[r % (sizeof kLetters - 1)];
+            if (recorder) recorder->BeforeTempFile(name);
+            const int err = handle.Open(name, O_RDWR | O_CREAT | O_EXCL, 0600);
+            if (err == EEXIST) continue;
+            if (err) return err;
+            path = name;
+            return 0;
+        }
+        return EEXIST;
     }
     void Keep() { path.clear(); }
 
@@ -243,40 +254,57 @@ bool HasTrailer(const FileHandle& f, int64_t size, int64_t audioStart) {
     return head[0] == 'T' && head[1] == 'A' && head[2] == 'G';
 }
 
-// One attempt on the locked original: rrChangedMeanwhile when another program changed it while
-// it was copied (the copy is then dropped).
-RemoveResult RemoveOnce(const std::string& path, const FileHandle& original, uint32_t tagStart,
-                        const std::vector<uint8_t>& append, Failure& failure, bool& appended,
-                        const CopyProgress& report) {
+// The bytes [at, at + n) of the file, cut to its end.
+std::vector<uint8_t> BytesAt(const FileHandle& f, int64_t fileSize, int64_t at, int64_t n) {
+    n = std::max<int64_t>(0, std::min(n, fileSize - at));
+    std::vector<uint8_t> bytes(static_cast<size_t>(n));
+    if (n) ReadExact(f, bytes.data(), bytes.size(), at);
+    return bytes;
+}
+
+// What the recorder is told before a splice: the bytes it takes away, the bytes it puts in, and
+// the first bytes from `At` as the file will be.
+SpliceRecord RecordOf(const std::string& target, const FileHandle& original, const struct stat& st, const Splice& s) {
+    SpliceRecord r;
+    r.Path = target;
+    r.Before = st;
+    r.At = s.At;
+    r.Removed = BytesAt(original, st.st_size, s.At, s.Cut);
+    r.Inserted = s.Insert;
+    r.Dropped = BytesAt(original, st.st_size, st.st_size - s.Drop, s.Drop);
+    r.Appended = s.Append;
+    constexpr size_t kHead = 64;
+    r.HeadAfter.assign(s.Insert.begin(), s.Insert.begin() + static_cast<std::ptrdiff_t>(std::min(kHead, s.Insert.size())));
+    const std::vector<uint8_t> rest = BytesAt(original, st.st_size - s.Drop, int64_t{s.At} + s.Cut,
+                                              static_cast<int64_t>(kHead - r.HeadAfter.size()));
+    r.HeadAfter.insert(r.HeadAfter.end(), rest.begin(), rest.end());
+    for (size_t i = 0; r.HeadAfter.size() < kHead && i < s.Append.size(); ++i) r.HeadAfter.push_back(s.Append[i]);
+    return r;
+}
+
+} // namespace
+
+SpliceOutcome SpliceThroughNewFile(const std::string& target, const FileHandle& original, const Splice& splice,
+                                   RemovalRecorder* recorder, const CopyProgress& report) {
     const struct stat st = StatOf(original);
     const Version before = VersionOf(st);
     const int64_t size = before.size;
-    if (size < static_cast<int64_t>(tagStart)) return rrDone;
-    const int64_t tagLength = TagLengthAt(original, size, tagStart);
-    if (tagLength == 0) return rrNoTagHeader;
-    // Decided under the lock: a trailer written since the caller looked is kept, not doubled. A
-    // file under 128 bytes gets none, as the trailer writer leaves such files alone.
-    const std::vector<uint8_t> none;
-    const bool keepAsIs = size < id3v1::kSize || HasTrailer(original, size, tagStart + tagLength);
-    const std::vector<uint8_t>& trailer = keepAsIs ? none : append;
-    ProgressCount progress(report, size - tagLength);
-
-    const std::string target = ResolvedPath(path);
+    if (recorder) recorder->BeforeSplice(RecordOf(target, original, st, splice));
     TempFile temp;
-    if (const int err = temp.Create(FolderOf(target))) {
+    if (const int err = temp.Create(FolderOf(target), recorder)) {
         if (err != EACCES && err != EPERM && err != EROFS) RaiseIoError(err);
-        // The original's handle stays open: its lock covers the move.
-        const RemoveResult result = MoveInPlace(target, size, tagStart, tagLength, trailer, failure, progress);
-        appended = result == rrDone && !trailer.empty();
-        return result;
+        return SpliceOutcome::NoNewFile;
     }
-    std::vector<uint8_t> buf(static_cast<size_t>(std::min<int64_t>(size, kCopyBlock)));
+    std::vector<uint8_t> buf(static_cast<size_t>(std::min<int64_t>(std::max<int64_t>(size, 1), kCopyBlock)));
     int64_t written = 0;
-    CopyRange(original, 0, tagStart, temp.handle, written, buf, progress);
-    CopyRange(original, tagStart + tagLength, size, temp.handle, written, buf, progress);
-    if (!trailer.empty()) Check(temp.handle.WriteAt(trailer.data(), trailer.size(), written));
+    ProgressCount progress(report, size - splice.Cut - splice.Drop);
+    CopyRange(original, 0, splice.At, temp.handle, written, buf, progress);
+    if (!splice.Insert.empty()) Check(temp.handle.WriteAt(splice.Insert.data(), splice.Insert.size(), written));
+    written += static_cast<int64_t>(splice.Insert.size());
+    CopyRange(original, int64_t{splice.At} + splice.Cut, size - splice.Drop, temp.handle, written, buf, progress);
+    if (!splice.Append.empty()) Check(temp.handle.WriteAt(splice.Append.data(), splice.Append.size(), written));
     // A hole at the end left the new file short of its length.
-    Check(temp.handle.Truncate(written + static_cast<int64_t>(trailer.size())));
+    Check(temp.handle.Truncate(written + static_cast<int64_t>(splice.Append.size())));
     // The owner first: a change of owner clears the set-user-ID and set-group-ID bits.
     if (::fchown(temp.handle.Fd(), st.st_uid, st.st_gid) != 0) {
         // Not permitted for another user's file: the new file keeps our ownership.
@@ -290,19 +318,59 @@ RemoveResult RemoveOnce(const std::string& path, const FileHandle& original, uin
     if (RemovalCopiedHook) RemovalCopiedHook(target);
     // Our lock keeps other commands out, but not a program that takes no lock: what it wrote
     // meanwhile would be lost with the old file.
-    if (!SameVersion(before, VersionOf(StatOf(original)))) return rrChangedMeanwhile;
+    if (!SameVersion(before, VersionOf(StatOf(original)))) return SpliceOutcome::ChangedMeanwhile;
     Check(::rename(temp.path.c_str(), target.c_str()) == 0 ? 0 : errno);
     temp.Keep();
-    appended = !trailer.empty();
-
+    if (recorder) {
+        struct stat after {};
+        if (::stat(target.c_str(), &after) == 0) recorder->SpliceDone(after);
+    }
     // Make the rename itself durable; the data already is, so a failure here changes nothing.
     FileHandle folder;
     if (folder.Open(FolderOf(target), O_RDONLY | O_DIRECTORY) == 0) ::fsync(folder.Fd());
-    return rrDone;
+    return SpliceOutcome::Done;
+}
+
+namespace {
+
+// One attempt on the locked original: rrChangedMeanwhile when another program changed it while
+// it was copied (the copy is then dropped).
+RemoveResult RemoveOnce(const std::string& path, const FileHandle& original, uint32_t tagStart,
+                        const std::vector<uint8_t>& append, Failure& failure, bool& appended,
+                        RemovalRecorder* recorder, const CopyProgress& report) {
+    const int64_t size = StatOf(original).st_size;
+    if (size < static_cast<int64_t>(tagStart)) return rrDone;
+    const int64_t tagLength = TagLengthAt(original, size, tagStart);
+    if (tagLength == 0) return rrNoTagHeader;
+    // Decided under the lock: a trailer written since the caller looked is kept, not doubled. A
+    // file under 128 bytes gets none, as the trailer writer leaves such files alone.
+    const std::vector<uint8_t> none;
+    const bool keepAsIs = size < id3v1::kSize || HasTrailer(original, size, tagStart + tagLength);
+    const std::vector<uint8_t>& trailer = keepAsIs ? none : append;
+
+    const std::string target = ResolvedPath(path);
+    const Splice splice{tagStart, tagLength, {}, 0, trailer};
+    switch (SpliceThroughNewFile(target, original, splice, recorder, report)) {
+    case SpliceOutcome::Done:
+        appended = !trailer.empty();
+        return rrDone;
+    case SpliceOutcome::ChangedMeanwhile:
+        return rrChangedMeanwhile;
+    case SpliceOutcome::NoNewFile:
+        break;
+    }
+    // The original's handle stays open: its lock covers the move.
+    ProgressCount progress(report, size - tagLength);
+    const RemoveResult result = MoveInPlace(target, size, tagStart, tagLength, trailer, failure, progress);
+    appended = result == rrDone && !trailer.empty();
+    struct stat after {};
+    if (result == rrDone && recorder && ::stat(target.c_str(), &after) == 0) recorder->SpliceDone(after);
+    return result;
 }
 
 RemoveResult RemoveTagFromFile(const std::string& path, uint32_t tagStart, const std::vector<uint8_t>& append,
-                               Failure& failure, bool& appended, const CopyProgress& progress) {
+                               Failure& failure, bool& appended, RemovalRecorder* recorder,
+                               const CopyProgress& progress) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         failure.err = errno;
@@ -327,14 +395,16 @@ RemoveResult RemoveTagFromFile(const std::string& path, uint32_t tagStart, const
     }
     // A change by another program during the copy starts it over once; a second one gives up
     // and leaves the file as that program made it.
-    RemoveResult result = RemoveOnce(path, original, tagStart, append, failure, appended, progress);
-    if (result == rrChangedMeanwhile) result = RemoveOnce(path, original, tagStart, append, failure, appended, progress);
+    RemoveResult result = RemoveOnce(path, original, tagStart, append, failure, appended, recorder, progress);
+    if (result == rrChangedMeanwhile)
+        result = RemoveOnce(path, original, tagStart, append, failure, appended, recorder, progress);
     return result;
 }
 
 } // namespace
 
-RemoveResult Tid3v2tag::RemoveTag(const std::vector<uint8_t>& append, const CopyProgress& progress) {
+RemoveResult Tid3v2tag::RemoveTag(const std::vector<uint8_t>& append, RemovalRecorder* recorder,
+                                  const CopyProgress& progress) {
     LastErrno = 0;
     RemovePartlyDone = false;
     if (LoadResult & kLoadOutcomeMask) return rrLoadFailed;
@@ -343,7 +413,7 @@ RemoveResult Tid3v2tag::RemoveTag(const std::vector<uint8_t>& append, const Copy
     Failure failure;
     RemoveResult result;
     try {
-        result = RemoveTagFromFile(FileName, TagStart, append, failure, RemoveAppended, progress);
+        result = RemoveTagFromFile(FileName, TagStart, append, failure, RemoveAppended, recorder, progress);
     } catch (const EInOutError& e) {
         failure.err = e.Errno;
         result = rrIoError;

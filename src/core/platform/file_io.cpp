@@ -115,12 +115,12 @@ int OpenRegularFileForReading(FileHandle& file, const std::string& path, struct 
     return err;
 }
 
-int OpenLockedRegularFile(FileHandle& file, const std::string& path, int flags) {
+int OpenLockedRegularFile(FileHandle& file, const std::string& path, int flags, bool wait) {
     // Each round that finds the name moved on means another command finished a replacement; a
     // few rounds are plenty, the bound only keeps a pathological loop from running forever.
     for (int round = 0; round < 16; ++round) {
         if (const int err = OpenRegularFile(file, path, flags)) return err;
-        while (::flock(file.Fd(), LOCK_EX) != 0) {
+        while (::flock(file.Fd(), wait ? LOCK_EX : LOCK_EX | LOCK_NB) != 0) {
             if (errno == EINTR) continue;
             if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) return 0;
             const int err = errno;

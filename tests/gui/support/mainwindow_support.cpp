@@ -17,8 +17,9 @@ void WriteMp3(const std::string& path, const Bytes& trailer) {
     WriteBytes(path, bytes);
 }
 
-WindowUnderTest::WindowUnderTest(const std::optional<std::string>& settings, bool show) {
+WindowUnderTest::WindowUnderTest(const std::optional<std::string>& settings, bool show, const std::string& stateHome) {
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config_.path()));
+    qputenv("XDG_STATE_HOME", QByteArray::fromStdString(stateHome.empty() ? state_.path() : stateHome));
     if (settings) {
         std::filesystem::create_directories(config_.file("brindlex"));
         WriteText(settingsPath(), *settings);

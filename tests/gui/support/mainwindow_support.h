@@ -26,8 +26,10 @@ class WindowUnderTest {
 public:
     // settings: the text of the settings file before the window starts; nullopt: no file.
     // The window is shown unless `show` is false. The scan of the folder the settings name is
-    // waited for.
-    explicit WindowUnderTest(const std::optional<std::string>& settings = std::nullopt, bool show = true);
+    // waited for. stateHome: the XDG_STATE_HOME the window keeps its journal in; empty: a new
+    // empty folder.
+    explicit WindowUnderTest(const std::optional<std::string>& settings = std::nullopt, bool show = true,
+                             const std::string& stateHome = {});
     ~WindowUnderTest();
     WindowUnderTest(const WindowUnderTest&) = delete;
     WindowUnderTest& operator=(const WindowUnderTest&) = delete;
@@ -61,5 +63,6 @@ public:
 
 private:
     TempDir config_;
+    TempDir state_;
     std::unique_ptr<TForm1> form_;
 };

@@ -1,0 +1,49 @@
+#include "cli/cli_journal.h"
+
+#include "core/platform/io_error.h"
+
+#include <cstdio>
+#include <ctime>
+
+using namespace brindlex;
+
+namespace {
+
+std::unique_ptr<Journal> runJournal;
+
+} // namespace
+
+void SetUpCliJournal(const IniFile& settings) {
+    runJournal = std::make_unique<Journal>(JournalFolder(), JournalLimitsFromSettings(settings));
+}
+
+Journal& CliJournal() {
+    return *runJournal;
+}
+
+std::unique_ptr<JournalEntry> BeginCliEntry(const std::string& command, const std::vector<std::string>& files) {
+    try {
+        return runJournal->Begin(command, files);
+    } catch (const ECoreError& e) {
+        throw ECoreError("cannot write the change journal in " + runJournal->Folder() + ": " + e.what() +
+                             "; no file was changed",
+                         e.ErrorCode, e.Errno);
+    }
+}
+
+void ReportInterruptedEntries() {
+    for (const JournalEntryInfo& e : runJournal->InterruptedEntries())
+        std::fprintf(stderr,
+                     "brindlex-cli: entry %llu (%s, %s, %zu file%s) was interrupted; 'brindlex-cli undo %llu' rolls it back\n",
+                     static_cast<unsigned long long>(e.Id), e.Command.c_str(), LocalTimeText(e.Time).c_str(),
+                     e.Files.size(), e.Files.size() == 1 ? "" : "s", static_cast<unsigned long long>(e.Id));
+}
+
+std::string LocalTimeText(int64_t time) {
+    const std::time_t t = static_cast<std::time_t>(time);
+    std::tm local{};
+    ::localtime_r(&t, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}

@@ -1,0 +1,56 @@
+// Changing the ID3v1 trailers of many files, journaled: the files are locked a batch at a time,
+// their trailers read, the old and new trailers of the whole batch written to the journal with
+// one flush, and then the files written. Save Tags, the single-file editor's save and the undo of
+// a trailer change all go through here.
+#pragma once
+
+#include "core/platform/file_stamp.h"
+#include "core/tags/id3v1.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brindlex {
+
+class JournalEntry;
+
+enum class TrailerAction {
+    Keep,    // leave the file as it is
+    Write,   // put Block in place of the trailer, or append it when the file has none
+    Remove,  // cut the trailer off
+};
+
+struct TrailerPlan {
+    TrailerAction Action = TrailerAction::Keep;
+    Id3v1Block Block{};
+    std::string Reason;  // with Keep: why the file is left alone (empty: nothing to do)
+};
+
+// Decides under the file's lock from its state and its trailer as they stand (nullopt: none).
+using TrailerDecider =
+    std::function<TrailerPlan(size_t index, const FileStamp& now, const std::optional<Id3v1Block>& present)>;
+
+struct TrailerOutcome {
+    bool Reached = false;  // the file was looked at
+    bool Changed = false;  // its trailer was written or cut off
+    int Error = 0;         // the errno (or kErrNotRegularFile, or -1 for a short read) that stopped it
+    std::string Reason;    // a Keep's reason
+};
+
+// One outcome per path. A file of 1..127 bytes never gets a trailer appended (an empty one shows
+// "???"). With stopAtFailure the first file that fails ends the work: the files before it keep
+// their change, the ones after are not reached. `progress` is told the index of each file as it
+// is reached. Raises EInOutError when the journal cannot be written: the files of the batch being
+// recorded are then untouched.
+std::vector<TrailerOutcome> ChangeTrailers(const std::vector<std::string>& paths, const TrailerDecider& decide,
+                                           JournalEntry* journal, bool stopAtFailure,
+                                           const std::function<void(size_t)>& progress = {});
+
+// Raises EInOutError (the system's text) for the first outcome with an error, after putting its
+// path into *failedPath when given; returns when none failed.
+void RaiseFirstTrailerFailure(const std::vector<TrailerOutcome>& outcomes, const std::vector<std::string>& paths,
+                              std::string* failedPath = nullptr);
+
+} // namespace brindlex

@@ -1,0 +1,234 @@
+#include "core/journal/journal.h"
+
+#include "core/journal/journal_entry.h"
+#include "core/journal/journal_records.h"
+#include "core/platform/ini_file.h"
+#include "core/platform/io_error.h"
+#include "core/platform/settings_location.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <map>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace brindlex {
+
+using namespace journal;
+
+namespace {
+
+// A positive decimal number, else `fallback`.
+uint64_t PositiveNumber(const std::string& text, uint64_t fallback) {
+    uint64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() && value > 0 ? value : fallback;
+}
+
+// The numbers of the entries in the folder, ascending.
+std::vector<uint64_t> EntryIds(const std::string& folder) {
+    std::vector<uint64_t> ids;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return ids;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        const size_t dot = name.find(".entry");
+        if (dot == std::string::npos || dot + 6 != name.size()) continue;
+        uint64_t id = 0;
+        const auto [end, ec] = std::from_chars(name.data(), name.data() + dot, id);
+        if (ec == std::errc() && end == name.data() + dot) ids.push_back(id);
+    }
+    ::closedir(dir);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// True when a live process holds the entry open for writing.
+bool IsRunning(const FileHandle& file) {
+    if (::flock(file.Fd(), LOCK_SH | LOCK_NB) == 0) {
+        ::flock(file.Fd(), LOCK_UN);
+        return false;
+    }
+    return errno == EWOULDBLOCK;
+}
+
+int MakeFolder(const std::string& folder) {
+    // The parents too: the state folder itself may not exist yet.
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+        if (slash == std::string::npos) return 0;
+    }
+}
+
+} // namespace
+
+JournalLimits JournalLimitsFromSettings(const IniFile& settings) {
+    JournalLimits limits;
+    limits.Entries = static_cast<size_t>(
+        PositiveNumber(settings.ReadString(kSettingsSection, "JournalEntries", ""), limits.Entries));
+    limits.TagBytes = PositiveNumber(settings.ReadString(kSettingsSection, "JournalBytes", ""), limits.TagBytes);
+    return limits;
+}
+
+std::string JournalFolder() {
+    const std::string state = BrindlexStateFolder();
+    return state.empty() ? state : state + "/journal";
+}
+
+bool UndoResult::AnySkipped() const {
+    return std::any_of(Files.begin(), Files.end(), [](const UndoFileResult& f) { return f.Status == UndoFileStatus::Skipped; });
+}
+
+Journal::Journal(std::string folder, JournalLimits limits) : folder_(std::move(folder)), limits_(limits) {}
+
+Journal::~Journal() = default;
+
+std::unique_ptr<JournalEntry> Journal::Begin(const std::string& command, const std::vector<std::string>& files) {
+    Header h;
+    h.Command = command;
+    h.Files = files;
+    return BeginEntry(std::move(h));
+}
+
+std::unique_ptr<JournalEntry> Journal::BeginEntry(journal::Header header) {
+    if (folder_.empty()) return nullptr;
+    if (const int err = MakeFolder(folder_)) RaiseIoError(err);
+    DropOldEntries();
+    const std::vector<uint64_t> ids = EntryIds(folder_);
+    uint64_t id = ids.empty() ? 1 : ids.back() + 1;
+    FileHandle file;
+    for (;; ++id) {
+        // Another process may take the same number at the same moment: the first one gets it.
+        const int err = file.Open(EntryPath(folder_, id), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (err == 0) break;
+        if (err != EEXIST) RaiseIoError(err);
+    }
+    // Held while the entry is open: an open entry nobody holds is an interrupted one.
+    ::flock(file.Fd(), LOCK_EX);
+    header.Id = id;
+    header.Time = static_cast<int64_t>(std::time(nullptr));
+    header.Pid = static_cast<uint64_t>(::getpid());
+    std::unique_ptr<JournalEntry> entry(new JournalEntry(folder_, id, std::move(file)));
+    entry->keepEmpty_ = header.UndoOf != 0;
+    entry->QueueHeader(EncodeHeader(header));
+    return entry;
+}
+
+void Journal::DropOldEntries() {
+    struct Kept {
+        uint64_t id;
+        uint64_t bytes;
+    };
+    std::vector<Kept> kept;
+    for (const uint64_t id : EntryIds(folder_)) {
+        struct stat st {};
+        kept.push_back({id, ::stat(SidePath(folder_, id).c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0});
+    }
+    uint64_t bytes = 0;
+    for (const Kept& k : kept) bytes += k.bytes;
+    // Room for the entry about to begin.
+    for (size_t i = 0; i < kept.size() && (kept.size() - i >= limits_.Entries || bytes > limits_.TagBytes); ++i) {
+        FileHandle file;
+        if (file.Open(EntryPath(folder_, kept[i].id), O_RDONLY) == 0 && IsRunning(file)) continue;
+        ::unlink(SidePath(folder_, kept[i].id).c_str());
+        ::unlink(EntryPath(folder_, kept[i].id).c_str());
+        bytes -= kept[i].bytes;
+    }
+}
+
+std::optional<journal::ParsedEntry> Journal::Read(uint64_t id, bool* running, bool summaryOnly) const {
+    FileHandle file;
+    if (file.Open(EntryPath(folder_, id), O_RDONLY) != 0) return std::nullopt;
+    const int64_t size = file.Size();
+    if (size < 0) return std::nullopt;
+    auto readAt = [&](int64_t at, int64_t n) {
+        std::string bytes(static_cast<size_t>(std::max<int64_t>(0, std::min(n, size - at))), '\0');
+        const int64_t got = file.ReadAt(bytes.data(), bytes.size(), at);
+        bytes.resize(got < 0 ? 0 : static_cast<size_t>(got));
+        return bytes;
+    };
+    std::string bytes;
+    if (summaryOnly) {
+        // The header is the first record and the closing one the last: a list needs no more, and
+        // an entry of a command over thousands of files is not read whole for it.
+        const std::string frame = readAt(0, 8);
+        if (frame.size() < 8) return std::nullopt;
+        uint32_t length = 0;
+        for (int i = 0; i < 4; ++i) length |= uint32_t{static_cast<uint8_t>(frame[i])} << (8 * i);
+        const int64_t headerEnd = 8 + int64_t{length};
+        bytes = readAt(0, headerEnd);
+        if (size >= headerEnd + kClosedFrameSize) bytes += readAt(size - kClosedFrameSize, kClosedFrameSize);
+    } else {
+        bytes = readAt(0, size);
+    }
+    if (running) *running = IsRunning(file);
+    ParsedEntry parsed = ParseEntry(bytes);
+    if (!parsed.Head) return std::nullopt;
+    return parsed;
+}
+
+std::vector<JournalEntryInfo> Journal::Entries() const {
+    std::vector<JournalEntryInfo> list;
+    for (const uint64_t id : EntryIds(folder_)) {
+        bool running = false;
+        const std::optional<ParsedEntry> parsed = Read(id, &running, true);
+        if (!parsed) continue;
+        const Header& h = *parsed->Head;
+        JournalEntryInfo info;
+        info.Id = id;
+        info.Command = h.Command;
+        info.Time = h.Time;
+        info.Files = h.Files;
+        info.UndoOf = h.UndoOf;
+        info.Depth = h.Depth;
+        info.Target = h.Target;
+        info.Complete = parsed->Closed;
+        info.Running = !parsed->Closed && running;
+        list.push_back(std::move(info));
+    }
+    // An entry is undone when a later one undid it and was not undone itself: newest first.
+    std::map<uint64_t, size_t> index;
+    for (size_t i = 0; i < list.size(); ++i) index[list[i].Id] = i;
+    for (size_t i = list.size(); i-- > 0;) {
+        const JournalEntryInfo& e = list[i];
+        if (e.UndoOf && !e.Undone && index.count(e.UndoOf)) list[index[e.UndoOf]].Undone = true;
+    }
+    return list;
+}
+
+std::optional<JournalEntryInfo> Journal::Entry(uint64_t id) const {
+    for (JournalEntryInfo& e : Entries())
+        if (e.Id == id) return std::move(e);
+    return std::nullopt;
+}
+
+std::optional<JournalEntryInfo> Journal::UndoTarget() const {
+    const std::vector<JournalEntryInfo> list = Entries();
+    for (auto e = list.rbegin(); e != list.rend(); ++e)
+        if (!e->Undone && !e->Running && e->Depth % 2 == 0) return *e;
+    return std::nullopt;
+}
+
+std::optional<JournalEntryInfo> Journal::RedoTarget() const {
+    const std::vector<JournalEntryInfo> list = Entries();
+    for (auto e = list.rbegin(); e != list.rend(); ++e) {
+        if (e->Undone || e->Running || (e->Depth > 0 && e->Depth % 2 == 0)) continue;
+        if (e->Depth == 0) return std::nullopt;  // a command after the undos: nothing to redo
+        return *e;
+    }
+    return std::nullopt;
+}
+
+std::vector<JournalEntryInfo> Journal::InterruptedEntries() const {
+    std::vector<JournalEntryInfo> list = Entries();
+    std::erase_if(list, [](const JournalEntryInfo& e) { return !e.Interrupted() || e.Undone; });
+    return list;
+}
+
+} // namespace brindlex

@@ -1,0 +1,127 @@
+// The change journal: every command that changes files writes what undoes each change into an
+// entry of the journal before it touches the file (write-ahead), so any command can be undone
+// later, and one cut short by a crash or power loss can be rolled back.
+//
+// The journal is a folder (JournalFolder()) of entries, one file per command named by its number,
+// with a side file for the bytes of removed ID3v2 tags. An entry is closed when its command ends;
+// an entry still open whose process is gone is an interrupted command. Undoing an entry is itself
+// a command with an entry of its own, so Redo is the undo of an undo.
+//
+// The read side (Entries, UndoTarget, RedoTarget, Undo) is what the front ends show; commands write
+// through the JournalEntry that Begin returns (core/journal/journal_entry.h). Functions raise
+// EInOutError with the system's text ("Disk full", ...) where the journal cannot be written.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brindlex {
+
+class IniFile;
+class JournalEntry;
+namespace journal {
+struct Header;
+struct ParsedEntry;
+struct Record;
+} // namespace journal
+
+// What the journal keeps: the newest Entries entries, and no more than TagBytes bytes of removed
+// ID3v2 tags; older entries are dropped whole when a new one begins.
+struct JournalLimits {
+    size_t Entries = 100;
+    uint64_t TagBytes = uint64_t{2} << 30;
+};
+
+// The settings keys "JournalEntries" and "JournalBytes" (a count; a number of bytes); a key that
+// is missing or not a positive number keeps the default.
+JournalLimits JournalLimitsFromSettings(const IniFile& settings);
+
+// BrindlexStateFolder() + "/journal"; empty when no home folder is known (then nothing is journaled).
+std::string JournalFolder();
+
+// One entry as the journal shows it.
+struct JournalEntryInfo {
+    uint64_t Id = 0;                 // ascending: a newer entry has a larger number
+    std::string Command;             // the name the command was started with: "Rename files", "rename", ...
+    int64_t Time = 0;                // when it began, seconds since 1970-01-01 UTC
+    std::vector<std::string> Files;  // the paths it was to change, as the command found them
+    uint64_t UndoOf = 0;             // the entry this one undid; 0 for a command of its own
+    int Depth = 0;                   // 0: a command; odd: an undo; even above 0: a redo
+    std::string Target;              // for an undo or redo: the command (Depth 0) it goes back to
+    bool Complete = false;           // the command ended and closed its entry
+    bool Running = false;            // still open, and the process writing it still runs
+    bool Undone = false;             // a later entry undid it, and that undo was not undone itself
+    bool Interrupted() const { return !Complete && !Running; }
+};
+
+enum class UndoFileStatus {
+    Restored,   // put back as it was before the entry's command
+    Unchanged,  // the command never got to change it (an interrupted command): nothing to do
+    Skipped,    // changed since the command (or the system refused): left as it is, see Reason
+};
+
+struct UndoFileResult {
+    std::string Path;          // the file as the entry's command left it
+    std::string RestoredPath;  // the file after the undo (the old name when a rename was undone)
+    UndoFileStatus Status = UndoFileStatus::Restored;
+    std::string Reason;        // for Skipped: "changed since", "the old name is taken", or the system's text
+};
+
+struct UndoResult {
+    uint64_t EntryId = 0;      // the entry undone
+    uint64_t UndoEntryId = 0;  // the entry that records the undo; 0 for a dry run or when nothing changed
+    std::vector<UndoFileResult> Files;  // in the order the undo went through them (the reverse of the command's)
+    bool AnySkipped() const;
+};
+
+class Journal {
+public:
+    // The journal in `folder` (created when the first entry begins). An empty folder: a journal
+    // that records nothing (Begin gives nullptr) and lists nothing.
+    explicit Journal(std::string folder = JournalFolder(), JournalLimits limits = {});
+    ~Journal();
+    Journal(const Journal&) = delete;
+    Journal& operator=(const Journal&) = delete;
+
+    const std::string& Folder() const { return folder_; }
+    const JournalLimits& Limits() const { return limits_; }
+
+    // Opens the entry of a command about to change `files`, after dropping the entries beyond the
+    // limits. Raises EInOutError when it cannot be written: the command must then not start.
+    // nullptr when the journal records nothing. The entry closes when the pointer is released.
+    std::unique_ptr<JournalEntry> Begin(const std::string& command, const std::vector<std::string>& files);
+
+    // Every entry, oldest first.
+    std::vector<JournalEntryInfo> Entries() const;
+    std::optional<JournalEntryInfo> Entry(uint64_t id) const;
+    // The entry Undo would undo: the newest command or redo that is not undone (an interrupted
+    // one included). nullopt when there is none.
+    std::optional<JournalEntryInfo> UndoTarget() const;
+    // The undo that Redo would undo: the newest undo not undone, when no new command came after it.
+    std::optional<JournalEntryInfo> RedoTarget() const;
+    // Entries left open by a process that is gone, oldest first.
+    std::vector<JournalEntryInfo> InterruptedEntries() const;
+
+    // Undoes entry `id` (for an interrupted one: rolls it back, and removes the temporary files it
+    // left), each file only when it is still as the command left it; the undo is journaled as a
+    // new entry. With dryRun nothing is changed or written, and the result tells what would be
+    // done. Raises EInOutError when there is no such entry, it is still running or already
+    // undone, or the undo cannot be journaled.
+    UndoResult Undo(uint64_t id, bool dryRun = false);
+
+private:
+    std::unique_ptr<JournalEntry> BeginEntry(journal::Header header);
+    void DropOldEntries();
+    // An entry read back; summaryOnly: its header and whether it was closed, without its changes.
+    std::optional<journal::ParsedEntry> Read(uint64_t id, bool* running, bool summaryOnly = false) const;
+    void UndoSplice(const journal::Record& change, const std::string& sidePath, bool closed, UndoFileResult& result,
+                    bool dryRun, JournalEntry* journal);
+
+    std::string folder_;
+    JournalLimits limits_;
+};
+
+} // namespace brindlex

@@ -1,0 +1,89 @@
+// The writing side of one journal entry: what a command records before it changes each file.
+// Records whose whole plan is known up front (a rename's old and new names, Save Tags' old
+// trailers) are written and flushed once for the command; the rest before each file's change.
+// What a change left (the name a file got, its size and time afterwards) is kept in memory and
+// written with the next flush or when the entry closes. One entry is used by one thread at a time.
+#pragma once
+
+#include "core/id3v2/removal_recorder.h"
+#include "core/platform/file_io.h"
+#include "core/platform/file_stamp.h"
+#include "core/tags/id3v1.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brindlex {
+
+class JournalEntry : public RemovalRecorder {
+public:
+    // One planned rename within a folder; Before is the file as the plan found it.
+    struct Rename {
+        std::string Folder, OldName, NewName, ProposedName;
+        FileStamp Before;
+    };
+    // One trailer change: the last 128 bytes before (nullopt: the file had no trailer) and after
+    // (nullopt: the change takes the trailer away).
+    struct TrailerChange {
+        std::string Path;
+        FileStamp Before;
+        std::optional<Id3v1Block> Old, New;
+    };
+
+    ~JournalEntry() override;  // closes the entry when Close was not called
+    JournalEntry(const JournalEntry&) = delete;
+    JournalEntry& operator=(const JournalEntry&) = delete;
+
+    uint64_t Id() const { return id_; }
+
+    // Writes and flushes the plan; returns the number of its first record (the rest follow in order).
+    size_t RecordRenames(const std::vector<Rename>& plan);
+    // The file of record `record` was renamed: to `newName` (after a late clash), or, when it is
+    // empty, to the planned name.
+    void RenameDone(size_t record, const std::string& newName);
+
+    // Writes and flushes the changes; returns the number of the first record.
+    size_t RecordTrailers(const std::vector<TrailerChange>& changes);
+    // The file of record `record` as its change left it.
+    void TrailerDone(size_t record, const FileStamp& after);
+
+    // RemovalRecorder: an ID3v2 removal (or the undo of one) tells its steps here.
+    void BeforeSplice(const SpliceRecord& splice) override;
+    void BeforeTempFile(const std::string& tempPath) override;
+    void SpliceDone(const struct stat& after) override;
+
+    // Marks the entry complete (its command ended, whatever became of its files); an entry of a
+    // command that changed no file is removed instead. Raises EInOutError when that cannot be
+    // written; the entry then reads as interrupted.
+    void Close();
+
+private:
+    friend class Journal;
+    JournalEntry(std::string folder, uint64_t id, FileHandle file);
+
+    void QueueHeader(const std::string& payload);
+    size_t Append(const std::string& payload);  // a change record; returns its number
+    uint64_t SideBytes(const std::vector<uint8_t>& bytes);  // appends to the side file; returns where
+    void Flush();
+
+    std::string folder_;
+    uint64_t id_ = 0;
+    FileHandle file_;
+    int64_t fileSize_ = 0;
+    FileHandle side_;        // the removed tags' bytes, made when the first one comes
+    int64_t sideSize_ = 0;
+    std::string pending_;    // framed records not yet written
+    size_t records_ = 0;
+    size_t splice_ = 0;      // the record of the splice under way
+    bool folderSynced_ = false;
+    bool closed_ = false;
+    bool keepEmpty_ = false;  // closed without changes, the entry stays (an undo's)
+};
+
+// The files of entry `id` in the journal folder: its records, and the bytes of the tags it removed.
+std::string EntryPath(const std::string& folder, uint64_t id);
+std::string SidePath(const std::string& folder, uint64_t id);
+
+} // namespace brindlex

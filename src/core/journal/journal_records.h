@@ -1,0 +1,92 @@
+// The journal's file format. An entry file is a sequence of records, each framed as its length
+// and a CRC-32 of its bytes, so a record cut short by a crash is recognised and ignored.
+// Numbers are 64-bit little-endian; texts and byte strings are a length and their bytes.
+#pragma once
+
+#include "core/platform/file_stamp.h"
+#include "core/tags/id3v1.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brindlex::journal {
+
+enum RecordKind : char {
+    kHeader = 'H',   // the entry: command, time, files, what it undoes
+    kRename = 'R',   // a planned rename
+    kTrailer = 'T',  // a trailer change
+    kSplice = 'S',   // an ID3v2 tag cut out of a file or put back
+    kTemp = 'P',     // the name of a new file a splice is about to create
+    kDone = 'D',     // what a change left
+    kClosed = 'C',   // the command ended
+};
+
+struct Header {
+    uint64_t Id = 0;
+    int64_t Time = 0;
+    uint64_t Pid = 0;
+    uint64_t UndoOf = 0;
+    int Depth = 0;
+    std::string Command, Target;
+    std::vector<std::string> Files;
+};
+
+// One change, as read back with what later records said about it.
+struct Record {
+    RecordKind Kind = kRename;
+    // kRename
+    std::string Folder, OldName, NewName, ProposedName;
+    // kTrailer, kSplice
+    std::string Path;
+    FileStamp Before;
+    // kTrailer
+    std::optional<Id3v1Block> Old, New;
+    // kSplice: the bytes cut out and put in are in the side file
+    uint64_t At = 0;
+    uint64_t RemovedOffset = 0, RemovedLength = 0, InsertedOffset = 0, InsertedLength = 0;
+    std::string Dropped, Appended, HeadAfter;
+    // kTemp records of a splice
+    std::vector<std::string> TempFiles;
+    // kDone
+    bool Done = false;
+    std::string DoneName;  // a rename's name afterwards, when not the planned one
+    FileStamp After;
+};
+
+// Serialising one record's payload (the kind byte first).
+class RecordWriter {
+public:
+    explicit RecordWriter(RecordKind kind) { out_.push_back(kind); }
+    RecordWriter& Number(uint64_t v);
+    RecordWriter& Text(const std::string& s);
+    RecordWriter& Bytes(const uint8_t* p, size_t n);
+    RecordWriter& Stamp(const FileStamp& s);
+    RecordWriter& Block(const std::optional<Id3v1Block>& b);
+    const std::string& Payload() const { return out_; }
+
+private:
+    std::string out_;
+};
+
+std::string EncodeHeader(const Header& h);
+
+// The closing record framed: its length and CRC, and the kind byte alone.
+constexpr int64_t kClosedFrameSize = 9;
+
+// Appends the framed payload to `out`.
+void Frame(const std::string& payload, std::string& out);
+
+// An entry file read back: its header (nullopt when the file holds none), its changes in order,
+// and whether it was closed.
+struct ParsedEntry {
+    std::optional<Header> Head;
+    std::vector<Record> Changes;
+    bool Closed = false;
+};
+
+// Reads records up to the first one that is cut short or damaged.
+ParsedEntry ParseEntry(const std::string& bytes);
+
+} // namespace brindlex::journal

@@ -1,0 +1,313 @@
+// Undoing one journal entry: its changes in reverse order, each file only when it is still as the
+// command left it. The undo is a command of its own, journaled like any other.
+#include "core/batch/trailer_batch.h"
+#include "core/id3v2/file_splice.h"
+#include "core/journal/journal.h"
+#include "core/journal/journal_entry.h"
+#include "core/journal/journal_records.h"
+#include "core/platform/io_error.h"
+#include "core/platform/safe_rename.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace brindlex {
+
+using namespace journal;
+
+namespace {
+
+const char* const kChangedSince = "changed since";
+const char* const kOldNameTaken = "the old name is taken";
+
+// The undo of one change as it goes: what the result will say, and what is needed to do it.
+struct Step {
+    const Record* Change = nullptr;
+    UndoFileResult Result;
+    std::string Current;  // a rename: the name the file has now
+};
+
+bool SameFile(const struct stat& st, const FileStamp& s) {
+    return static_cast<uint64_t>(st.st_dev) == s.Device && static_cast<uint64_t>(st.st_ino) == s.Inode;
+}
+
+// A rename's file as the command left it: its name now, or "" when it cannot be found (then
+// `reason` says why, or it is empty when the file still has its old name: never renamed).
+std::string FindRenamed(const Record& r, uint64_t pid, std::string& reason) {
+    struct stat st {};
+    auto isIt = [&](const std::string& name) {
+        return ::lstat(JoinPath(r.Folder, name).c_str(), &st) == 0 && SameFile(st, r.Before);
+    };
+    if (r.Done) {
+        const std::string& name = r.DoneName.empty() ? r.NewName : r.DoneName;
+        if (isIt(name)) return name;
+    } else {
+        // Cut short before its record of what it did: the file is under its old name, the planned
+        // one, another free name tried after a late clash, or a case change's temporary name.
+        if (isIt(r.OldName)) return {};
+        std::vector<std::string> names{r.NewName};
+        const std::string base = r.ProposedName.size() > 4 ? r.ProposedName.substr(0, r.ProposedName.size() - 4) : "";
+        for (int n = 1; n <= 999; ++n) {
+            char suffix[16];
+            std::snprintf(suffix, sizeof suffix, "_%3.3d.mp3", n);
+            names.push_back(base + suffix);
+        }
+        for (int n = 0; n < 100; ++n)
+            names.push_back(".brindlex-rename-" + std::to_string(pid) + "-" + std::to_string(n));
+        for (const std::string& name : names)
+            if (isIt(name)) return name;
+    }
+    reason = SystemErrorTextFromErrno(ENOENT);
+    return {};
+}
+
+bool SameBlock(const std::optional<Id3v1Block>& a, const std::optional<Id3v1Block>& b) {
+    return a.has_value() == b.has_value() && (!a || *a == *b);
+}
+
+// What undoing a trailer change does to the file as it stands now.
+TrailerPlan TrailerUndoPlan(const Record& r, const FileStamp& now, const std::optional<Id3v1Block>& present) {
+    const int64_t grown = (r.New && !r.Old ? id3v1::kSize : 0) - (r.Old && !r.New ? id3v1::kSize : 0);
+    const bool asLeft = SameBlock(present, r.New) && now.Size == r.Before.Size + grown &&
+                        (!r.Done || (now.MTimeNs == r.After.MTimeNs && now.Inode == r.After.Inode));
+    if (asLeft) return r.Old ? TrailerPlan{TrailerAction::Write, *r.Old, {}} : TrailerPlan{TrailerAction::Remove, {}, {}};
+    const bool untouched = !r.Done && SameBlock(present, r.Old) && now.Size == r.Before.Size;
+    return {TrailerAction::Keep, {}, untouched ? "" : kChangedSince};
+}
+
+// The file's state and trailer, read without changing it (for a dry run).
+bool LookAtTrailer(const std::string& path, FileStamp& stamp, std::optional<Id3v1Block>& present, int& err) {
+    FileHandle f;
+    if ((err = OpenRegularFile(f, path, O_RDONLY))) return false;
+    struct stat st {};
+    if (::fstat(f.Fd(), &st) != 0) return err = errno, false;
+    stamp = StampOf(st);
+    if (st.st_size >= id3v1::kSize) {
+        Id3v1Block b{};
+        if (f.ReadAt(b.data(), b.size(), st.st_size - id3v1::kSize) == id3v1::kSize && std::memcmp(b.data(), "TAG", 3) == 0)
+            present = b;
+    }
+    return true;
+}
+
+std::vector<uint8_t> ReadSide(const std::string& sidePath, uint64_t offset, uint64_t length) {
+    std::vector<uint8_t> bytes(length);
+    if (!length) return bytes;
+    FileHandle side;
+    if (const int err = side.Open(sidePath, O_RDONLY)) RaiseIoError(err);
+    const int64_t got = side.ReadAt(bytes.data(), bytes.size(), static_cast<int64_t>(offset));
+    if (got < 0) RaiseIoError(static_cast<int>(-got));
+    if (static_cast<uint64_t>(got) != length) RaiseShortRead();
+    return bytes;
+}
+
+bool BytesAre(const FileHandle& f, int64_t at, const std::string& expected) {
+    std::string got(expected.size(), '\0');
+    return f.ReadAt(got.data(), got.size(), at) == static_cast<int64_t>(got.size()) && got == expected;
+}
+
+std::string Text(const std::vector<uint8_t>& v) {
+    return std::string(v.begin(), v.end());
+}
+
+} // namespace
+
+UndoResult Journal::Undo(uint64_t id, bool dryRun) {
+    bool running = false;
+    const std::optional<ParsedEntry> parsed = Read(id, &running);
+    if (!parsed) throw ECoreError("no entry " + std::to_string(id) + " in the journal");
+    if (!parsed->Closed && running) throw ECoreError("entry " + std::to_string(id) + " is still running");
+    const std::optional<JournalEntryInfo> info = Entry(id);
+    if (info && info->Undone) throw ECoreError("entry " + std::to_string(id) + " is already undone");
+    const Header& head = *parsed->Head;
+    const std::string side = SidePath(folder_, id);
+
+    // Reverse order: the last change is undone first.
+    std::vector<Step> steps;
+    for (auto c = parsed->Changes.rbegin(); c != parsed->Changes.rend(); ++c) {
+        Step s;
+        s.Change = &*c;
+        if (c->Kind == kRename) {
+            s.Current = FindRenamed(*c, head.Pid, s.Result.Reason);
+            s.Result.Path = JoinPath(c->Folder, s.Current.empty() ? c->OldName : s.Current);
+            s.Result.RestoredPath = JoinPath(c->Folder, c->OldName);
+            s.Result.Status = !s.Current.empty()         ? UndoFileStatus::Restored
+                              : s.Result.Reason.empty() ? UndoFileStatus::Unchanged
+                                                        : UndoFileStatus::Skipped;
+        } else {
+            s.Result.Path = s.Result.RestoredPath = c->Path;
+        }
+        steps.push_back(std::move(s));
+    }
+
+    UndoResult result;
+    result.EntryId = id;
+    std::unique_ptr<JournalEntry> undo;
+    if (!dryRun) {
+        Header h;
+        h.Command = "Undo";
+        h.UndoOf = id;
+        h.Depth = head.Depth + 1;
+        h.Target = head.Depth == 0 ? head.Command : head.Target;
+        for (const Step& s : steps) h.Files.push_back(s.Result.Path);
+        undo = BeginEntry(std::move(h));
+    }
+    JournalEntry* journal = undo.get();
+
+    for (size_t i = 0; i < steps.size();) {
+        // A run of changes of one kind is undone together, as the command did them.
+        size_t end = i;
+        while (end < steps.size() && steps[end].Change->Kind == steps[i].Change->Kind) ++end;
+        const RecordKind kind = steps[i].Change->Kind;
+        if (kind == kRename) {
+            std::vector<JournalEntry::Rename> plan;
+            std::vector<size_t> planned;
+            for (size_t k = i; k < end; ++k) {
+                const Step& s = steps[k];
+                if (s.Result.Status != UndoFileStatus::Restored) continue;
+                plan.push_back({s.Change->Folder, s.Current, s.Change->OldName, s.Change->OldName, s.Change->Before});
+                planned.push_back(k);
+            }
+            if (!dryRun) {
+                const size_t first = journal && !plan.empty() ? journal->RecordRenames(plan) : 0;
+                for (size_t p = 0; p < planned.size(); ++p) {
+                    Step& s = steps[planned[p]];
+                    const int err = RenameNoReplace(s.Change->Folder, s.Current, s.Change->OldName);
+                    if (err) {
+                        s.Result.Status = UndoFileStatus::Skipped;
+                        s.Result.Reason = err == EEXIST ? kOldNameTaken : SystemErrorTextFromErrno(err);
+                    } else if (journal) {
+                        journal->RenameDone(first + p, "");
+                    }
+                }
+            }
+        } else if (kind == kTrailer) {
+            std::vector<std::string> paths;
+            for (size_t k = i; k < end; ++k) paths.push_back(steps[k].Change->Path);
+            auto settle = [&](size_t k, const TrailerPlan& plan) {
+                UndoFileResult& r = steps[k].Result;
+                r.Status = plan.Action != TrailerAction::Keep ? UndoFileStatus::Restored
+                           : plan.Reason.empty()               ? UndoFileStatus::Unchanged
+                                                               : UndoFileStatus::Skipped;
+                r.Reason = plan.Reason;
+            };
+            if (dryRun) {
+                for (size_t k = i; k < end; ++k) {
+                    FileStamp now;
+                    std::optional<Id3v1Block> present;
+                    int err = 0;
+                    if (LookAtTrailer(steps[k].Change->Path, now, present, err))
+                        settle(k, TrailerUndoPlan(*steps[k].Change, now, present));
+                    else
+                        settle(k, {TrailerAction::Keep, {}, SystemErrorTextFromErrno(err)});
+                }
+            } else {
+                const auto decide = [&](size_t n, const FileStamp& now, const std::optional<Id3v1Block>& present) {
+                    const TrailerPlan plan = TrailerUndoPlan(*steps[i + n].Change, now, present);
+                    settle(i + n, plan);
+                    return plan;
+                };
+                const std::vector<TrailerOutcome> outcomes = ChangeTrailers(paths, decide, journal, false);
+                for (size_t n = 0; n < outcomes.size(); ++n)
+                    if (outcomes[n].Error) {
+                        steps[i + n].Result.Status = UndoFileStatus::Skipped;
+                        steps[i + n].Result.Reason = outcomes[n].Error > 0 ? SystemErrorTextFromErrno(outcomes[n].Error)
+                                                                           : SystemErrorText(ioReadBeyondEnd);
+                    }
+            }
+        } else if (kind == kSplice) {
+            for (size_t k = i; k < end; ++k) {
+                Step& s = steps[k];
+                try {
+                    UndoSplice(*s.Change, side, parsed->Closed, s.Result, dryRun, journal);
+                } catch (const ECoreError& e) {
+                    s.Result.Status = UndoFileStatus::Skipped;
+                    s.Result.Reason = e.what();
+                }
+            }
+        }
+        i = end;
+    }
+
+    for (Step& s : steps) result.Files.push_back(std::move(s.Result));
+    if (undo) {
+        undo->Close();
+        result.UndoEntryId = undo->Id();
+        // An undo that put nothing back leaves the entry to be undone once the files allow it;
+        // an interrupted command stays rolled back (its leftovers are gone).
+        const bool restored = std::any_of(result.Files.begin(), result.Files.end(),
+                                          [](const UndoFileResult& f) { return f.Status == UndoFileStatus::Restored; });
+        if (!restored && parsed->Closed) {
+            ::unlink(SidePath(folder_, result.UndoEntryId).c_str());
+            ::unlink(EntryPath(folder_, result.UndoEntryId).c_str());
+            result.UndoEntryId = 0;
+        }
+    }
+    return result;
+}
+
+void Journal::UndoSplice(const Record& r, const std::string& side, bool closed, UndoFileResult& result, bool dryRun,
+                         JournalEntry* journal) {
+    // The new files an interrupted splice made and never renamed into place go first.
+    if (!dryRun)
+        for (const std::string& temp : r.TempFiles) {
+            struct stat st {};
+            if (::lstat(temp.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(temp.c_str());
+        }
+    // A command that ended without saying the splice was done never put it in place (another
+    // program changed the file meanwhile, or it failed): only an interrupted one needs a look.
+    if (!r.Done && closed) {
+        result.Status = UndoFileStatus::Unchanged;
+        return;
+    }
+    FileHandle f;
+    if (const int err = OpenLockedRegularFile(f, r.Path, O_RDONLY)) {
+        result.Status = UndoFileStatus::Skipped;
+        result.Reason = SystemErrorTextFromErrno(err);
+        return;
+    }
+    struct stat st {};
+    if (::fstat(f.Fd(), &st) != 0) RaiseIoError(errno);
+    const int64_t sizeAfter = r.Before.Size - static_cast<int64_t>(r.RemovedLength) +
+                              static_cast<int64_t>(r.InsertedLength) - static_cast<int64_t>(r.Dropped.size()) +
+                              static_cast<int64_t>(r.Appended.size());
+    const FileStamp now = StampOf(st);
+    const bool untouched = !r.Done && SameFile(st, r.Before) && now.Size == r.Before.Size && now.MTimeNs == r.Before.MTimeNs;
+    if (untouched) {
+        result.Status = UndoFileStatus::Unchanged;
+        return;
+    }
+    const bool asLeft = now.Size == sizeAfter &&
+                        (!r.Done || (now.MTimeNs == r.After.MTimeNs && SameFile(st, r.After))) &&
+                        BytesAre(f, static_cast<int64_t>(r.At), r.HeadAfter) &&
+                        BytesAre(f, now.Size - static_cast<int64_t>(r.Appended.size()), r.Appended) &&
+                        BytesAre(f, static_cast<int64_t>(r.At), Text(ReadSide(side, r.InsertedOffset, r.InsertedLength)));
+    if (!asLeft) {
+        result.Status = UndoFileStatus::Skipped;
+        result.Reason = kChangedSince;
+        return;
+    }
+    result.Status = UndoFileStatus::Restored;
+    if (dryRun) return;
+    Splice back;
+    back.At = static_cast<uint32_t>(r.At);
+    back.Cut = static_cast<int64_t>(r.InsertedLength);
+    back.Insert = ReadSide(side, r.RemovedOffset, r.RemovedLength);
+    back.Drop = static_cast<int64_t>(r.Appended.size());
+    back.Append.assign(r.Dropped.begin(), r.Dropped.end());
+    SpliceOutcome outcome = SpliceThroughNewFile(r.Path, f, back, journal);
+    if (outcome == SpliceOutcome::ChangedMeanwhile) {
+        result.Status = UndoFileStatus::Skipped;
+        result.Reason = kChangedSince;
+    } else if (outcome == SpliceOutcome::NoNewFile) {
+        result.Status = UndoFileStatus::Skipped;
+        result.Reason = SystemErrorTextFromErrno(EACCES);
+    }
+}
+
+} // namespace brindlex

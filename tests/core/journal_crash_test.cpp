@@ -1,0 +1,189 @@
+// Commands killed (SIGKILL) at random points, then rolled back from the journal: a rename of 500
+// files and the removal of an ID3v2 tag from a 100 MB file, 30 times each. The parent follows the
+// child's changes through inotify on the music and journal folders and kills it after a random
+// number of them, so the kills land before, between and after the changes; after the rollback
+// every file is byte for byte as before, none is missing and no new file is left.
+#include "core/batch/id3v2_transfer.h"
+#include "core/batch/rename_files.h"
+#include "core/journal/journal.h"
+#include "core/journal/journal_entry.h"
+#include "support/test_files.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <poll.h>
+#include <random>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace brindlex;
+
+namespace {
+
+constexpr int kTrials = 30;
+
+Bytes Noise(size_t n, uint32_t seed) {
+    Bytes b(n);
+    for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>((seed = seed * 1103515245 + 12345) >> 16);
+    return b;
+}
+
+std::map<std::string, Bytes> Take(const TempDir& dir) {
+    std::map<std::string, Bytes> s;
+    for (const std::string& name : dir.Names()) s[name] = ReadBytes(dir.file(name));
+    return s;
+}
+
+struct TrialCounts {
+    int killedBeforeAnyChange = 0;  // nothing to roll back
+    int killedWithNewFile = 0;      // a removal's new file was left behind: the rollback deleted it
+    int killedPartWay = 0;          // some files were changed: the rollback put them back
+    int finished = 0;               // done before the kill: its entry was undone
+};
+
+// Runs `command` in a child and kills it after `events` file-system events in the watched
+// folders (or lets it finish when it makes fewer). Returns whether it was killed; `seen` gets
+// the number of events that came.
+bool RunAndKill(const std::vector<std::string>& watched, int events, const std::function<void()>& command,
+                int* seenEvents = nullptr) {
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    EXPECT_GE(watch, 0);
+    for (const std::string& folder : watched)
+        ::inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MODIFY | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        command();
+        ::_exit(0);
+    }
+    // Readable once the child has ended: an exit is noticed as surely as an event.
+    const int exited = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    EXPECT_GE(exited, 0);
+    alignas(inotify_event) char buf[64 * 1024];
+    int seen = 0;
+    while (seen < events) {
+        pollfd p[2] = {{watch, POLLIN, 0}, {exited, POLLIN, 0}};
+        ::poll(p, 2, -1);
+        if (p[0].revents & POLLIN) {
+            const ssize_t n = ::read(watch, buf, sizeof buf);
+            for (ssize_t at = 0; at < n && seen < events; ++seen)
+                at += static_cast<ssize_t>(sizeof(inotify_event) + reinterpret_cast<inotify_event*>(buf + at)->len);
+        } else if (p[1].revents & POLLIN) {
+            break;
+        }
+    }
+    ::kill(child, SIGKILL);  // nothing happens to a child that has ended and not yet been waited for
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(exited);
+    ::close(watch);
+    if (seenEvents) *seenEvents = seen;
+    return WIFSIGNALED(status);
+}
+
+// Rolls back what the child left: the interrupted entry, or the finished one. `extraFiles`:
+// the music folder holds more files than it did before the command.
+void RollBack(Journal& journal, TrialCounts& counts, bool killed, bool extraFiles) {
+    const auto interrupted = journal.InterruptedEntries();
+    if (!interrupted.empty()) {
+        ASSERT_EQ(interrupted.size(), 1u);
+        const UndoResult r = journal.Undo(interrupted[0].Id);
+        EXPECT_FALSE(r.AnySkipped());
+        const bool changed = std::any_of(r.Files.begin(), r.Files.end(),
+                                         [](const UndoFileResult& f) { return f.Status == UndoFileStatus::Restored; });
+        ++(changed ? counts.killedPartWay : extraFiles ? counts.killedWithNewFile : counts.killedBeforeAnyChange);
+        return;
+    }
+    const auto last = journal.UndoTarget();
+    if (!last) {  // killed before its entry reached the disk
+        ++counts.killedBeforeAnyChange;
+        return;
+    }
+    EXPECT_TRUE(last->Complete);
+    EXPECT_FALSE(journal.Undo(last->Id).AnySkipped());
+    ++(killed ? counts.killedPartWay : counts.finished);
+}
+
+void Report(const char* what, const TrialCounts& c) {
+    std::printf("%s: %d trials: killed before any change %d, with a new file left (deleted) %d, part way (put back) %d,"
+                " finished before the kill (undone) %d\n",
+                what, kTrials, c.killedBeforeAnyChange, c.killedWithNewFile, c.killedPartWay, c.finished);
+}
+
+} // namespace
+
+TEST(JournalCrash, RenameOf500FilesKilledAtRandomRollsBack) {
+    TempDir state, music;
+    for (int i = 0; i < 500; ++i) WriteBytes(music.file("track" + std::to_string(i) + ".mp3"), Noise(64, i));
+    const auto before = Take(music);
+    std::vector<RenameRequest> requests;
+    // Every other file proposes the same name: clashes and numbered names on the way.
+    for (int i = 0; i < 500; ++i)
+        requests.push_back({"track" + std::to_string(i) + ".mp3", i % 2 ? "Same.mp3" : "New " + std::to_string(i) + ".mp3"});
+    std::mt19937 random(20261212);
+    TrialCounts counts;
+    const std::string journalFolder = state.path() + "/journal";
+    Journal journal(journalFolder);
+    ::mkdir(journalFolder.c_str(), 0700);  // so it can be watched
+    const auto command = [&] {
+        Journal own(journalFolder);
+        const auto entry = own.Begin("rename", {});
+        CarryOutRenames(music.path(), PlanRenames(music.path(), requests), entry.get());
+    };
+    // A whole run tells how many events there are to kill between.
+    int total = 0;
+    RunAndKill({music.path(), journalFolder}, INT_MAX, command, &total);
+    RollBack(journal, counts, false, false);
+    ASSERT_EQ(Take(music), before);
+    counts = {};
+    for (int trial = 0; trial < kTrials; ++trial) {
+        const int events = std::uniform_int_distribution<int>(0, total)(random);
+        const bool killed = RunAndKill({music.path(), journalFolder}, events, command);
+        RollBack(journal, counts, killed, music.Names().size() > before.size());
+        ASSERT_EQ(Take(music), before) << "trial " << trial << ", killed after " << events << " events";
+    }
+    Report("rename of 500 files", counts);
+}
+
+TEST(JournalCrash, StripOfA100MegabyteFileKilledAtRandomRollsBack) {
+    TempDir state, music;
+    const uint32_t tagBody = 1 << 20;
+    Bytes file = {'I', 'D', '3', 3, 0, 0, uint8_t(tagBody >> 21 & 0x7F), uint8_t(tagBody >> 14 & 0x7F),
+                  uint8_t(tagBody >> 7 & 0x7F), uint8_t(tagBody & 0x7F)};
+    const Bytes frame = {'T', 'I', 'T', '2', 0, 0, 0, 6, 0, 0, 0, 'T', 'i', 't', 'l', 'e'};
+    file.insert(file.end(), frame.begin(), frame.end());
+    file.resize(10 + tagBody, 0);
+    const Bytes audio = Noise(99 << 20, 77);
+    file.insert(file.end(), audio.begin(), audio.end());
+    const std::string path = music.file("big.mp3");
+    WriteBytes(path, file);
+    std::mt19937 random(12122026);
+    TrialCounts counts;
+    const std::string journalFolder = state.path() + "/journal";
+    Journal journal(journalFolder);
+    ::mkdir(journalFolder.c_str(), 0700);
+    const auto command = [&] {
+        Journal own(journalFolder);
+        StripId3v2(path, own.Begin("strip-v2", {path}).get());
+    };
+    int total = 0;
+    RunAndKill({music.path(), journalFolder}, INT_MAX, command, &total);
+    RollBack(journal, counts, false, false);
+    ASSERT_TRUE(ReadBytes(path) == file);
+    counts = {};
+    for (int trial = 0; trial < kTrials; ++trial) {
+        const int events = std::uniform_int_distribution<int>(0, total)(random);
+        const bool killed = RunAndKill({music.path(), journalFolder}, events, command);
+        RollBack(journal, counts, killed, music.Names().size() > 1);
+        ASSERT_EQ(music.Names(), std::vector<std::string>{"big.mp3"}) << "trial " << trial;
+        ASSERT_TRUE(ReadBytes(path) == file) << "trial " << trial << ", killed after " << events << " events";
+    }
+    Report("strip-v2 of a 100 MB file", counts);
+}

@@ -1,0 +1,88 @@
+// Each window command that changes files writes one journal entry named with its text, listing
+// the files it was to change, before it changes them; undoing the entry gives every file back
+// byte for byte.
+#include "core/journal/journal.h"
+#include "gui/support/mainwindow_support.h"
+#include "gui/support/tag_fixtures.h"
+#include "mainwindow/typing_limit_edit.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+#include <map>
+
+using namespace brindlex;
+
+namespace {
+
+std::map<std::string, Bytes> Take(const TempDir& dir) {
+    std::map<std::string, Bytes> s;
+    for (const std::string& name : dir.Names()) s[name] = ReadBytes(dir.file(name));
+    return s;
+}
+
+} // namespace
+
+class MainWindowJournalTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void eachCommandIsOneEntryAndUndoes_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("rename") << QStringLiteral("Rename files");
+        QTest::newRow("save tags") << QStringLiteral("Save Tags");
+        QTest::newRow("save tag") << QStringLiteral("Save tag");
+        QTest::newRow("remove one") << QStringLiteral("Remove ID3v2 tag");
+        QTest::newRow("remove all") << QStringLiteral("Remove ID3v2 tags");
+    }
+
+    void eachCommandIsOneEntryAndUndoes() {
+        QFETCH(QString, command);
+        TempDir music;
+        WriteMp3WithId3v2(music.file("a.mp3"), {{"TIT2", "First"}}, MakeTrailer("Title A", "Artist", "Album"));
+        WriteMp3WithId3v2(music.file("b.mp3"), {{"TIT2", "Second"}});
+        const auto before = Take(music);
+        WindowUnderTest w;
+        w.selectFolder(music.path());
+        Journal journal;  // the window's, from this test's XDG_STATE_HOME
+        const auto last = journal.Entries();
+        const uint64_t previous = last.empty() ? 0 : last.back().Id;
+
+        const std::map<QString, std::function<void()>> click{
+            {QStringLiteral("Rename files"), [&] { QTest::mouseClick(w->btRenameFiles, Qt::LeftButton); }},
+            {QStringLiteral("Save Tags"), [&] { QTest::mouseClick(w->btWriteTags, Qt::LeftButton); }},
+            {QStringLiteral("Save tag"),
+             [&] {
+                 w->edTitleS->setText(QStringLiteral("Changed"));
+                 QTest::mouseClick(w->btSaveTag, Qt::LeftButton);
+             }},
+            {QStringLiteral("Remove ID3v2 tag"), [&] { QTest::mouseClick(w->butDelTG2, Qt::LeftButton); }},
+            {QStringLiteral("Remove ID3v2 tags"), [&] { QTest::mouseClick(w->butRemAllTG2, Qt::LeftButton); }},
+        };
+        click.at(command)();
+        QVERIFY(w.boxes.messages.isEmpty());
+        QVERIFY(Take(music) != before);
+
+        const auto entries = journal.Entries();
+        QCOMPARE(entries.size(), last.size() + 1);  // one entry for the whole command
+        const JournalEntryInfo& entry = entries.back();
+        QVERIFY(entry.Id > previous);
+        QCOMPARE(QString::fromStdString(entry.Command), command);
+        QVERIFY(entry.Complete);
+        const bool oneFile = command == QStringLiteral("Save tag") || command == QStringLiteral("Remove ID3v2 tag");
+        const std::vector<std::string> files =
+            oneFile ? std::vector<std::string>{music.file("a.mp3")}
+                    : std::vector<std::string>{music.file("a.mp3"), music.file("b.mp3")};
+        QCOMPARE(entry.Files, files);
+
+        const UndoResult undo = journal.Undo(entry.Id);
+        QVERIFY(!undo.AnySkipped());
+        QCOMPARE(Take(music), before);
+    }
+};
+
+QTEST_MAIN(MainWindowJournalTest)
+#include "mainwindow_journal_test.moc"
