@@ -5,16 +5,23 @@
 #include "core/platform/io_error.h"
 #include "core/platform/messages.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/resource.h>
 
 namespace brindlex {
 
 namespace {
 
-// Files held locked at once: one journal flush covers them all.
-constexpr size_t kBatch = 256;
+// Files held locked at once: one journal flush covers them all. A quarter of the descriptors this
+// process may open, so the rest of the program keeps plenty.
+size_t BatchSize() {
+    rlimit limit{};
+    const rlim_t open = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : 1024;
+    return static_cast<size_t>(std::clamp<rlim_t>(open / 4, 16, 2048));
+}
 
 constexpr int kShortRead = -1;
 
@@ -58,12 +65,13 @@ std::vector<TrailerOutcome> ChangeTrailers(const std::vector<std::string>& paths
                                            JournalEntry* journal, bool stopAtFailure,
                                            const std::function<void(size_t)>& progress) {
     std::vector<TrailerOutcome> outcomes(paths.size());
+    const size_t batchSize = BatchSize();
     bool stopped = false;
     for (size_t next = 0; next < paths.size() && !stopped;) {
         // Only the batch's first file is waited for: a command holding locks never waits for
         // another, so two commands going through the same files in other orders cannot deadlock.
         std::vector<OpenFile> batch;
-        for (; next < paths.size() && batch.size() < kBatch; ++next) {
+        for (; next < paths.size() && batch.size() < batchSize; ++next) {
             OpenFile f;
             f.Index = next;
             const int err = Load(f, paths[next], batch.empty());
