@@ -42,6 +42,7 @@ void TForm1::ConnectUndo() {
     connect(actHistory, &QAction::triggered, this, [this] { actHistoryClick(); });
     // Another program (brindlex-cli) may have changed the journal since the last command.
     connect(menuEdit, &QMenu::aboutToShow, this, [this] { UpdateUndoActions(); });
+    connect(this, &TForm1::CommandFinished, this, &TForm1::UpdateUndoActions);
 }
 
 void TForm1::UpdateUndoActions() {
@@ -82,6 +83,7 @@ bool TForm1::UndoRedoKey(QWidget* control, int key, Qt::KeyboardModifiers modifi
 }
 
 void TForm1::UndoEntry(uint64_t id) {
+    if (RefuseBatchCommand()) return; // the files are being read or changed
     UndoResult result;
     const bool done = RunReportingErrors([&] { result = changeJournal().Undo(id); });
     // Also after an error: the undo may have restored some files before it.
@@ -111,24 +113,24 @@ void TForm1::ReadFilesAfterUndo(const UndoResult& result) {
         if (!IsMarked(row)) unmarked.insert(afterUndo(FilePath(row)));
     const std::string shown = CurrentFile.empty() ? std::string() : afterUndo(CurrentFile);
 
-    FileNames = ListFiles(CurrentFolder(), "mp3");
-    FillGrid(NamePattern, true);
-    int shownRow = 0;
-    for (int row = 1; row <= FileRowCount(); ++row) {
-        const std::string path = FilePath(row);
-        if (unmarked.count(path)) Grid->setCell(0, row, QString());
-        if (path == shown) shownRow = row;
-    }
-    ApplyRowFilter();
-    if (shownRow == 0) {
-        ShowDetailsAfterFolderChange();
-        return;
-    }
-    {
-        const QSignalBlocker quiet(Grid); // shown once, below, also when the row stays the same
-        Grid->setRow(shownRow);
-    }
-    GridSelectCell(1, shownRow);
+    StartScan([this, unmarked = std::move(unmarked), shown] {
+        int shownRow = 0;
+        for (int row = 1; row <= FileRowCount(); ++row) {
+            const std::string path = FilePath(row);
+            if (unmarked.count(path)) Grid->setCell(0, row, QString());
+            if (path == shown) shownRow = row;
+        }
+        ApplyRowFilter();
+        if (shownRow == 0) {
+            ShowDetailsAfterFolderChange();
+            return;
+        }
+        {
+            const QSignalBlocker quiet(Grid); // shown once, below, also when the row stays the same
+            Grid->setRow(shownRow);
+        }
+        GridSelectCell(1, shownRow);
+    });
 }
 
 void TForm1::OfferRollback() {

@@ -129,7 +129,7 @@ TEST(RemoveTag, ReportsItsProgressUpToTheWholeAudio) {
             EXPECT_EQ(total, static_cast<int64_t>(behind));
             done.push_back(now);
         };
-        EXPECT_EQ(l.tag.RemoveTag({}, progress), rrDone);
+        EXPECT_EQ(l.tag.RemoveTag({}, nullptr, progress), rrDone);
         MakeWritable(dir.path());
         ASSERT_GE(done.size(), 4u) << (inPlace ? "in place" : "new file");
         EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
