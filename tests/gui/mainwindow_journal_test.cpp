@@ -63,6 +63,8 @@ private slots:
             {QStringLiteral("Remove ID3v2 tags"), [&] { QTest::mouseClick(w->butRemAllTG2, Qt::LeftButton); }},
         };
         click.at(command)();
+        QVERIFY(w.waitForCommand());
+        QVERIFY(w.waitForScan());
         QVERIFY(w.boxes.messages.isEmpty());
         QVERIFY(Take(music) != before);
 

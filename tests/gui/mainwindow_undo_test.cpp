@@ -43,8 +43,15 @@ struct UndoWindow {
         if (!QTest::qWaitForWindowActive(&w.form())) qWarning("the window did not become active");
         w->Grid->setFocus();
     }
-    void ctrlZ(QWidget* to = nullptr) { QTest::keyClick(to ? to : w->Grid, Qt::Key_Z, Qt::ControlModifier); }
-    void ctrlShiftZ() { QTest::keyClick(w->Grid, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
+    // The keys wait for the command or scan under way (Undo waits its turn, with a beep), and
+    // then for the folder to be read again after the undo.
+    void ctrlZ(QWidget* to = nullptr) { keyZ(to ? to : w->Grid, Qt::ControlModifier); }
+    void ctrlShiftZ() { keyZ(w->Grid, Qt::ControlModifier | Qt::ShiftModifier); }
+    void keyZ(QWidget* to, Qt::KeyboardModifiers modifiers) {
+        if (!w.waitForCommand() || !w.waitForScan()) QFAIL("the window stayed busy");
+        QTest::keyClick(to, Qt::Key_Z, modifiers);
+        if (!w.waitForScan()) QFAIL("the folder was not read again");
+    }
     WindowUnderTest w{kEnglish};
 };
 
@@ -95,6 +102,7 @@ private slots:
         QCOMPARE(EditMenuTexts(w), (QStringList{"-", "-"}));
 
         QTest::mouseClick(w->btWriteTags, Qt::LeftButton);
+        QVERIFY(w.waitForCommand());
         QTRY_VERIFY_WITH_TIMEOUT(ReadBytes(music.file("b.mp3")) != b0, 60000);
         QTRY_VERIFY_WITH_TIMEOUT(ReadBytes(music.file("a.mp3")) != a0, 60000);
         const Bytes a1 = ReadBytes(music.file("a.mp3")), b1 = ReadBytes(music.file("b.mp3"));
@@ -199,6 +207,7 @@ private slots:
         w->cbTitle->setChecked(true);
         w->edTitle->setText(QStringLiteral("B saved"));
         QTest::mouseClick(w->btWriteTags, Qt::LeftButton); // "Save Tags" on b.mp3 only
+        QVERIFY(w.waitForCommand());
         QTRY_COMPARE_WITH_TIMEOUT(ReadId3v1Tag(music.file("b.mp3")).Title, std::string("B saved"), 60000);
         const Bytes b1 = ReadBytes(music.file("b.mp3"));
 
@@ -223,6 +232,7 @@ private slots:
         QVERIFY(dialog->undoButton()->isEnabled());
         QTest::keyClick(entries, Qt::Key_U, Qt::AltModifier);
         QTRY_COMPARE(entries->topLevelItemCount(), 3); // a mnemonic clicks its button a moment later
+        QVERIFY(w.waitForScan());
         QCOMPARE(ReadBytes(music.file("a.mp3")), a0);
         QCOMPARE(ReadBytes(music.file("b.mp3")), b1);
         QCOMPARE(w.access().CurrentFile(), music.file("b.mp3"));
@@ -249,6 +259,7 @@ private slots:
         WindowUnderTest& w = u.w;
         const Bytes b0 = ReadBytes(music.file("b.mp3"));
         QTest::mouseClick(w->btWriteTags, Qt::LeftButton);
+        QVERIFY(w.waitForCommand());
         QTRY_VERIFY_WITH_TIMEOUT(ReadBytes(music.file("a.mp3")) != a0 && ReadBytes(music.file("b.mp3")) != b0, 60000);
         QTRY_VERIFY_WITH_TIMEOUT(w->actUndo->isEnabled(), 60000);
 
@@ -309,6 +320,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&w.form()));
         w->Grid->setFocus();
         QTest::keyClick(w->Grid, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(w.waitForScan());
         QCOMPARE(ReadBytes(music.file("a.mp3")), a0);
         QCOMPARE(w->edTitleS->text(), QStringLiteral("A"));
     }
