@@ -41,7 +41,7 @@ class BackgroundWork;
 class TfrmReading;
 class MessageBoxes;
 class WindowCatalogues;
-namespace brindlex { class IniFile; class Journal; struct UndoResult; }
+namespace brindlex { class IniFile; class Journal; class JournalEntry; struct UndoResult; }
 
 // The window owns its controls (TForm1Controls), its state and its handlers; none of them is
 // public. Tests and benchmarks read the controls through controls() and reach the state and
@@ -234,17 +234,19 @@ private:
         int Index;
         std::string Name;
     };
-    // The work of a command on one file (path, name), on the command thread; an exception ends
-    // the command at that file.
+    // The work of a command on one file (path, name), on the command thread, recording into the
+    // command's journal entry (null when the journal records nothing); an exception ends the
+    // command at that file.
     using BatchStep = std::function<void(const std::string& path, const std::string& name,
-                                         const brindlex::CopyProgress& progress)>;
+                                         const brindlex::CopyProgress& progress, brindlex::JournalEntry* entry)>;
     // True (and a beep) while a scan or a batch command runs: a batch command does not start then.
     bool RefuseBatchCommand();
     std::vector<BatchFile> MarkedFiles() const;
-    // Shows the progress window, runs `step` over `files` in order on the command thread and,
-    // back on the GUI thread, closes the window, shows the error that ended the command (if any)
-    // and runs `finish`.
-    void RunBatchCommand(const QString& caption, std::vector<BatchFile> files, BatchStep step,
+    // Opens the journal entry `command` for the files (an error is shown and nothing starts),
+    // shows the progress window, runs `step` over `files` in order on the command thread and,
+    // back on the GUI thread, closes the entry and the window, shows the error that ended the
+    // command (if any) and runs `finish`.
+    void RunBatchCommand(const QString& caption, const char* command, std::vector<BatchFile> files, BatchStep step,
                          std::function<void()> finish);
 
     // ---- Errors (mForm_errors.cpp) -----------------------------------------------------------

@@ -5,6 +5,8 @@
 #include "mainwindow/mForm.h"
 
 #include "controls/fProgress.h"
+#include "core/journal/journal.h"
+#include "core/journal/journal_entry.h"
 #include "core/platform/file_io.h"
 #include "core/tags/id3v1.h"
 #include "mainwindow/background_work.h"
@@ -56,9 +58,14 @@ std::vector<TForm1::BatchFile> TForm1::MarkedFiles() const {
     return files;
 }
 
-void TForm1::RunBatchCommand(const QString& caption, std::vector<BatchFile> files, BatchStep step,
-                             std::function<void()> finish) {
+void TForm1::RunBatchCommand(const QString& caption, const char* command, std::vector<BatchFile> files,
+                             BatchStep step, std::function<void()> finish) {
     const std::string folder = CurrentFolder();
+    std::vector<std::string> paths;
+    for (const BatchFile& file : files) paths.push_back(JoinPath(folder, file.Name));
+    // Written by the command thread, closed on this one once the command ended.
+    auto entry = std::make_shared<std::unique_ptr<JournalEntry>>();
+    if (!RunReportingErrors([&] { *entry = changeJournal().Begin(command, paths); })) return;
     auto* progress = new TfrmProgress(this);
     progress->Prog->setRange(0, static_cast<int>(Files.size()) - 1);
     progress->Prog->setValue(0);
@@ -71,8 +78,8 @@ void TForm1::RunBatchCommand(const QString& caption, std::vector<BatchFile> file
 
     auto outcome = std::make_shared<BatchOutcome>();
     commands_->Start(
-        [this, folder, files = std::move(files), step = std::move(step), outcome,
-         progress](const BackgroundWork::Job& job) {
+        [this, folder, files = std::move(files), step = std::move(step), outcome, progress,
+         entry](const BackgroundWork::Job& job) {
             for (const BatchFile& file : files) {
                 if (job.Cancelled()) return;
                 const QString name = FileNameText(file.Name);
@@ -95,7 +102,7 @@ void TForm1::RunBatchCommand(const QString& caption, std::vector<BatchFile> file
                 };
                 const std::string path = JoinPath(folder, file.Name);
                 try {
-                    step(path, file.Name, percent);
+                    step(path, file.Name, percent, entry->get());
                 } catch (const std::exception& error) {
                     outcome->FailedFile = path;
                     outcome->Error = error.what();
@@ -105,7 +112,8 @@ void TForm1::RunBatchCommand(const QString& caption, std::vector<BatchFile> file
                 job.Post([this, folder, file, tag = ReadId3v1Tag(path)] { KeepTag(folder, file.Index, file.Name, tag); });
             }
         },
-        [this, progress, outcome, finish = std::move(finish)] {
+        [this, progress, outcome, entry, finish = std::move(finish)] {
+            entry->reset();
             delete progress;
             if (!outcome->Error.empty()) ShowCommandError(CoreText(outcome->Error), outcome->FailedFile);
             if (finish) finish();

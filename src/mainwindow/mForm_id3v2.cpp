@@ -94,23 +94,17 @@ void TForm1::butRemAllTG2Click() {
     if (!messageBoxes().askYesNo(this, tr(kRemoveAllCaption), tr(kRemoveAllQuestion))) return;
     // Texts cut on the way are told once, after the command (also when an error ended it early:
     // the files before that one have their new tags).
-    std::vector<std::string> paths;
-    for (const BatchFile& file : MarkedFiles()) paths.push_back(JoinPath(CurrentFolder(), file.Name));
-    // Opened here, written by the command thread, closed once the command ended.
-    auto entry = std::make_shared<std::unique_ptr<JournalEntry>>();
-    if (!RunReportingErrors([&] { *entry = changeJournal().Begin("Remove ID3v2 tags", paths); })) return;
     using Losses = std::vector<std::pair<std::string, std::vector<TextLoss>>>;
     auto losses = std::make_shared<Losses>(); // filled on the command thread, read once it ended
     RunBatchCommand(
-        tr(kRemoveAllCaption), MarkedFiles(),
-        [losses, entry](const std::string& path, const std::string& name, const CopyProgress& progress) {
-            const Id3v2StripResult result = StripId3v2(path, entry->get(), progress);
+        tr(kRemoveAllCaption), "Remove ID3v2 tags", MarkedFiles(),
+        [losses](const std::string& path, const std::string& name, const CopyProgress& progress, JournalEntry* entry) {
+            const Id3v2StripResult result = StripId3v2(path, entry, progress);
             if (!result.Losses.empty()) losses->emplace_back(name, result.Losses);
             if (result.LoadResult == loRead && RemovalFailed(result.Removal))
                 throw RemovalError(result.Removal, result.Errno, StripResultText(result));
         },
-        [this, losses, entry] {
-            entry->reset();
+        [this, losses] {
             if (!losses->empty()) messageBoxes().showMessage(this, LossesText(*losses));
             // The command may have cut the shown file's tag out: the editor's two buttons follow its file.
             if (Id3v2Tag && !CurrentFile.empty() && Id3v2Tag->LoadFromFile(CurrentFile, 0) != loRead) Id3v2Tag.reset();

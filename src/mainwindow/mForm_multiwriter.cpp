@@ -3,8 +3,6 @@
 #include "mainwindow/mForm.h"
 
 #include "core/batch/multi_writer.h"
-#include "core/journal/journal.h"
-#include "core/journal/journal_entry.h"
 #include "core/platform/codepage.h"
 #include "core/tags/genres.h"
 #include "mainwindow/typing_limit_edit.h"
@@ -37,15 +35,10 @@ void TForm1::btWriteTagsClick() {
     fields.TrackText = checked(cbTrack, edTrack);
     if (cbGenre->isChecked()) fields.Genre = ListIndexToGenre(edGenre->currentIndex());
 
-    std::vector<std::string> paths;
-    for (const BatchFile& file : MarkedFiles()) paths.push_back(JoinPath(CurrentFolder(), file.Name));
-    // Opened here, written by the command thread, closed once the command ended.
-    auto entry = std::make_shared<std::unique_ptr<JournalEntry>>();
-    if (!RunReportingErrors([&] { *entry = changeJournal().Begin("Save Tags", paths); })) return;
     RunBatchCommand(
-        tr("Saving tags."), MarkedFiles(),
-        [fields, entry](const std::string& path, const std::string&, const CopyProgress&) {
-            WriteMultiTags({path}, fields, entry->get());
+        tr("Saving tags."), "Save Tags", MarkedFiles(),
+        [fields](const std::string& path, const std::string&, const CopyProgress&, JournalEntry* entry) {
+            WriteMultiTags({path}, fields, entry);
         },
-        [entry] { entry->reset(); });
+        nullptr);
 }
