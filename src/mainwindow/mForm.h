@@ -239,6 +239,12 @@ private:
     // command at that file.
     using BatchStep = std::function<void(const std::string& path, const std::string& name,
                                          const brindlex::CopyProgress& progress, brindlex::JournalEntry* entry)>;
+    // The work of a command over all its files at once (their paths in order), for a core function
+    // that journals them a batch at a time: it tells `reached` the index of each file as it comes
+    // to it; an exception ends the command, with the file it ended on in `failedPath` (the files
+    // before that one are done, the ones after it untouched).
+    using BatchRun = std::function<void(const std::vector<std::string>& paths, const std::function<void(size_t)>& reached,
+                                        brindlex::JournalEntry* entry, std::string& failedPath)>;
     // True (and a beep) while a scan or a batch command runs: a batch command does not start then.
     bool RefuseBatchCommand();
     std::vector<BatchFile> MarkedFiles() const;
@@ -248,6 +254,12 @@ private:
     // command (if any) and runs `finish`.
     void RunBatchCommand(const QString& caption, const char* command, std::vector<BatchFile> files, BatchStep step,
                          std::function<void()> finish);
+    // The same with `run` given the whole list.
+    void RunBatchCommand(const QString& caption, const char* command, std::vector<BatchFile> files, BatchRun run,
+                         std::function<void()> finish);
+    // Both of them: one of `step` and `run` is given.
+    void StartBatchCommand(const QString& caption, const char* command, std::vector<BatchFile> files, BatchStep step,
+                           BatchRun run, std::function<void()> finish);
 
     // ---- Errors (mForm_errors.cpp) -----------------------------------------------------------
     // Runs a command; an error it raises ends it and its text goes to a message box. False then.

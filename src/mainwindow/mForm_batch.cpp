@@ -60,6 +60,16 @@ std::vector<TForm1::BatchFile> TForm1::MarkedFiles() const {
 
 void TForm1::RunBatchCommand(const QString& caption, const char* command, std::vector<BatchFile> files,
                              BatchStep step, std::function<void()> finish) {
+    StartBatchCommand(caption, command, std::move(files), std::move(step), nullptr, std::move(finish));
+}
+
+void TForm1::RunBatchCommand(const QString& caption, const char* command, std::vector<BatchFile> files,
+                             BatchRun run, std::function<void()> finish) {
+    StartBatchCommand(caption, command, std::move(files), nullptr, std::move(run), std::move(finish));
+}
+
+void TForm1::StartBatchCommand(const QString& caption, const char* command, std::vector<BatchFile> files,
+                               BatchStep step, BatchRun run, std::function<void()> finish) {
     const std::string folder = CurrentFolder();
     std::vector<std::string> paths;
     for (const BatchFile& file : files) paths.push_back(JoinPath(folder, file.Name));
@@ -78,17 +88,39 @@ void TForm1::RunBatchCommand(const QString& caption, const char* command, std::v
 
     auto outcome = std::make_shared<BatchOutcome>();
     commands_->Start(
-        [this, folder, files = std::move(files), step = std::move(step), outcome, progress,
-         entry](const BackgroundWork::Job& job) {
-            for (const BatchFile& file : files) {
-                if (job.Cancelled()) return;
-                const QString name = FileNameText(file.Name);
-                // Each state is painted at once, so none is lost when files go by quickly.
-                job.Post([progress, file, name] {
-                    progress->Prog->setValue(file.Index);
+        [this, folder, files = std::move(files), paths = std::move(paths), step = std::move(step),
+         run = std::move(run), outcome, progress, entry](const BackgroundWork::Job& job) {
+            // Each state is painted at once, so none is lost when files go by quickly.
+            const auto show = [&](size_t i) {
+                job.Post([progress, index = files[i].Index, name = FileNameText(files[i].Name)] {
+                    progress->Prog->setValue(index);
                     progress->Txt->setText(name);
                     progress->repaint();
                 });
+            };
+            // The names the window proposes are made from the trailer the file has now.
+            const auto keep = [&](size_t i) {
+                job.Post([this, folder, file = files[i], tag = ReadId3v1Tag(paths[i])] {
+                    KeepTag(folder, file.Index, file.Name, tag);
+                });
+            };
+            if (run) {
+                if (job.Cancelled()) return;
+                std::string failed;
+                try {
+                    run(paths, show, entry->get(), failed);
+                } catch (const std::exception& error) {
+                    outcome->FailedFile = failed;
+                    outcome->Error = error.what();
+                }
+                // Every row is read again: a file the command did not get to reads back as it was.
+                for (size_t i = 0; i < paths.size(); ++i) keep(i);
+                return;
+            }
+            for (size_t i = 0; i < files.size(); ++i) {
+                if (job.Cancelled()) return;
+                show(i);
+                const QString name = FileNameText(files[i].Name);
                 int shownPercent = -1;
                 const CopyProgress percent = [&](int64_t done, int64_t total) {
                     if (total <= kBigFile) return;
@@ -100,16 +132,14 @@ void TForm1::RunBatchCommand(const QString& caption, const char* command, std::v
                         progress->repaint();
                     });
                 };
-                const std::string path = JoinPath(folder, file.Name);
                 try {
-                    step(path, file.Name, percent, entry->get());
+                    step(paths[i], files[i].Name, percent, entry->get());
                 } catch (const std::exception& error) {
-                    outcome->FailedFile = path;
+                    outcome->FailedFile = paths[i];
                     outcome->Error = error.what();
                     return;
                 }
-                // The names the window proposes are made from the trailer the file has now.
-                job.Post([this, folder, file, tag = ReadId3v1Tag(path)] { KeepTag(folder, file.Index, file.Name, tag); });
+                keep(i);
             }
         },
         [this, progress, outcome, entry, finish = std::move(finish)] {

@@ -37,8 +37,10 @@ void TForm1::btWriteTagsClick() {
 
     RunBatchCommand(
         tr("Saving tags."), "Save Tags", MarkedFiles(),
-        [fields](const std::string& path, const std::string&, const CopyProgress&, JournalEntry* entry) {
-            WriteMultiTags({path}, fields, entry);
+        // All files in one call: their old trailers are journaled a batch at a time, one flush each.
+        [fields](const std::vector<std::string>& paths, const std::function<void(size_t)>& reached,
+                 JournalEntry* entry, std::string& failedPath) {
+            WriteMultiTags(paths, fields, entry, &failedPath, reached);
         },
         nullptr);
 }

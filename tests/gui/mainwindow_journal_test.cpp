@@ -2,6 +2,8 @@
 // the files it was to change, before it changes them; undoing the entry gives every file back
 // byte for byte.
 #include "core/journal/journal.h"
+#include "core/journal/journal_entry.h"
+#include "core/journal/journal_records.h"
 #include "gui/support/mainwindow_support.h"
 #include "gui/support/tag_fixtures.h"
 #include "mainwindow/typing_limit_edit.h"
@@ -11,8 +13,10 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <cstdio>
 #include <functional>
 #include <map>
+#include <sys/resource.h>
 
 using namespace brindlex;
 
@@ -22,6 +26,22 @@ std::map<std::string, Bytes> Take(const TempDir& dir) {
     std::map<std::string, Bytes> s;
     for (const std::string& name : dir.Names()) s[name] = ReadBytes(dir.file(name));
     return s;
+}
+
+// How many times the trailer records of an entry were written: each flush of Save Tags writes one
+// run of them (after the done records of the batch before).
+int TrailerRuns(const std::string& entryPath) {
+    const Bytes bytes = ReadBytes(entryPath);
+    int runs = 0;
+    char previous = 0;
+    for (size_t at = 0; at + 9 <= bytes.size();) {
+        const uint32_t length = bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | uint32_t{bytes[at + 3]} << 24;
+        const char kind = static_cast<char>(bytes[at + 8]);
+        if (kind == journal::kTrailer && previous != journal::kTrailer) ++runs;
+        previous = kind;
+        at += 8 + length;
+    }
+    return runs;
 }
 
 } // namespace
@@ -82,6 +102,45 @@ private slots:
 
         const UndoResult undo = journal.Undo(entry.Id);
         QVERIFY(!undo.AnySkipped());
+        QCOMPARE(Take(music), before);
+    }
+
+    // Save Tags records its files' old trailers a batch at a time, as many as it holds open at
+    // once, with one flush each: with 256 descriptors a batch is 64 files, so 100 files are two
+    // flushes, not one per file. The undo gives every file back over both batches.
+    void saveTagsFlushesOncePerBatch() {
+        rlimit limit{};
+        QVERIFY(::getrlimit(RLIMIT_NOFILE, &limit) == 0);
+        const rlimit saved = limit;
+        limit.rlim_cur = std::min<rlim_t>(256, limit.rlim_max);
+        if (limit.rlim_cur != 256) QSKIP("cannot lower the descriptor limit to 256");
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &limit) == 0);
+        struct Restore {
+            rlimit limit;
+            ~Restore() { ::setrlimit(RLIMIT_NOFILE, &limit); }
+        } restore{saved};
+
+        TempDir music;
+        for (int i = 0; i < 100; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "f%03d.mp3", i);
+            WriteMp3(music.file(name), i % 3 ? MakeTrailer("Title", "Artist", "Album") : Bytes());
+        }
+        const auto before = Take(music);
+        WindowUnderTest w;
+        w.selectFolder(music.path());
+        QTest::mouseClick(w->btWriteTags, Qt::LeftButton);
+        QVERIFY(w.waitForCommand());
+        QVERIFY(w.waitForScan());
+        QVERIFY(w.boxes.messages.isEmpty());
+        QVERIFY(Take(music) != before);
+
+        Journal journal;
+        const JournalEntryInfo entry = journal.Entries().back();
+        QCOMPARE(QString::fromStdString(entry.Command), QStringLiteral("Save Tags"));
+        QCOMPARE(entry.Files.size(), size_t(100));
+        QCOMPARE(TrailerRuns(EntryPath(journal.Folder(), entry.Id)), 2);
+        QVERIFY(!journal.Undo(entry.Id).AnySkipped());
         QCOMPARE(Take(music), before);
     }
 };
