@@ -7,6 +7,7 @@
 #include "core/batch/rename_files.h"
 #include "core/journal/journal.h"
 #include "core/journal/journal_entry.h"
+#include "core/journal/journal_records.h"
 #include "core/platform/ini_file.h"
 #include "core/platform/io_error.h"
 #include "support/small_disk.h"
@@ -50,6 +51,10 @@ Bytes Id3v2Tag(const std::string& title, size_t padding) {
     return Bytes{'I', 'D', '3', 3, 0, 0, uint8_t(n >> 21 & 0x7F), uint8_t(n >> 14 & 0x7F), uint8_t(n >> 7 & 0x7F),
                  uint8_t(n & 0x7F)} +
            frame + Bytes(padding, 0);
+}
+
+std::string Text(const Bytes& b) {
+    return std::string(b.begin(), b.end());
 }
 
 std::vector<UndoFileStatus> Statuses(const UndoResult& r) {
@@ -116,6 +121,33 @@ TEST(JournalRename, UndoRestoresNamesWithClashesAndCaseChangesAndRedoRenamesAgai
     EXPECT_FALSE(f.journal.RedoTarget());
     ASSERT_TRUE(f.journal.UndoTarget());  // the redo can be undone in turn
     EXPECT_EQ(f.journal.UndoTarget()->Depth, 2);
+}
+
+// Renames that went as planned are recorded as runs; one that met a late clash breaks the run
+// with its own name, and one that failed is not done. The entry reads back each as it went, and
+// the undo finds each file by it (the vanished one is skipped).
+TEST(JournalRename, TheEntryTellsWhichRenamesWentAsPlanned) {
+    Fixture f;
+    for (const char* n : {"a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3"}) WriteBytes(f.music.file(n), Noise(100, n[0]));
+    const auto plan = PlanRenames(f.music.path(), {{"a.mp3", "A.mp3"}, {"b.mp3", "B.mp3"}, {"c.mp3", "C.mp3"},
+                                                   {"d.mp3", "D.mp3"}, {"e.mp3", "E.mp3"}});
+    WriteBytes(f.music.file("C.mp3"), Noise(10, 1));  // taken after the plan: c gets C_001.mp3
+    ASSERT_EQ(::unlink(f.music.file("d.mp3").c_str()), 0);  // gone: its rename fails
+    uint64_t id = 0;
+    {
+        const auto entry = f.journal.Begin("rename", {});
+        id = entry->Id();
+        CarryOutRenames(f.music.path(), plan, entry.get());
+    }
+    const journal::ParsedEntry parsed = journal::ParseEntry(Text(ReadBytes(EntryPath(f.journal.Folder(), id))));
+    ASSERT_TRUE(parsed.Closed);
+    std::vector<std::pair<bool, std::string>> done;
+    for (const journal::Record& r : parsed.Changes) done.emplace_back(r.Done, r.DoneName);
+    EXPECT_EQ(done, (std::vector<std::pair<bool, std::string>>{
+                        {true, ""}, {true, ""}, {true, "C_001.mp3"}, {false, ""}, {true, ""}}));
+    using S = UndoFileStatus;
+    EXPECT_EQ(Statuses(f.journal.Undo(id)), (std::vector<S>{S::Restored, S::Skipped, S::Restored, S::Restored, S::Restored}));
+    EXPECT_EQ(f.music.Names(), (std::vector<std::string>{"C.mp3", "a.mp3", "b.mp3", "c.mp3", "e.mp3"}));
 }
 
 TEST(JournalRename, AFileRenamedOrReplacedSinceIsSkippedAndTheRestRestored) {

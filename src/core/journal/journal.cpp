@@ -99,7 +99,6 @@ std::unique_ptr<JournalEntry> Journal::Begin(const std::string& command, const s
 std::unique_ptr<JournalEntry> Journal::BeginEntry(journal::Header header) {
     if (folder_.empty()) return nullptr;
     if (const int err = MakeFolder(folder_)) RaiseIoError(err);
-    DropOldEntries();
     const std::vector<uint64_t> ids = EntryIds(folder_);
     uint64_t id = ids.empty() ? 1 : ids.back() + 1;
     FileHandle file;
@@ -114,30 +113,30 @@ std::unique_ptr<JournalEntry> Journal::BeginEntry(journal::Header header) {
     header.Id = id;
     header.Time = static_cast<int64_t>(std::time(nullptr));
     header.Pid = static_cast<uint64_t>(::getpid());
-    std::unique_ptr<JournalEntry> entry(new JournalEntry(folder_, id, std::move(file)));
+    std::unique_ptr<JournalEntry> entry(new JournalEntry(folder_, id, std::move(file), limits_));
     entry->keepEmpty_ = header.UndoOf != 0;
-    entry->QueueHeader(EncodeHeader(header));
+    entry->Queue(EncodeHeader(header));
     return entry;
 }
 
-void Journal::DropOldEntries() {
+void DropOldEntries(const std::string& folder, const JournalLimits& limits, uint64_t newest) {
     struct Kept {
         uint64_t id;
         uint64_t bytes;
     };
     std::vector<Kept> kept;
-    for (const uint64_t id : EntryIds(folder_)) {
+    for (const uint64_t id : EntryIds(folder)) {
         struct stat st {};
-        kept.push_back({id, ::stat(SidePath(folder_, id).c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0});
+        kept.push_back({id, ::stat(SidePath(folder, id).c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0});
     }
     uint64_t bytes = 0;
     for (const Kept& k : kept) bytes += k.bytes;
-    // Room for the entry about to begin.
-    for (size_t i = 0; i < kept.size() && (kept.size() - i >= limits_.Entries || bytes > limits_.TagBytes); ++i) {
+    for (size_t i = 0; i < kept.size() && (kept.size() - i > limits.Entries || bytes > limits.TagBytes); ++i) {
+        if (kept[i].id == newest) continue;
         FileHandle file;
-        if (file.Open(EntryPath(folder_, kept[i].id), O_RDONLY) == 0 && IsRunning(file)) continue;
-        ::unlink(SidePath(folder_, kept[i].id).c_str());
-        ::unlink(EntryPath(folder_, kept[i].id).c_str());
+        if (file.Open(EntryPath(folder, kept[i].id), O_RDONLY) == 0 && IsRunning(file)) continue;
+        ::unlink(SidePath(folder, kept[i].id).c_str());
+        ::unlink(EntryPath(folder, kept[i].id).c_str());
         bytes -= kept[i].bytes;
     }
 }

@@ -29,7 +29,7 @@ struct Record;
 } // namespace journal
 
 // What the journal keeps: the newest Entries entries, and no more than TagBytes bytes of removed
-// ID3v2 tags; older entries are dropped whole when a new one begins.
+// ID3v2 tags; older entries are dropped whole when a command's entry closes.
 struct JournalLimits {
     size_t Entries = 100;
     uint64_t TagBytes = uint64_t{2} << 30;
@@ -89,8 +89,8 @@ public:
     const std::string& Folder() const { return folder_; }
     const JournalLimits& Limits() const { return limits_; }
 
-    // Opens the entry of a command about to change `files`, after dropping the entries beyond the
-    // limits. Raises EInOutError when it cannot be written: the command must then not start.
+    // Opens the entry of a command about to change `files` (the entries beyond the limits are
+    // dropped when it closes). Raises EInOutError when it cannot be written: the command must then not start.
     // nullptr when the journal records nothing. The entry closes when the pointer is released.
     std::unique_ptr<JournalEntry> Begin(const std::string& command, const std::vector<std::string>& files);
 
@@ -114,7 +114,6 @@ public:
 
 private:
     std::unique_ptr<JournalEntry> BeginEntry(journal::Header header);
-    void DropOldEntries();
     // An entry read back; summaryOnly: its header and whether it was closed, without its changes.
     std::optional<journal::ParsedEntry> Read(uint64_t id, bool* running, bool summaryOnly = false) const;
     void UndoSplice(const journal::Record& change, const std::string& sidePath, bool closed, UndoFileResult& result,

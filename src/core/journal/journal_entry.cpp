@@ -30,10 +30,14 @@ int AppendWhole(const FileHandle& file, int64_t& size, const char* bytes, size_t
     return 0;
 }
 
+// Records are written out in pieces of this size as they pile up, so a plan of thousands of files
+// goes through one small buffer rather than a large one grown (and faulted in) anew each command.
+constexpr size_t kWriteAhead = size_t{64} << 10;
+
 } // namespace
 
-JournalEntry::JournalEntry(std::string folder, uint64_t id, FileHandle file)
-    : folder_(std::move(folder)), id_(id), file_(std::move(file)) {}
+JournalEntry::JournalEntry(std::string folder, uint64_t id, FileHandle file, JournalLimits limits)
+    : folder_(std::move(folder)), id_(id), file_(std::move(file)), limits_(limits) {}
 
 JournalEntry::~JournalEntry() {
     if (closed_) return;
@@ -44,19 +48,33 @@ JournalEntry::~JournalEntry() {
     }
 }
 
-void JournalEntry::QueueHeader(const std::string& payload) {
+void JournalEntry::Queue(const std::string& payload) {
+    EndDoneRun();
     Frame(payload, pending_);
+    if (pending_.size() >= kWriteAhead) WritePending();
 }
 
 size_t JournalEntry::Append(const std::string& payload) {
-    Frame(payload, pending_);
+    Queue(payload);
     return records_++;
 }
 
-void JournalEntry::Flush() {
+void JournalEntry::EndDoneRun() {
+    if (doneRunEnd_ == doneRunStart_) return;
+    const size_t count = doneRunEnd_ - doneRunStart_;
+    doneRunEnd_ = doneRunStart_;
+    Queue(RecordWriter(kDoneRun).Number(doneRunStart_).Number(count).Payload());
+}
+
+void JournalEntry::WritePending() {
     if (pending_.empty()) return;
     if (const int err = AppendWhole(file_, fileSize_, pending_.data(), pending_.size())) RaiseIoError(err);
     pending_.clear();
+}
+
+void JournalEntry::Flush() {
+    EndDoneRun();
+    WritePending();
     if (::fdatasync(file_.Fd()) != 0) RaiseIoError(errno);
     if (!folderSynced_) {
         // The entry's name must survive a crash as well as its bytes.
@@ -74,7 +92,18 @@ size_t JournalEntry::RecordRenames(const std::vector<Rename>& plan) {
 }
 
 void JournalEntry::RenameDone(size_t record, const std::string& newName) {
-    Frame(RecordWriter(kDone).Number(record).Text(newName).Stamp({}).Payload(), pending_);
+    // Renames that went as planned one after the other are said in one record.
+    if (newName.empty() && doneRunEnd_ != doneRunStart_ && record == doneRunEnd_) {
+        ++doneRunEnd_;
+        return;
+    }
+    if (newName.empty()) {
+        EndDoneRun();
+        doneRunStart_ = record;
+        doneRunEnd_ = record + 1;
+        return;
+    }
+    Queue(RecordWriter(kDone).Number(record).Text(newName).Stamp({}).Payload());
 }
 
 size_t JournalEntry::RecordTrailers(const std::vector<TrailerChange>& changes) {
@@ -86,7 +115,7 @@ size_t JournalEntry::RecordTrailers(const std::vector<TrailerChange>& changes) {
 }
 
 void JournalEntry::TrailerDone(size_t record, const FileStamp& after) {
-    Frame(RecordWriter(kDone).Number(record).Text("").Stamp(after).Payload(), pending_);
+    Queue(RecordWriter(kDone).Number(record).Text("").Stamp(after).Payload());
 }
 
 uint64_t JournalEntry::SideBytes(const std::vector<uint8_t>& bytes) {
@@ -122,12 +151,12 @@ void JournalEntry::BeforeSplice(const SpliceRecord& s) {
 }
 
 void JournalEntry::BeforeTempFile(const std::string& tempPath) {
-    Frame(RecordWriter(kTemp).Number(splice_).Text(tempPath).Payload(), pending_);
+    Queue(RecordWriter(kTemp).Number(splice_).Text(tempPath).Payload());
     Flush();
 }
 
 void JournalEntry::SpliceDone(const struct stat& after) {
-    Frame(RecordWriter(kDone).Number(splice_).Text("").Stamp(StampOf(after)).Payload(), pending_);
+    Queue(RecordWriter(kDone).Number(splice_).Text("").Stamp(StampOf(after)).Payload());
 }
 
 void JournalEntry::Close() {
@@ -142,13 +171,18 @@ void JournalEntry::Close() {
         ::unlink(EntryPath(folder_, id_).c_str());
         return;
     }
-    Frame(RecordWriter(kClosed).Payload(), pending_);
+    // Written, not flushed: what the command left and that it ended only tell an undo what to
+    // expect, and an entry whose end a crash lost reads as interrupted, whose rollback looks at
+    // every file as it is. The command waits for no disk here.
     try {
-        Flush();
+        Queue(RecordWriter(kClosed).Payload());
+        WritePending();
     } catch (const ECoreError&) {
         closed_ = false;
         throw;
     }
+    // The bounds are kept once the command is done, so it does not wait for old entries to go.
+    DropOldEntries(folder_, limits_, id_);
 }
 
 std::string EntryPath(const std::string& folder, uint64_t id) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/id3v2/removal_recorder.h"
+#include "core/journal/journal.h"
 #include "core/platform/file_io.h"
 #include "core/platform/file_stamp.h"
 #include "core/tags/id3v1.h"
@@ -61,12 +62,14 @@ public:
 
 private:
     friend class Journal;
-    JournalEntry(std::string folder, uint64_t id, FileHandle file);
+    JournalEntry(std::string folder, uint64_t id, FileHandle file, JournalLimits limits);
 
-    void QueueHeader(const std::string& payload);
+    void Queue(const std::string& payload);     // frames a record to be written
     size_t Append(const std::string& payload);  // a change record; returns its number
+    void EndDoneRun();                          // queues the run of renames done as planned
     uint64_t SideBytes(const std::vector<uint8_t>& bytes);  // appends to the side file; returns where
-    void Flush();
+    void WritePending();                        // writes the queued records, without a flush
+    void Flush();                               // writes them and flushes them to disk
 
     std::string folder_;
     uint64_t id_ = 0;
@@ -74,8 +77,10 @@ private:
     int64_t fileSize_ = 0;
     FileHandle side_;        // the removed tags' bytes, made when the first one comes
     int64_t sideSize_ = 0;
+    JournalLimits limits_;
     std::string pending_;    // framed records not yet written
     size_t records_ = 0;
+    size_t doneRunStart_ = 0, doneRunEnd_ = 0;  // records renamed as planned, not yet queued
     size_t splice_ = 0;      // the record of the splice under way
     bool folderSynced_ = false;
     bool closed_ = false;
@@ -85,5 +90,9 @@ private:
 // The files of entry `id` in the journal folder: its records, and the bytes of the tags it removed.
 std::string EntryPath(const std::string& folder, uint64_t id);
 std::string SidePath(const std::string& folder, uint64_t id);
+
+// Drops the oldest entries whole (never `newest`, nor one still running) until the folder keeps
+// no more than the limits allow.
+void DropOldEntries(const std::string& folder, const JournalLimits& limits, uint64_t newest);
 
 } // namespace brindlex

@@ -183,6 +183,13 @@ ParsedEntry ParseEntry(const std::string& bytes) {
             }
             continue;
         }
+        case kDoneRun: {
+            const uint64_t first = r.Number();
+            const uint64_t count = r.Number();
+            if (!r.ok()) continue;
+            for (uint64_t i = first; i < first + count && i < entry.Changes.size(); ++i) entry.Changes[i].Done = true;
+            continue;
+        }
         case kClosed:
             entry.Closed = true;
             continue;

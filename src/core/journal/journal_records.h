@@ -20,6 +20,7 @@ enum RecordKind : char {
     kSplice = 'S',   // an ID3v2 tag cut out of a file or put back
     kTemp = 'P',     // the name of a new file a splice is about to create
     kDone = 'D',     // what a change left
+    kDoneRun = 'N',  // a run of renames, each done as planned: the first record's number and how many
     kClosed = 'C',   // the command ended
 };
 
@@ -58,7 +59,10 @@ struct Record {
 // Serialising one record's payload (the kind byte first).
 class RecordWriter {
 public:
-    explicit RecordWriter(RecordKind kind) { out_.push_back(kind); }
+    explicit RecordWriter(RecordKind kind) {
+        out_.reserve(128);  // most records fit: one allocation each
+        out_.push_back(kind);
+    }
     RecordWriter& Number(uint64_t v);
     RecordWriter& Text(const std::string& s);
     RecordWriter& Bytes(const uint8_t* p, size_t n);
