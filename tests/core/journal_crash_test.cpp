@@ -1,5 +1,6 @@
 // Commands killed (SIGKILL) at random points, then rolled back from the journal: a rename of 500
-// files and the removal of an ID3v2 tag from a 100 MB file, 30 times each. The parent follows the
+// files and the removal of an ID3v2 tag from a 100 MB file, through a new file and in place (a
+// folder that takes no new file), 30 times each. The parent follows the
 // child's changes through inotify on the music and journal folders and kills it after a random
 // number of them, so the kills land before, between and after the changes; after the rollback
 // every file is byte for byte as before, none is missing and no new file is left.
@@ -186,4 +187,87 @@ TEST(JournalCrash, StripOfA100MegabyteFileKilledAtRandomRollsBack) {
         ASSERT_TRUE(ReadBytes(path) == file) << "trial " << trial << ", killed after " << events << " events";
     }
     Report("strip-v2 of a 100 MB file", counts);
+}
+
+// The removal's move in place, where the folder takes no new file: a small tag, so nearly all the
+// bytes a step overwrites are still to be moved and only the journal holds them. The rollback
+// finishes the move from its last step (in place) and then puts the tag back through a new file,
+// once the folder takes one again.
+TEST(JournalCrash, InPlaceStripOfA100MegabyteFileKilledAtRandomRollsBack) {
+    TempDir state, music;
+    const uint32_t tagBody = 4000;
+    Bytes file = {'I', 'D', '3', 3, 0, 0, 0, 0, uint8_t(tagBody >> 7 & 0x7F), uint8_t(tagBody & 0x7F)};
+    const Bytes frame = {'T', 'I', 'T', '2', 0, 0, 0, 6, 0, 0, 0, 'T', 'i', 't', 'l', 'e'};
+    file.insert(file.end(), frame.begin(), frame.end());
+    file.resize(10 + tagBody, 0);
+    const Bytes audio = Noise(100 << 20, 78);
+    file.insert(file.end(), audio.begin(), audio.end());
+    const std::string path = music.file("big.mp3");
+    WriteBytes(path, file);
+    struct stat original {};
+    ASSERT_EQ(::stat(path.c_str(), &original), 0);
+    std::mt19937 random(13122026);
+    TrialCounts counts;
+    const std::string journalFolder = state.path() + "/journal";
+    Journal journal(journalFolder);
+    ::mkdir(journalFolder.c_str(), 0700);
+    const auto command = [&] {
+        Journal own(journalFolder);
+        StripId3v2(path, own.Begin("strip-v2", {path}).get());
+    };
+    const auto runReadOnly = [&](int events, int* seen) {
+        EXPECT_TRUE(MakeReadOnly(music.path()));
+        const bool killed = RunAndKill({music.path(), journalFolder}, events, command, seen);
+        MakeWritable(music.path());
+        return killed;
+    };
+    int total = 0;
+    runReadOnly(INT_MAX, &total);
+    struct stat moved {};
+    ASSERT_EQ(::stat(path.c_str(), &moved), 0);
+    ASSERT_EQ(moved.st_ino, original.st_ino) << "the tag was not removed in place";
+    // The audio, and the trailer the tag's title went to.
+    const Bytes stripped = ReadBytes(path);
+    ASSERT_EQ(stripped.size(), audio.size() + 128);
+    ASSERT_TRUE(std::equal(audio.begin(), audio.end(), stripped.begin()));
+    RollBack(journal, counts, false, false);
+    ASSERT_TRUE(ReadBytes(path) == file);
+    counts = {};
+    for (int trial = 0; trial < kTrials; ++trial) {
+        const int events = std::uniform_int_distribution<int>(0, total)(random);
+        const bool killed = runReadOnly(events, nullptr);
+        RollBack(journal, counts, killed, false);
+        ASSERT_EQ(music.Names(), std::vector<std::string>{"big.mp3"}) << "trial " << trial;
+        ASSERT_TRUE(ReadBytes(path) == file) << "trial " << trial << ", killed after " << events << " events";
+    }
+    Report("strip-v2 in place of a 100 MB file", counts);
+
+    // A rollback while the folder still takes no new file finishes the move and says why the tag
+    // stays out; the entry is then a finished removal, undone once the folder takes a new file.
+    ASSERT_TRUE(MakeReadOnly(music.path()));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        Journal own(journalFolder);
+        StripId3v2(path, own.Begin("strip-v2", {path}).get(), [](int64_t done, int64_t all) {
+            if (done >= all / 2) ::raise(SIGKILL);  // half way through the move
+        });
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const auto interrupted = journal.InterruptedEntries();
+    ASSERT_EQ(interrupted.size(), 1u);
+    const UndoResult finished = journal.Undo(interrupted[0].Id);
+    ASSERT_EQ(finished.Files.size(), 1u);
+    EXPECT_EQ(finished.Files[0].Status, UndoFileStatus::Skipped);
+    EXPECT_TRUE(ReadBytes(path) == stripped);
+    EXPECT_TRUE(journal.InterruptedEntries().empty());
+    MakeWritable(music.path());
+    const auto last = journal.UndoTarget();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->Id, interrupted[0].Id);
+    EXPECT_TRUE(last->Complete);
+    EXPECT_FALSE(journal.Undo(last->Id).AnySkipped());
+    EXPECT_TRUE(ReadBytes(path) == file);
 }

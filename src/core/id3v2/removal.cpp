@@ -191,30 +191,82 @@ struct Failure {
     bool partlyDone = false;
 };
 
-// The fallback where no new file can be made: every block behind the tag moves forward by the
-// tag's length, first to last, so no byte is overwritten before it has been read; then `append`
-// follows and the file is cut. A failure part way leaves a partly moved file.
+// The bytes [at, at + n) of the file, cut to its end.
+std::vector<uint8_t> BytesAt(const FileHandle& f, int64_t fileSize, int64_t at, int64_t n) {
+    n = std::max<int64_t>(0, std::min(n, fileSize - at));
+    std::vector<uint8_t> bytes(static_cast<size_t>(n));
+    if (n) ReadExact(f, bytes.data(), bytes.size(), at);
+    return bytes;
+}
+
+// A journaled in-place move goes in steps of this many bytes (or the tag's length, when longer):
+// each step costs a flush of the moved data, of the bytes it overwrites and of its record.
+constexpr int64_t kMoveStep = int64_t{32} << 20;
+
+// Moves [from, size) of `f` forward by `shift`, first to last, so no byte is overwritten before it
+// has been read; then `append` follows and the file is cut. With a recorder it goes in steps, each
+// told first with the original bytes it overwrites (see RemovalRecorder::BeforeMoveStep), so that
+// a crash anywhere leaves a file the journal can finish: the bytes before the step are moved and
+// on disk, the step's own overwritten bytes are in the journal, and everything behind it is as it
+// was. `resumed` (when finishing a move cut short) is the step that had begun at `from`, with
+// the overwritten bytes it recorded, which the file may no longer hold.
+struct MoveStep {
+    int64_t To = 0;
+    std::vector<uint8_t> Overwritten;
+};
+
+void MoveForward(const FileHandle& f, int64_t from, int64_t size, int64_t shift, const std::vector<uint8_t>& append,
+                 RemovalRecorder* recorder, const MoveStep* resumed, Failure& failure, ProgressCount& progress) {
+    std::vector<uint8_t> block(kMoveBlock);
+    const int64_t step = recorder ? std::max(kMoveStep, shift) : std::max<int64_t>(size - from, 1);
+    for (int64_t begin = from; begin < size;) {
+        const bool again = resumed && begin == from;
+        const int64_t end = again ? resumed->To : std::min(size, begin + step);
+        // [begin, end - shift) is read from memory: the step writes over it.
+        std::vector<uint8_t> overwritten;
+        if (recorder) {
+            overwritten = again ? resumed->Overwritten : BytesAt(f, size, begin, end - shift - begin);
+            Check(::fdatasync(f.Fd()) == 0 ? 0 : errno);
+            recorder->BeforeMoveStep(begin, end, overwritten);
+        }
+        const int64_t held = begin + static_cast<int64_t>(overwritten.size());
+        for (int64_t pos = begin; pos < end;) {
+            size_t n = static_cast<size_t>(std::min<int64_t>(end - pos, kMoveBlock));
+            if (pos < held) {
+                n = std::min(n, static_cast<size_t>(held - pos));
+                std::memcpy(block.data(), overwritten.data() + (pos - begin), n);
+            } else {
+                ReadExact(f, block.data(), n, pos);
+            }
+            failure.partlyDone = true;  // from the first write on, a failure leaves the file changed
+            Check(f.WriteAt(block.data(), n, pos - shift));
+            pos += static_cast<int64_t>(n);
+            progress.Add(static_cast<int64_t>(n));
+        }
+        begin = end;
+    }
+    if (recorder) {
+        Check(::fdatasync(f.Fd()) == 0 ? 0 : errno);
+        recorder->BeforeMoveStep(size, size, {});
+    }
+    if (!append.empty()) {
+        failure.partlyDone = true;
+        Check(f.WriteAt(append.data(), append.size(), size - shift));
+    }
+    Check(f.Truncate(size - shift + static_cast<int64_t>(append.size())));
+}
+
+// The fallback where no new file can be made: the data behind the tag moves forward in place. A
+// failure part way leaves a partly moved file, which the journal (when there is one) can finish.
 RemoveResult MoveInPlace(const std::string& path, int64_t fileSize, uint32_t tagStart, int64_t tagLength,
-                         const std::vector<uint8_t>& append, Failure& failure, ProgressCount& progress) {
+                         const std::vector<uint8_t>& append, Failure& failure, ProgressCount& progress,
+                         RemovalRecorder* recorder) {
     FileHandle f;
     if (const int err = f.Open(path, O_RDWR)) {
         failure.err = err;
         return rrCannotOpen;
     }
-    std::vector<uint8_t> block(kMoveBlock);
-    for (int64_t from = tagStart + tagLength; from < fileSize;) {
-        const size_t n = static_cast<size_t>(std::min<int64_t>(fileSize - from, kMoveBlock));
-        ReadExact(f, block.data(), n, from);
-        failure.partlyDone = true;  // from the first write on, a failure leaves the file changed
-        Check(f.WriteAt(block.data(), n, from - tagLength));
-        from += static_cast<int64_t>(n);
-        progress.Add(static_cast<int64_t>(n));
-    }
-    if (!append.empty()) {
-        failure.partlyDone = true;
-        Check(f.WriteAt(append.data(), append.size(), fileSize - tagLength));
-    }
-    Check(f.Truncate(fileSize - tagLength + static_cast<int64_t>(append.size())));
+    MoveForward(f, tagStart + tagLength, fileSize, tagLength, append, recorder, nullptr, failure, progress);
     Check(f.Close());
     failure.partlyDone = false;
     return rrDone;
@@ -252,14 +304,6 @@ bool HasTrailer(const FileHandle& f, int64_t size, int64_t audioStart) {
     uint8_t head[3];
     ReadExact(f, head, sizeof head, size - 128);
     return head[0] == 'T' && head[1] == 'A' && head[2] == 'G';
-}
-
-// The bytes [at, at + n) of the file, cut to its end.
-std::vector<uint8_t> BytesAt(const FileHandle& f, int64_t fileSize, int64_t at, int64_t n) {
-    n = std::max<int64_t>(0, std::min(n, fileSize - at));
-    std::vector<uint8_t> bytes(static_cast<size_t>(n));
-    if (n) ReadExact(f, bytes.data(), bytes.size(), at);
-    return bytes;
 }
 
 // What the recorder is told before a splice: the bytes it takes away, the bytes it puts in, and
@@ -331,6 +375,19 @@ SpliceOutcome SpliceThroughNewFile(const std::string& target, const FileHandle& 
     return SpliceOutcome::Done;
 }
 
+void FinishMoveInPlace(const FileHandle& file, int64_t size, int64_t shift, int64_t from, int64_t to,
+                       std::vector<uint8_t> overwritten, const std::vector<uint8_t>& append,
+                       RemovalRecorder* recorder) {
+    if (from > size || to > size || to < from || from - shift < 0 ||
+        static_cast<int64_t>(overwritten.size()) != std::max<int64_t>(0, to - shift - from))
+        RaiseShortRead();  // records that do not fit the file
+    Failure failure;
+    const CopyProgress none;
+    ProgressCount progress(none, 0);
+    const MoveStep resumed{to, std::move(overwritten)};
+    MoveForward(file, from, size, shift, append, recorder, &resumed, failure, progress);
+}
+
 namespace {
 
 // One attempt on the locked original: rrChangedMeanwhile when another program changed it while
@@ -361,7 +418,7 @@ RemoveResult RemoveOnce(const std::string& path, const FileHandle& original, uin
     }
     // The original's handle stays open: its lock covers the move.
     ProgressCount progress(report, size - tagLength);
-    const RemoveResult result = MoveInPlace(target, size, tagStart, tagLength, trailer, failure, progress);
+    const RemoveResult result = MoveInPlace(target, size, tagStart, tagLength, trailer, failure, progress, recorder);
     appended = result == rrDone && !trailer.empty();
     struct stat after {};
     if (result == rrDone && recorder && ::stat(target.c_str(), &after) == 0) recorder->SpliceDone(after);

@@ -36,7 +36,13 @@ public:
     virtual void BeforeSplice(const SpliceRecord& splice) = 0;
     // Before the new file of that name is created (so a crash cannot leave it unknown).
     virtual void BeforeTempFile(const std::string& tempPath) = 0;
-    // The new file is in place; `after` is its state.
+    // Where the folder takes no new file the data behind the tag moves forward in place, a step
+    // at a time: told before the step that moves [from, to) of the original forward by the tag's
+    // length, once every byte before `from` is moved and on disk. `overwritten` holds the original
+    // bytes from `from` on that the step writes over before their moved copy is on disk. The last
+    // call, with from == to == the original's size, comes before the end of the file is cut.
+    virtual void BeforeMoveStep(int64_t from, int64_t to, const std::vector<uint8_t>& overwritten) = 0;
+    // The new file is in place (or the move done); `after` is its state.
     virtual void SpliceDone(const struct stat& after) = 0;
 };
 

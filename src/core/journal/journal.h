@@ -116,8 +116,15 @@ private:
     std::unique_ptr<JournalEntry> BeginEntry(journal::Header header);
     // An entry read back; summaryOnly: its header and whether it was closed, without its changes.
     std::optional<journal::ParsedEntry> Read(uint64_t id, bool* running, bool summaryOnly = false) const;
-    void UndoSplice(const journal::Record& change, const std::string& sidePath, bool closed, UndoFileResult& result,
-                    bool dryRun, JournalEntry* journal);
+    // Undoes one splice of `parsed`; `closed`: the entry was closed (or is now, once a move in
+    // place it was cut short in is finished).
+    void UndoSplice(const journal::Record& change, const journal::ParsedEntry& parsed, const std::string& sidePath,
+                    bool& closed, UndoFileResult& result, bool dryRun, JournalEntry* journal);
+    // Finishes the move in place of `r`, change `index` of the interrupted entry `parsed`,
+    // journaled in that entry, which it then closes; `r` then says it is done. False (with the
+    // reason in `result`) when the file is not as the move left it.
+    bool FinishMove(journal::Record& r, size_t index, const journal::ParsedEntry& parsed, const std::string& sidePath,
+                    UndoFileResult& result);
 
     std::string folder_;
     JournalLimits limits_;

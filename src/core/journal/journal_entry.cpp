@@ -3,8 +3,10 @@
 #include "core/journal/journal_records.h"
 #include "core/platform/io_error.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace brindlex {
@@ -46,6 +48,24 @@ JournalEntry::~JournalEntry() {
     } catch (const ECoreError&) {
         // Left open, the entry reads as interrupted: rolling it back checks every file first.
     }
+}
+
+std::unique_ptr<JournalEntry> JournalEntry::Reopen(const std::string& folder, uint64_t id, size_t records,
+                                                   size_t splice, size_t length, int64_t sideKept,
+                                                   JournalLimits limits) {
+    FileHandle file;
+    if (const int err = file.Open(EntryPath(folder, id), O_WRONLY)) RaiseIoError(err);
+    if (::flock(file.Fd(), LOCK_EX | LOCK_NB) != 0) throw ECoreError("entry " + std::to_string(id) + " is still running");
+    if (const int err = file.Truncate(static_cast<int64_t>(length))) RaiseIoError(err);
+    std::unique_ptr<JournalEntry> entry(new JournalEntry(folder, id, std::move(file), limits));
+    entry->fileSize_ = static_cast<int64_t>(length);
+    entry->records_ = records;
+    entry->splice_ = splice;
+    if (const int err = entry->side_.Open(SidePath(folder, id), O_WRONLY)) RaiseIoError(err);
+    // New slots go behind the old ones: the last record still names one of those.
+    entry->sideSize_ = entry->side_.Size();
+    entry->sideKept_ = sideKept;
+    return entry;
 }
 
 void JournalEntry::Queue(const std::string& payload) {
@@ -131,6 +151,9 @@ uint64_t JournalEntry::SideBytes(const std::vector<uint8_t>& bytes) {
 }
 
 void JournalEntry::BeforeSplice(const SpliceRecord& s) {
+    // A move in place of this splice keeps its slots behind everything written so far.
+    sideKept_ = -1;
+    slotSize_ = 0;
     const uint64_t removedAt = SideBytes(s.Removed);
     const uint64_t insertedAt = SideBytes(s.Inserted);
     if (::fdatasync(side_.Fd()) != 0) RaiseIoError(errno);
@@ -153,6 +176,34 @@ void JournalEntry::BeforeSplice(const SpliceRecord& s) {
 void JournalEntry::BeforeTempFile(const std::string& tempPath) {
     Queue(RecordWriter(kTemp).Number(splice_).Text(tempPath).Payload());
     Flush();
+}
+
+void JournalEntry::BeforeMoveStep(int64_t from, int64_t to, const std::vector<uint8_t>& overwritten) {
+    uint64_t at = 0;
+    if (!overwritten.empty()) {
+        if (static_cast<int64_t>(overwritten.size()) > slotSize_) {
+            if (sideKept_ < 0) sideKept_ = sideSize_;
+            slotsAt_ = sideSize_;
+            slotSize_ = static_cast<int64_t>(overwritten.size());
+            moveSteps_ = 0;
+        }
+        at = static_cast<uint64_t>(slotsAt_ + static_cast<int64_t>(moveSteps_ % 2) * slotSize_);
+        if (const int err = side_.WriteAt(overwritten.data(), overwritten.size(), static_cast<int64_t>(at)))
+            RaiseIoError(err);
+        sideSize_ = std::max(sideSize_, static_cast<int64_t>(at + overwritten.size()));
+        if (::fdatasync(side_.Fd()) != 0) RaiseIoError(errno);
+        ++moveSteps_;
+    }
+    Queue(RecordWriter(kMove).Number(splice_).Number(static_cast<uint64_t>(from)).Number(static_cast<uint64_t>(to))
+              .Number(at).Number(overwritten.size()).Payload());
+    Flush();
+    // All moved: the slots are no longer needed.
+    if (from == to && sideKept_ >= 0) {
+        side_.Truncate(sideKept_);
+        sideSize_ = sideKept_;
+        sideKept_ = -1;
+        slotSize_ = 0;
+    }
 }
 
 void JournalEntry::SpliceDone(const struct stat& after) {

@@ -12,6 +12,7 @@
 #include "core/tags/id3v1.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,6 +54,7 @@ public:
     // RemovalRecorder: an ID3v2 removal (or the undo of one) tells its steps here.
     void BeforeSplice(const SpliceRecord& splice) override;
     void BeforeTempFile(const std::string& tempPath) override;
+    void BeforeMoveStep(int64_t from, int64_t to, const std::vector<uint8_t>& overwritten) override;
     void SpliceDone(const struct stat& after) override;
 
     // Marks the entry complete (its command ended, whatever became of its files); an entry of a
@@ -63,7 +65,15 @@ public:
 private:
     friend class Journal;
     JournalEntry(std::string folder, uint64_t id, FileHandle file, JournalLimits limits);
+    // The entry `id` of a process that is gone, opened again to go on with `splice` (the number of
+    // its change record, of `records`): what follows its first `length` bytes (a record a crash
+    // cut short) is cut off, and new records follow them; its side file is cut to `sideKept`
+    // bytes once the move is done. Raises EInOutError when it cannot be opened, or ECoreError
+    // when another process holds it.
+    static std::unique_ptr<JournalEntry> Reopen(const std::string& folder, uint64_t id, size_t records, size_t splice,
+                                                size_t length, int64_t sideKept, JournalLimits limits);
 
+    void Abandon() { closed_ = true; }          // lets it go unclosed: it reads as interrupted
     void Queue(const std::string& payload);     // frames a record to be written
     size_t Append(const std::string& payload);  // a change record; returns its number
     void EndDoneRun();                          // queues the run of renames done as planned
@@ -82,6 +92,11 @@ private:
     size_t records_ = 0;
     size_t doneRunStart_ = 0, doneRunEnd_ = 0;  // records renamed as planned, not yet queued
     size_t splice_ = 0;      // the record of the splice under way
+    // Where an in-place move keeps the bytes each step overwrites: two slots in the side file, so
+    // a step never writes over the slot of the step before, which the last record still names.
+    int64_t slotsAt_ = 0, slotSize_ = 0;
+    size_t moveSteps_ = 0;
+    int64_t sideKept_ = -1;  // the side file's bytes before the slots: what stays once the move is done
     bool folderSynced_ = false;
     bool closed_ = false;
     bool keepEmpty_ = false;  // closed without changes, the entry stays (an undo's)

@@ -121,6 +121,7 @@ ParsedEntry ParseEntry(const std::string& bytes) {
         const char* payload = bytes.data() + at + 8;
         if (static_cast<uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(payload), length)) != crc) break;
         at += 8 + length;
+        entry.Length = at;
         RecordReader r(payload + 1, length - 1);
         Record rec;
         rec.Kind = static_cast<RecordKind>(payload[0]);
@@ -180,6 +181,19 @@ ParsedEntry ParseEntry(const std::string& bytes) {
                 done.Done = true;
                 done.DoneName = std::move(name);
                 done.After = after;
+            }
+            continue;
+        }
+        case kMove: {
+            const uint64_t index = r.Number();
+            const uint64_t from = r.Number(), to = r.Number(), offset = r.Number(), length = r.Number();
+            if (r.ok() && index < entry.Changes.size()) {
+                Record& moving = entry.Changes[index];
+                moving.Moving = true;
+                moving.MoveFrom = from;
+                moving.MoveTo = to;
+                moving.OverwrittenOffset = offset;
+                moving.OverwrittenLength = length;
             }
             continue;
         }

@@ -19,6 +19,7 @@ enum RecordKind : char {
     kTrailer = 'T',  // a trailer change
     kSplice = 'S',   // an ID3v2 tag cut out of a file or put back
     kTemp = 'P',     // the name of a new file a splice is about to create
+    kMove = 'M',     // a step of a splice's move in place: from, to, and where its overwritten bytes are
     kDone = 'D',     // what a change left
     kDoneRun = 'N',  // a run of renames, each done as planned: the first record's number and how many
     kClosed = 'C',   // the command ended
@@ -50,6 +51,10 @@ struct Record {
     std::string Dropped, Appended, HeadAfter;
     // kTemp records of a splice
     std::vector<std::string> TempFiles;
+    // the last kMove record of a splice moving in place: [MoveFrom, MoveTo) of the original was
+    // being moved; the bytes it overwrote are in the side file
+    bool Moving = false;
+    uint64_t MoveFrom = 0, MoveTo = 0, OverwrittenOffset = 0, OverwrittenLength = 0;
     // kDone
     bool Done = false;
     std::string DoneName;  // a rename's name afterwards, when not the planned one
@@ -88,6 +93,7 @@ struct ParsedEntry {
     std::optional<Header> Head;
     std::vector<Record> Changes;
     bool Closed = false;
+    size_t Length = 0;  // the bytes of the whole records read
 };
 
 // Reads records up to the first one that is cut short or damaged.

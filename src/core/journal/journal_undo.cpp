@@ -126,6 +126,7 @@ UndoResult Journal::Undo(uint64_t id, bool dryRun) {
     if (info && info->Undone) throw ECoreError("entry " + std::to_string(id) + " is already undone");
     const Header& head = *parsed->Head;
     const std::string side = SidePath(folder_, id);
+    bool closed = parsed->Closed;  // also once a move in place it was cut short in is finished
 
     // Reverse order: the last change is undone first.
     std::vector<Step> steps;
@@ -224,7 +225,7 @@ UndoResult Journal::Undo(uint64_t id, bool dryRun) {
             for (size_t k = i; k < end; ++k) {
                 Step& s = steps[k];
                 try {
-                    UndoSplice(*s.Change, side, parsed->Closed, s.Result, dryRun, journal);
+                    UndoSplice(*s.Change, *parsed, side, closed, s.Result, dryRun, journal);
                 } catch (const ECoreError& e) {
                     s.Result.Status = UndoFileStatus::Skipped;
                     s.Result.Reason = e.what();
@@ -242,7 +243,7 @@ UndoResult Journal::Undo(uint64_t id, bool dryRun) {
         // an interrupted command stays rolled back (its leftovers are gone).
         const bool restored = std::any_of(result.Files.begin(), result.Files.end(),
                                           [](const UndoFileResult& f) { return f.Status == UndoFileStatus::Restored; });
-        if (!restored && parsed->Closed) {
+        if (!restored && closed) {
             ::unlink(SidePath(folder_, result.UndoEntryId).c_str());
             ::unlink(EntryPath(folder_, result.UndoEntryId).c_str());
             result.UndoEntryId = 0;
@@ -251,14 +252,26 @@ UndoResult Journal::Undo(uint64_t id, bool dryRun) {
     return result;
 }
 
-void Journal::UndoSplice(const Record& r, const std::string& side, bool closed, UndoFileResult& result, bool dryRun,
-                         JournalEntry* journal) {
+void Journal::UndoSplice(const Record& change, const ParsedEntry& parsed, const std::string& side, bool& closed,
+                         UndoFileResult& result, bool dryRun, JournalEntry* journal) {
     // The new files an interrupted splice made and never renamed into place go first.
     if (!dryRun)
-        for (const std::string& temp : r.TempFiles) {
+        for (const std::string& temp : change.TempFiles) {
             struct stat st {};
             if (::lstat(temp.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(temp.c_str());
         }
+    Record r = change;
+    if (!r.Done && !closed && r.Moving) {
+        // A move in place cut short is finished first: its records make every step repeatable,
+        // and it needs no new file, which a folder that made the removal move in place may still
+        // refuse. The removal is then undone as any finished one.
+        if (dryRun) {
+            result.Status = UndoFileStatus::Restored;
+            return;
+        }
+        if (!FinishMove(r, static_cast<size_t>(&change - parsed.Changes.data()), parsed, side, result)) return;
+        closed = true;
+    }
     // A command that ended without saying the splice was done never put it in place (another
     // program changed the file meanwhile, or it failed): only an interrupted one needs a look.
     if (!r.Done && closed) {
@@ -308,6 +321,44 @@ void Journal::UndoSplice(const Record& r, const std::string& side, bool closed, 
         result.Status = UndoFileStatus::Skipped;
         result.Reason = SystemErrorTextFromErrno(EACCES);
     }
+}
+
+bool Journal::FinishMove(Record& r, size_t index, const ParsedEntry& parsed, const std::string& side,
+                         UndoFileResult& result) {
+    FileHandle f;
+    if (const int err = OpenLockedRegularFile(f, r.Path, O_RDWR)) {
+        result.Status = UndoFileStatus::Skipped;
+        result.Reason = SystemErrorTextFromErrno(err);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(f.Fd(), &st) != 0) RaiseIoError(errno);
+    const int64_t moved = r.Before.Size - static_cast<int64_t>(r.RemovedLength) + static_cast<int64_t>(r.Appended.size());
+    const bool cutAlready = r.MoveFrom == static_cast<uint64_t>(r.Before.Size) && st.st_size == moved;
+    if (!SameFile(st, r.Before) || (st.st_size != r.Before.Size && !cutAlready)) {
+        result.Status = UndoFileStatus::Skipped;
+        result.Reason = kChangedSince;
+        return false;
+    }
+    std::unique_ptr<JournalEntry> entry =
+        JournalEntry::Reopen(folder_, parsed.Head->Id, parsed.Changes.size(), index, parsed.Length,
+                             static_cast<int64_t>(std::max(r.RemovedOffset + r.RemovedLength,
+                                                           r.InsertedOffset + r.InsertedLength)),
+                             limits_);
+    try {
+        FinishMoveInPlace(f, r.Before.Size, static_cast<int64_t>(r.RemovedLength), static_cast<int64_t>(r.MoveFrom),
+                          static_cast<int64_t>(r.MoveTo), ReadSide(side, r.OverwrittenOffset, r.OverwrittenLength),
+                          std::vector<uint8_t>(r.Appended.begin(), r.Appended.end()), entry.get());
+        if (::fstat(f.Fd(), &st) != 0) RaiseIoError(errno);
+        entry->SpliceDone(st);
+        entry->Close();
+    } catch (const ECoreError&) {
+        entry->Abandon();  // still interrupted: its records describe the file as it is
+        throw;
+    }
+    r.Done = true;
+    r.After = StampOf(st);
+    return true;
 }
 
 } // namespace brindlex
