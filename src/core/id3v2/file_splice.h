@@ -34,13 +34,13 @@ SpliceOutcome SpliceThroughNewFile(const std::string& target, const FileHandle& 
                                    RemovalRecorder* recorder, const CopyProgress& progress = {});
 
 // Finishes a removal's in-place move cut short (see RemovalRecorder::BeforeMoveStep): `file`,
-// open for writing and locked, held the original of `size` bytes; the step from `from` had begun
-// (up to `to`) and `overwritten` is what it recorded. Every step from there on is done
-// again and told to the recorder as before, then `append` written behind the moved data and the
-// file cut. Raises EInOutError on a failure of the system (or records that do not fit the file);
-// the journal's records then still describe the file.
+// open for writing and locked, held the original of `size` bytes; the step [from, to) had begun,
+// and the bytes it overwrote are at `at` in `holder`. Every step from there on is done again and
+// told to the recorder as before, then `append` written behind the moved data and the file cut.
+// Raises EInOutError on a failure of the system (or records that do not fit the file); the
+// journal's records then still describe the file.
 void FinishMoveInPlace(const FileHandle& file, int64_t size, int64_t shift, int64_t from, int64_t to,
-                       std::vector<uint8_t> overwritten, const std::vector<uint8_t>& append,
+                       const FileHandle& holder, int64_t at, const std::vector<uint8_t>& append,
                        RemovalRecorder* recorder);
 
 } // namespace brindlex

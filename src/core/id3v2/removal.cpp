@@ -191,29 +191,24 @@ struct Failure {
     bool partlyDone = false;
 };
 
-// The bytes [at, at + n) of the file, cut to its end.
-std::vector<uint8_t> BytesAt(const FileHandle& f, int64_t fileSize, int64_t at, int64_t n) {
-    n = std::max<int64_t>(0, std::min(n, fileSize - at));
-    std::vector<uint8_t> bytes(static_cast<size_t>(n));
-    if (n) ReadExact(f, bytes.data(), bytes.size(), at);
-    return bytes;
-}
-
 // A journaled in-place move goes in steps of this many bytes (or the tag's length, when longer):
 // each step costs a flush of the moved data, of the bytes it overwrites and of its record.
 constexpr int64_t kMoveStep = int64_t{32} << 20;
 
-// Moves [from, size) of `f` forward by `shift`, first to last, so no byte is overwritten before it
-// has been read; then `append` follows and the file is cut. With a recorder it goes in steps, each
-// told first with the original bytes it overwrites (see RemovalRecorder::BeforeMoveStep), so that
-// a crash anywhere leaves a file the journal can finish: the bytes before the step are moved and
-// on disk, the step's own overwritten bytes are in the journal, and everything behind it is as it
-// was. `resumed` (when finishing a move cut short) is the step that had begun at `from`, with
-// the overwritten bytes it recorded, which the file may no longer hold.
+// A step of a move cut short, done again: it ends at To, and the bytes it overwrote (which the
+// file may no longer hold) are at At in Holder.
 struct MoveStep {
     int64_t To = 0;
-    std::vector<uint8_t> Overwritten;
+    const FileHandle* Holder = nullptr;
+    int64_t At = 0;
 };
+
+// Moves [from, size) of `f` forward by `shift`, first to last, so no byte is overwritten before it
+// has been read; then `append` follows and the file is cut. With a recorder it goes in steps, each
+// told first where the original bytes it overwrites are (see RemovalRecorder::BeforeMoveStep), so
+// that a crash anywhere leaves a file the journal can finish: the bytes before the step are moved
+// and on disk, the step's own overwritten bytes are in the journal, and everything behind it is as
+// it was. `resumed`: the step that had begun at `from`, when finishing a move cut short.
 
 void MoveForward(const FileHandle& f, int64_t from, int64_t size, int64_t shift, const std::vector<uint8_t>& append,
                  RemovalRecorder* recorder, const MoveStep* resumed, Failure& failure, ProgressCount& progress) {
@@ -222,19 +217,18 @@ void MoveForward(const FileHandle& f, int64_t from, int64_t size, int64_t shift,
     for (int64_t begin = from; begin < size;) {
         const bool again = resumed && begin == from;
         const int64_t end = again ? resumed->To : std::min(size, begin + step);
-        // [begin, end - shift) is read from memory: the step writes over it.
-        std::vector<uint8_t> overwritten;
+        // [begin, end - shift) is written over before its moved copy is on disk.
+        const int64_t held = again ? std::max(begin, end - shift) : begin;
         if (recorder) {
-            overwritten = again ? resumed->Overwritten : BytesAt(f, size, begin, end - shift - begin);
             Check(::fdatasync(f.Fd()) == 0 ? 0 : errno);
-            recorder->BeforeMoveStep(begin, end, overwritten);
+            recorder->BeforeMoveStep(begin, end, std::max<int64_t>(0, end - shift - begin), again ? *resumed->Holder : f,
+                                     again ? resumed->At : begin);
         }
-        const int64_t held = begin + static_cast<int64_t>(overwritten.size());
         for (int64_t pos = begin; pos < end;) {
             size_t n = static_cast<size_t>(std::min<int64_t>(end - pos, kMoveBlock));
             if (pos < held) {
                 n = std::min(n, static_cast<size_t>(held - pos));
-                std::memcpy(block.data(), overwritten.data() + (pos - begin), n);
+                ReadExact(*resumed->Holder, block.data(), n, resumed->At + (pos - begin));
             } else {
                 ReadExact(f, block.data(), n, pos);
             }
@@ -247,7 +241,7 @@ void MoveForward(const FileHandle& f, int64_t from, int64_t size, int64_t shift,
     }
     if (recorder) {
         Check(::fdatasync(f.Fd()) == 0 ? 0 : errno);
-        recorder->BeforeMoveStep(size, size, {});
+        recorder->BeforeMoveStep(size, size, 0, f, size);
     }
     if (!append.empty()) {
         failure.partlyDone = true;
@@ -304,6 +298,14 @@ bool HasTrailer(const FileHandle& f, int64_t size, int64_t audioStart) {
     uint8_t head[3];
     ReadExact(f, head, sizeof head, size - 128);
     return head[0] == 'T' && head[1] == 'A' && head[2] == 'G';
+}
+
+// The bytes [at, at + n) of the file, cut to its end.
+std::vector<uint8_t> BytesAt(const FileHandle& f, int64_t fileSize, int64_t at, int64_t n) {
+    n = std::max<int64_t>(0, std::min(n, fileSize - at));
+    std::vector<uint8_t> bytes(static_cast<size_t>(n));
+    if (n) ReadExact(f, bytes.data(), bytes.size(), at);
+    return bytes;
 }
 
 // What the recorder is told before a splice: the bytes it takes away, the bytes it puts in, and
@@ -376,15 +378,13 @@ SpliceOutcome SpliceThroughNewFile(const std::string& target, const FileHandle& 
 }
 
 void FinishMoveInPlace(const FileHandle& file, int64_t size, int64_t shift, int64_t from, int64_t to,
-                       std::vector<uint8_t> overwritten, const std::vector<uint8_t>& append,
+                       const FileHandle& holder, int64_t at, const std::vector<uint8_t>& append,
                        RemovalRecorder* recorder) {
-    if (from > size || to > size || to < from || from - shift < 0 ||
-        static_cast<int64_t>(overwritten.size()) != std::max<int64_t>(0, to - shift - from))
-        RaiseShortRead();  // records that do not fit the file
+    if (from > size || to > size || to < from || from - shift < 0) RaiseShortRead();  // records that do not fit the file
     Failure failure;
     const CopyProgress none;
     ProgressCount progress(none, 0);
-    const MoveStep resumed{to, std::move(overwritten)};
+    const MoveStep resumed{to, &holder, at};
     MoveForward(file, from, size, shift, append, recorder, &resumed, failure, progress);
 }
 

@@ -10,6 +10,8 @@
 
 namespace brindlex {
 
+class FileHandle;
+
 // One file rewritten as [0, At) + Inserted + [At + Removed's length, size - Dropped's length) +
 // Appended of the original. A removal cuts the tag out and may append a trailer; putting a tag
 // back inserts it and drops the trailer the removal appended.
@@ -38,10 +40,12 @@ public:
     virtual void BeforeTempFile(const std::string& tempPath) = 0;
     // Where the folder takes no new file the data behind the tag moves forward in place, a step
     // at a time: told before the step that moves [from, to) of the original forward by the tag's
-    // length, once every byte before `from` is moved and on disk. `overwritten` holds the original
-    // bytes from `from` on that the step writes over before their moved copy is on disk. The last
-    // call, with from == to == the original's size, comes before the end of the file is cut.
-    virtual void BeforeMoveStep(int64_t from, int64_t to, const std::vector<uint8_t>& overwritten) = 0;
+    // length, once every byte before `from` is moved and on disk. The step writes over the
+    // original bytes [from, from + overwritten) before their moved copy is on disk: `holder`
+    // holds them at `at` (the file itself, or where a move cut short kept them). The last call,
+    // with from == to == the original's size, comes before the end of the file is cut.
+    virtual void BeforeMoveStep(int64_t from, int64_t to, int64_t overwritten, const FileHandle& holder,
+                                int64_t at) = 0;
     // The new file is in place (or the move done); `after` is its state.
     virtual void SpliceDone(const struct stat& after) = 0;
 };

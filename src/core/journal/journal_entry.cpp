@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <vector>
 #include <unistd.h>
 
 namespace brindlex {
@@ -29,6 +30,30 @@ int AppendWhole(const FileHandle& file, int64_t& size, const char* bytes, size_t
         return err;
     }
     size += static_cast<int64_t>(n);
+    return 0;
+}
+
+// Copies n bytes from `at` in `from` to `to` in `into`, in the kernel where it can; 0 or the errno.
+int CopyBytes(const FileHandle& from, int64_t at, const FileHandle& into, int64_t to, int64_t n) {
+    while (n > 0) {
+        loff_t in = at, out = to;
+        const ssize_t got = ::copy_file_range(from.Fd(), &in, into.Fd(), &out, static_cast<size_t>(n), 0);
+        if (got <= 0) break;
+        at += got;
+        to += got;
+        n -= got;
+    }
+    std::vector<char> buffer(static_cast<size_t>(std::min<int64_t>(n, int64_t{1} << 20)));
+    while (n > 0) {  // a system or file system without copy_file_range for these files
+        const size_t chunk = static_cast<size_t>(std::min<int64_t>(n, static_cast<int64_t>(buffer.size())));
+        const int64_t got = from.ReadAt(buffer.data(), chunk, at);
+        if (got < 0) return static_cast<int>(-got);
+        if (got != static_cast<int64_t>(chunk)) return EIO;
+        if (const int err = into.WriteAt(buffer.data(), chunk, to)) return err;
+        at += got;
+        to += got;
+        n -= got;
+    }
     return 0;
 }
 
@@ -178,24 +203,29 @@ void JournalEntry::BeforeTempFile(const std::string& tempPath) {
     Flush();
 }
 
-void JournalEntry::BeforeMoveStep(int64_t from, int64_t to, const std::vector<uint8_t>& overwritten) {
-    uint64_t at = 0;
-    if (!overwritten.empty()) {
-        if (static_cast<int64_t>(overwritten.size()) > slotSize_) {
+void JournalEntry::BeforeMoveStep(int64_t from, int64_t to, int64_t overwritten, const FileHandle& holder,
+                                  int64_t at) {
+    int64_t slot = 0;
+    if (overwritten > 0) {
+        if (overwritten > slotSize_) {
             if (sideKept_ < 0) sideKept_ = sideSize_;
             slotsAt_ = sideSize_;
-            slotSize_ = static_cast<int64_t>(overwritten.size());
+            slotSize_ = overwritten;
             moveSteps_ = 0;
         }
-        at = static_cast<uint64_t>(slotsAt_ + static_cast<int64_t>(moveSteps_ % 2) * slotSize_);
-        if (const int err = side_.WriteAt(overwritten.data(), overwritten.size(), static_cast<int64_t>(at)))
-            RaiseIoError(err);
-        sideSize_ = std::max(sideSize_, static_cast<int64_t>(at + overwritten.size()));
+        slot = slotsAt_ + static_cast<int64_t>(moveSteps_ % 2) * slotSize_;
+        if (const int err = CopyBytes(holder, at, side_, slot, overwritten)) RaiseIoError(err);
+        sideSize_ = std::max(sideSize_, slot + overwritten);
         if (::fdatasync(side_.Fd()) != 0) RaiseIoError(errno);
         ++moveSteps_;
     }
-    Queue(RecordWriter(kMove).Number(splice_).Number(static_cast<uint64_t>(from)).Number(static_cast<uint64_t>(to))
-              .Number(at).Number(overwritten.size()).Payload());
+    Queue(RecordWriter(kMove)
+              .Number(splice_)
+              .Number(static_cast<uint64_t>(from))
+              .Number(static_cast<uint64_t>(to))
+              .Number(static_cast<uint64_t>(slot))
+              .Number(static_cast<uint64_t>(overwritten))
+              .Payload());
     Flush();
     // All moved: the slots are no longer needed.
     if (from == to && sideKept_ >= 0) {

@@ -54,7 +54,7 @@ public:
     // RemovalRecorder: an ID3v2 removal (or the undo of one) tells its steps here.
     void BeforeSplice(const SpliceRecord& splice) override;
     void BeforeTempFile(const std::string& tempPath) override;
-    void BeforeMoveStep(int64_t from, int64_t to, const std::vector<uint8_t>& overwritten) override;
+    void BeforeMoveStep(int64_t from, int64_t to, int64_t overwritten, const FileHandle& holder, int64_t at) override;
     void SpliceDone(const struct stat& after) override;
 
     // Marks the entry complete (its command ended, whatever became of its files); an entry of a

@@ -345,9 +345,12 @@ bool Journal::FinishMove(Record& r, size_t index, const ParsedEntry& parsed, con
                              static_cast<int64_t>(std::max(r.RemovedOffset + r.RemovedLength,
                                                            r.InsertedOffset + r.InsertedLength)),
                              limits_);
+    FileHandle kept;
+    if (const int err = kept.Open(side, O_RDONLY)) RaiseIoError(err);
+    if (kept.Size() < static_cast<int64_t>(r.OverwrittenOffset + r.OverwrittenLength)) RaiseShortRead();
     try {
         FinishMoveInPlace(f, r.Before.Size, static_cast<int64_t>(r.RemovedLength), static_cast<int64_t>(r.MoveFrom),
-                          static_cast<int64_t>(r.MoveTo), ReadSide(side, r.OverwrittenOffset, r.OverwrittenLength),
+                          static_cast<int64_t>(r.MoveTo), kept, static_cast<int64_t>(r.OverwrittenOffset),
                           std::vector<uint8_t>(r.Appended.begin(), r.Appended.end()), entry.get());
         if (::fstat(f.Fd(), &st) != 0) RaiseIoError(errno);
         entry->SpliceDone(st);
