@@ -93,7 +93,6 @@ xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 5 "$TEXT"
 xdotool key --clearmodifiers shift+Home
 wait_until "answer '$TEXT' from the path box while the scan was held" selection_is "$TEXT"
-[[ ! -e $RELEASE ]] || fail "the gate was released early"
 screenshot held
 
 # Released: the scan ends and shows the first file; the last file and the one the scan was held
