@@ -258,7 +258,7 @@ private:
     // The same with `run` given the whole list.
     void RunBatchCommand(const QString& caption, const char* command, std::vector<BatchFile> files, BatchRun run,
                          std::function<void()> finish);
-    // Both of them: one of `step` and `run` is given.
+    // What the two above share; exactly one of `step` and `run` is set.
     void StartBatchCommand(const QString& caption, const char* command, std::vector<BatchFile> files, BatchStep step,
                            BatchRun run, std::function<void()> finish);
 

@@ -90,8 +90,9 @@ public:
     const JournalLimits& Limits() const { return limits_; }
 
     // Opens the entry of a command about to change `files` (the entries beyond the limits are
-    // dropped when it closes). Raises EInOutError when it cannot be written: the command must then not start.
-    // nullptr when the journal records nothing. The entry closes when the pointer is released.
+    // dropped when it closes). Raises EInOutError when it cannot be written: the command must then
+    // not start. nullptr when the journal records nothing. The entry closes when the pointer is
+    // released.
     std::unique_ptr<JournalEntry> Begin(const std::string& command, const std::vector<std::string>& files);
 
     // Every entry, oldest first.

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace brindlex {
 
@@ -78,15 +78,16 @@ JournalEntry::~JournalEntry() {
 std::unique_ptr<JournalEntry> JournalEntry::Reopen(const std::string& folder, uint64_t id, size_t records,
                                                    size_t splice, size_t length, int64_t sideKept,
                                                    JournalLimits limits) {
-    FileHandle file;
+    FileHandle file, side;
     if (const int err = file.Open(EntryPath(folder, id), O_WRONLY)) RaiseIoError(err);
     if (::flock(file.Fd(), LOCK_EX | LOCK_NB) != 0) throw ECoreError("entry " + std::to_string(id) + " is still running");
+    if (const int err = side.Open(SidePath(folder, id), O_WRONLY)) RaiseIoError(err);
     if (const int err = file.Truncate(static_cast<int64_t>(length))) RaiseIoError(err);
     std::unique_ptr<JournalEntry> entry(new JournalEntry(folder, id, std::move(file), limits));
     entry->fileSize_ = static_cast<int64_t>(length);
     entry->records_ = records;
     entry->splice_ = splice;
-    if (const int err = entry->side_.Open(SidePath(folder, id), O_WRONLY)) RaiseIoError(err);
+    entry->side_ = std::move(side);
     // New slots go behind the old ones: the last record still names one of those.
     entry->sideSize_ = entry->side_.Size();
     entry->sideKept_ = sideKept;

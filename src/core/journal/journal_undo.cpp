@@ -340,14 +340,14 @@ bool Journal::FinishMove(Record& r, size_t index, const ParsedEntry& parsed, con
         result.Reason = kChangedSince;
         return false;
     }
+    FileHandle kept;
+    if (const int err = kept.Open(side, O_RDONLY)) RaiseIoError(err);
+    if (kept.Size() < static_cast<int64_t>(r.OverwrittenOffset + r.OverwrittenLength)) RaiseShortRead();
     std::unique_ptr<JournalEntry> entry =
         JournalEntry::Reopen(folder_, parsed.Head->Id, parsed.Changes.size(), index, parsed.Length,
                              static_cast<int64_t>(std::max(r.RemovedOffset + r.RemovedLength,
                                                            r.InsertedOffset + r.InsertedLength)),
                              limits_);
-    FileHandle kept;
-    if (const int err = kept.Open(side, O_RDONLY)) RaiseIoError(err);
-    if (kept.Size() < static_cast<int64_t>(r.OverwrittenOffset + r.OverwrittenLength)) RaiseShortRead();
     try {
         FinishMoveInPlace(f, r.Before.Size, static_cast<int64_t>(r.RemovedLength), static_cast<int64_t>(r.MoveFrom),
                           static_cast<int64_t>(r.MoveTo), kept, static_cast<int64_t>(r.OverwrittenOffset),
