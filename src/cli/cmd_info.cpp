@@ -6,6 +6,7 @@
 #include "core/platform/codepage.h"
 #include "core/tags/genres.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -34,8 +35,12 @@ public:
     }
 
 private:
-    // Code-page text as a JSON string.
+    // Code-page text as a JSON string. ASCII, as most tags hold, is the same in UTF-8.
     void Text(JsonLineWriter& w, std::string_view text) {
+        if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            w.String(text);
+            return;
+        }
         utf8_.clear();
         AppendToUtf8(utf8_, text);
         w.String(utf8_);

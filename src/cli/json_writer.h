@@ -11,10 +11,14 @@
 std::string ValidUtf8(std::string_view bytes);
 
 // Appends one line's values to `out`; the caller puts the keys and values in order, each object
-// and array closed by End.
+// and array closed by End. The text gathers in the writer and reaches `out` when the outermost
+// object or array is closed, or when the writer ends.
 class JsonLineWriter {
 public:
     explicit JsonLineWriter(std::string& out) : out_(out) {}
+    JsonLineWriter(const JsonLineWriter&) = delete;
+    JsonLineWriter& operator=(const JsonLineWriter&) = delete;
+    ~JsonLineWriter() { Flush(); }
 
     JsonLineWriter& Object();
     JsonLineWriter& Array();
@@ -30,9 +34,26 @@ public:
     JsonLineWriter& Name(std::string_view key, std::string_view name);
 
 private:
-    void BeforeValue();
+    // A line is made of many short pieces: they are written into `staged_` and reach `out_` in a
+    // few appends instead of one each. Room makes room for n bytes (n at most kStaged) and says
+    // where they go; Done takes the end of what was written there.
+    static constexpr size_t kStaged = 1024;
+    char* Room(size_t n) {
+        if (n > kStaged - used_) Flush();
+        return staged_ + used_;
+    }
+    void Done(char* end) { used_ = static_cast<size_t>(end - staged_); }
+    void Put(std::string_view text);
+    void Flush() {
+        out_.append(staged_, used_);
+        used_ = 0;
+    }
+    // Writes the separator the next value needs at p (room for two bytes); returns its end.
+    char* BeforeValue(char* p);
 
     std::string& out_;
+    char staged_[kStaged];
+    size_t used_ = 0;
     std::string closers_;     // the brackets still open, innermost last
     bool first_ = true;       // nothing written yet in the innermost object or array
     bool afterKey_ = false;   // a key was written and waits for its value
