@@ -3,7 +3,6 @@
 #include "core/platform/utf8.h"
 
 #include <array>
-#include <charconv>
 #include <cstring>
 
 using namespace brindlex;
@@ -59,61 +58,11 @@ void JsonLineWriter::Put(std::string_view text) {
     used_ += text.size();
 }
 
-char* JsonLineWriter::BeforeValue(char* p) {
-    if (!afterKey_ && !first_) {
-        *p++ = ',';
-        *p++ = ' ';
-    }
-    afterKey_ = false;
-    first_ = false;
-    return p;
-}
-
-JsonLineWriter& JsonLineWriter::Object() {
-    char* p = BeforeValue(Room(3));
-    *p++ = '{';
-    Done(p);
-    closers_ += '}';
-    first_ = true;
-    return *this;
-}
-
-JsonLineWriter& JsonLineWriter::Array() {
-    char* p = BeforeValue(Room(3));
-    *p++ = '[';
-    Done(p);
-    closers_ += ']';
-    first_ = true;
-    return *this;
-}
-
-JsonLineWriter& JsonLineWriter::End() {
-    char* p = Room(1);
-    *p++ = closers_.back();
-    Done(p);
-    closers_.pop_back();
-    first_ = false;
-    if (closers_.empty()) Flush();
-    return *this;
-}
-
-JsonLineWriter& JsonLineWriter::Key(std::string_view key) {
-    // Keys are the program's own plain words (a name's key among them): nothing to escape.
-    constexpr size_t kAround = 6;  // ", " before, the quotes, ": " after
-    if (key.size() > kStaged - kAround) {
-        Done(BeforeValue(Room(2)));
-        Put("\"");
-        Put(key);
-        Put("\": ");
-    } else {
-        char* p = BeforeValue(Room(key.size() + kAround));
-        *p++ = '"';
-        p = CopyShort(p, key);
-        *p++ = '"';
-        *p++ = ':';
-        *p++ = ' ';
-        Done(p);
-    }
+JsonLineWriter& JsonLineWriter::LongKey(std::string_view key) {
+    Done(BeforeValue(Room(2)));
+    Put("\"");
+    Put(key);
+    Put("\": ");
     afterKey_ = true;
     return *this;
 }
@@ -152,24 +101,6 @@ JsonLineWriter& JsonLineWriter::String(std::string_view utf8) {
     p = Room(1);
     *p++ = '"';
     Done(p);
-    return *this;
-}
-
-JsonLineWriter& JsonLineWriter::Number(int64_t value) {
-    char* p = BeforeValue(Room(2 + 20));  // the separator, a sign and 19 digits
-    Done(std::to_chars(p, p + 20, value).ptr);
-    return *this;
-}
-
-JsonLineWriter& JsonLineWriter::Bool(bool value) {
-    Done(BeforeValue(Room(2)));
-    Put(value ? "true" : "false");
-    return *this;
-}
-
-JsonLineWriter& JsonLineWriter::Null() {
-    Done(BeforeValue(Room(2)));
-    Put("null");
     return *this;
 }
 
