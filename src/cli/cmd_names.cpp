@@ -81,16 +81,18 @@ struct FolderFiles {
 };
 
 // Calls `each` with every file of the group in order: the text shown for it, its name and its
-// proposed name. A whole folder is scanned with the trailer reads on all cores.
+// proposed name. A whole folder is scanned on all cores, which build the proposed names too.
 void ForEachProposal(const FolderFiles& g, const NameRules& rules,
                      const std::function<void(const std::string&, const std::string&, const std::string&)>& each) {
     if (g.WholeFolder) {
         const std::atomic<bool> never{false};
+        ScanOptions options;
+        options.Rules = &rules;
         ScanFolder(g.Folder, "mp3", 512,
                    [&](std::vector<ScannedFile>&& batch) {
-                       for (const ScannedFile& f : batch) each(f.Name, f.Name, ProposedNameFromTag(f, rules));
+                       for (const ScannedFile& f : batch) each(f.Name, f.Name, f.Proposed);
                    },
-                   never);
+                   never, options);
         return;
     }
     for (size_t i = 0; i < g.Names.size(); ++i) each(g.Shown[i], g.Names[i], ProposedName(g.Folder, g.Names[i], rules));
