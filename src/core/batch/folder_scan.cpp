@@ -175,13 +175,14 @@ private:
     TrailerRing ring_;
 };
 
-// The rows of a scan, read run by run: the threads take the next run from a shared counter, read
-// and decode its files into their rows, and mark it done; the calling thread hands over the
-// finished rows in order. Every thread started is joined when the scan ends, however it ends.
+// The rows of a scan, read run by run in the folder's order: the threads take the next run from
+// a shared counter, read and decode its files into their rows, and mark it done; the calling
+// thread meanwhile sorts the listing, then hands the finished rows over in its order. Every
+// thread started is joined when the scan ends, however it ends.
 class ScanRuns {
 public:
-    ScanRuns(const std::string& folder, int folderFd, std::vector<FolderEntry>& entries, const ScanOptions& options,
-             const std::atomic<bool>& cancel)
+    ScanRuns(const std::string& folder, int folderFd, const std::vector<FolderEntry>& entries,
+             const ScanOptions& options, const std::atomic<bool>& cancel)
         : folder_(folder), folderFd_(folderFd), entries_(entries), rows_(entries.size()), options_(options),
           cancel_(cancel), runs_((entries.size() + kRunFiles - 1) / kRunFiles),
           done_(std::make_unique<std::atomic<bool>[]>(runs_)) {
@@ -201,8 +202,6 @@ public:
     ScanRuns(const ScanRuns&) = delete;
     ScanRuns& operator=(const ScanRuns&) = delete;
 
-    std::vector<ScannedFile>& Rows() { return rows_; }
-
     // Reads the next run nobody has taken; false when none is left or the scan is to stop.
     bool ReadNextRun(RunReader& reader) {
         if (stop_.load(std::memory_order_relaxed) || cancel_.load(std::memory_order_relaxed)) return false;
@@ -210,12 +209,11 @@ public:
         if (run >= runs_) return false;
         const std::size_t first = run * kRunFiles;
         const unsigned n = static_cast<unsigned>(std::min<std::size_t>(kRunFiles, rows_.size() - first));
-        FolderEntry* entries = &entries_[first];
         ScannedFile* rows = &rows_[first];
-        reader.Read(folderFd_, folder_, entries, rows, n);
+        reader.Read(folderFd_, folder_, &entries_[first], rows, n);
         for (unsigned i = 0; i < n; ++i) {
             rows[i].HasTag = rows[i].Tag.IsTagged();
-            rows[i].Name = std::move(entries[i].Name);
+            rows[i].Name = entries_[first + i].Name;  // a copy: the calling thread sorts by the entries
             if (options_.Rules) rows[i].Proposed = ProposedNameFromTag(rows[i], *options_.Rules);
         }
         {
@@ -227,30 +225,33 @@ public:
         return true;
     }
 
-    // How many rows from the first on are read.
-    std::size_t ReadyRows() {
-        while (ready_ < runs_ && done_[ready_].load(std::memory_order_acquire)) ++ready_;
-        return std::min(ready_ * kRunFiles, rows_.size());
+    // How many rows of the listing's order, from the first on, are read.
+    std::size_t ReadyRows(const std::vector<uint32_t>& order) {
+        while (ready_ < order.size() && done_[order[ready_] / kRunFiles].load(std::memory_order_acquire)) ++ready_;
+        return ready_;
     }
 
-    // Waits until the first run not yet ready is done; only when every run has been taken, so the
-    // thread that took it finishes it.
-    void WaitForNextRun() {
+    // Waits until the run of the first row not yet ready is done; only when every run has been
+    // taken, so the thread that took it finishes it.
+    void WaitForNextRow(const std::vector<uint32_t>& order) {
         std::unique_lock<std::mutex> lock(mutex_);
-        runDone_.wait(lock, [&] { return done_[ready_].load(std::memory_order_acquire); });
+        std::atomic<bool>& done = done_[order[ready_] / kRunFiles];
+        runDone_.wait(lock, [&] { return done.load(std::memory_order_acquire); });
     }
+
+    ScannedFile& Row(std::size_t index) { return rows_[index]; }
 
 private:
     const std::string& folder_;
     const int folderFd_;
-    std::vector<FolderEntry>& entries_;
+    const std::vector<FolderEntry>& entries_;
     std::vector<ScannedFile> rows_;
     const ScanOptions& options_;
     const std::atomic<bool>& cancel_;
     const std::size_t runs_;
     std::unique_ptr<std::atomic<bool>[]> done_;
     std::atomic<std::size_t> next_{0};
-    std::size_t ready_ = 0;  // runs from the first on that are done, as the calling thread last saw
+    std::size_t ready_ = 0;  // rows of the listing's order, from the first on, read as last seen
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
     std::condition_variable runDone_;
@@ -263,23 +264,24 @@ bool ScanFolder(const std::string& folder, const std::string& extension, std::si
                 const std::function<void(std::vector<ScannedFile>&&)>& onBatch, const std::atomic<bool>& cancel,
                 const ScanOptions& options) {
     batchSize = std::max<std::size_t>(batchSize, 1);
-    std::vector<FolderEntry> entries = ListFileEntries(folder, extension);
+    const std::vector<FolderEntry> entries = ReadFolderEntries(folder, extension);
     const FileHandle folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     ScanRuns runs(folder, folderFd.Fd(), entries, options, cancel);
-    std::vector<ScannedFile>& rows = runs.Rows();
+    const std::vector<uint32_t> order = ListingOrder(entries);
     RunReader reader(options.Ring);
-    for (std::size_t handed = 0; handed < rows.size();) {
+    for (std::size_t handed = 0; handed < order.size();) {
         if (cancel.load(std::memory_order_relaxed)) return false;
-        const std::size_t ready = runs.ReadyRows();
-        if (ready - handed >= batchSize || ready == rows.size()) {
-            const std::size_t end = std::min(handed + batchSize, rows.size());
-            onBatch(std::vector<ScannedFile>(std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(handed)),
-                                             std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(end))));
-            handed = end;
+        const std::size_t ready = runs.ReadyRows(order);
+        if (ready - handed >= batchSize || ready == order.size()) {
+            std::vector<ScannedFile> batch;
+            batch.reserve(std::min(batchSize, order.size() - handed));
+            for (; batch.size() < batchSize && handed < order.size(); ++handed)
+                batch.push_back(std::move(runs.Row(order[handed])));
+            onBatch(std::move(batch));
         } else if (!runs.ReadNextRun(reader)) {
             // Every run is taken (or the scan was cancelled): the rows come from the other threads.
             if (cancel.load(std::memory_order_relaxed)) return false;
-            runs.WaitForNextRun();
+            runs.WaitForNextRow(order);
         }
     }
     return !cancel.load();
