@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <dirent.h>
 #include <fcntl.h>
@@ -188,12 +189,17 @@ public:
           done_(std::make_unique<std::atomic<bool>[]>(runs_)) {
         unsigned threads = options.Threads ? options.Threads : std::max(1u, std::thread::hardware_concurrency());
         threads = static_cast<unsigned>(std::min<std::size_t>(threads, runs_));
-        for (unsigned t = 1; t < threads; ++t)
-            helpers_.emplace_back([this] {
-                RunReader reader(options_.Ring);
-                while (ReadNextRun(reader)) {
-                }
-            });
+        for (unsigned t = 1; t < threads; ++t) {
+            try {
+                helpers_.emplace_back([this] {
+                    RunReader reader(options_.Ring);
+                    while (ReadNextRun(reader)) {
+                    }
+                });
+            } catch (const std::system_error&) {
+                break;  // no more threads to be had: those there are read the rest
+            }
+        }
     }
     ~ScanRuns() {
         stop_ = true;
