@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("org.brindlex.Brindlex"));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/org.brindlex.Brindlex.svg")));
 
-    TForm1 form(&app.messageBoxes());  // the last folder has been listed while the form was made
+    TForm1 form(&app.messageBoxes());  // starts the scan of the last folder; its rows arrive while the window runs
     if (!line.Path.isEmpty() && !form.OpenPath(line.Path))
         std::fprintf(stderr, "brindlex: %s: %s\n", line.Path.toLocal8Bit().constData(),
                      QFileInfo::exists(line.Path) ? "not a folder the window can open" : "File not found");

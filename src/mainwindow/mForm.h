@@ -63,13 +63,14 @@ public:
 
     // A folder scan is under way (the grid is hidden until it ends).
     bool Scanning() const;
-    // A batch command ("Save Tags", "Remove ID3v2 tags") is working through its files.
+    // A batch command ("Save Tags", "Remove ID3v2 tags", the reading of "Select without ID3v1")
+    // is working through its files.
     bool CommandRunning() const;
 
 signals:
     // The scan of a folder ended with every row in the grid (a cancelled scan never ends).
     void FolderScanned();
-    // A batch command ended, its end state (messages, the shown file's buttons) shown.
+    // A batch command ended, its end state (messages, the shown file's buttons, the marks) shown.
     void CommandFinished();
 
 protected:
@@ -209,7 +210,7 @@ private:
     void AddScannedRows(std::vector<brindlex::ScannedFile>&& rows);
     void FinishScan();
     void ShowRequestedFile();
-    void KeepTag(const std::string& folder, int index, const std::string& name, const brindlex::Id3v1Tag& tag);
+    bool KeepTag(const std::string& folder, int index, const std::string& name, const brindlex::Id3v1Tag& tag);
     void ApplyRowFilter();
     void ShowDetailsAfterFolderChange();
 

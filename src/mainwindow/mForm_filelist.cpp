@@ -148,12 +148,14 @@ bool TForm1::Scanning() const {
 }
 
 // The trailer a file has now (the window wrote or read it) is what its proposed name is made
-// from; row `index` of Files is that file unless the folder or the list changed meanwhile.
-void TForm1::KeepTag(const std::string& folder, int index, const std::string& name, const Id3v1Tag& tag) {
+// from; row `index` of Files is that file unless the folder or the list changed meanwhile (then
+// nothing is kept and the result is false).
+bool TForm1::KeepTag(const std::string& folder, int index, const std::string& name, const Id3v1Tag& tag) {
     if (index < 0 || index >= static_cast<int>(Files.size()) || Files[index].Name != name || folder != CurrentFolder())
-        return;
+        return false;
     Files[index].Tag = tag;
     Files[index].HasTag = tag.IsTagged();
+    return true;
 }
 
 // Shows every marked row; unmarked rows only while "Show Selected Only" is up. A hidden row

@@ -3,9 +3,13 @@
 #include "mainwindow/mForm.h"
 
 #include "controls/StrGrdEx.h"
+#include "core/platform/file_io.h"
 #include "core/tags/id3v1.h"
+#include "mainwindow/background_work.h"
 
 #include <QPushButton>
+
+#include <memory>
 
 using namespace brindlex;
 
@@ -30,10 +34,30 @@ void TForm1::butInvSelClick() {
 }
 
 // Marks exactly the files without an ID3v1 tag; a file that cannot be read counts as untagged.
+// The files may have changed since the scan, so each is read again, on the command thread as a
+// batch command's files are (and not while one runs or a scan fills the grid). The marks change
+// when all are read, on the rows that still show the same files, whose proposed names are made
+// from the tags read from then on.
 void TForm1::butSelNoTagClick() {
-    for (int row = 1; row < Grid->RowCount(); ++row)
-        Grid->setCell(0, row, ReadId3v1Tag(FilePath(row)).IsTagged() ? QString() : kMark);
-    ApplyRowFilter();
+    if (Files.empty() || RefuseBatchCommand()) return;
+    const std::string folder = CurrentFolder();
+    auto files = std::make_shared<std::vector<ScannedFile>>(Files); // the command thread reads their tags anew
+    commands_->Start(
+        [folder, files](const BackgroundWork::Job& job) {
+            for (ScannedFile& file : *files) {
+                if (job.Cancelled()) return;
+                file.Tag = ReadId3v1Tag(JoinPath(folder, file.Name));
+            }
+        },
+        [this, folder, files] {
+            for (std::size_t i = 0; i < files->size(); ++i) {
+                const ScannedFile& file = (*files)[i];
+                if (KeepTag(folder, static_cast<int>(i), file.Name, file.Tag))
+                    Grid->setCell(0, static_cast<int>(i) + 1, file.Tag.IsTagged() ? QString() : kMark);
+            }
+            ApplyRowFilter();
+            emit CommandFinished();
+        });
 }
 
 // The toggle's state is the filter's state.

@@ -110,15 +110,19 @@ start_window_manager() {
     done
 }
 
+# Variables (NAME=VALUE) that start_brindlex sets for the program only, not for the tools the
+# test runs beside it.
+BRINDLEX_ENV=()
+
 # start_brindlex [ARG...]: starts the window manager, then the program with the arguments, and
 # sets WINDOW to its window. The program writes its window's id to BRINDLEX_READY_FILE once the
-# window is painted and the first folder is listed; then the window is activated and checked to
-# be mapped.
+# window is painted (its first folder may still be being scanned); then the window is activated
+# and checked to be mapped.
 start_brindlex() {
     start_window_manager
     local ready=$WORK/ready
     rm -f "$ready"
-    BRINDLEX_READY_FILE=$ready "$BRINDLEX" "$@" >"$WORK/app.log" 2>&1 &
+    env "${BRINDLEX_ENV[@]}" BRINDLEX_READY_FILE="$ready" "$BRINDLEX" "$@" >"$WORK/app.log" 2>&1 &
     APP_PID=$!
     local deadline=$((SECONDS + 120))
     until [[ -s $ready ]]; do

@@ -214,7 +214,8 @@ private slots:
     }
 
     // While a batch command runs another one does not start, and no command starts during a
-    // scan: "Remove ID3v2 tags" asks nothing, "Rename files" renames nothing.
+    // scan: "Remove ID3v2 tags" asks nothing, "Rename files" renames nothing, "Select without
+    // ID3v1" (which would unmark the tagged files) changes no mark.
     void oneCommandAtATime() {
         TempDir music, big;
         WriteFolder(music, "r", 30);
@@ -227,7 +228,9 @@ private slots:
         QVERIFY(w.form().CommandRunning());
         QTest::mouseClick(w->butRemAllTG2, Qt::LeftButton);
         QVERIFY(w.boxes.questions.isEmpty());
+        QTest::mouseClick(w->butSelNoTag, Qt::LeftButton);
         QVERIFY(w.waitForCommand());
+        QCOMPARE(w.marks(), QStringList(30, QStringLiteral("x")));
 
         QSignalSpy inserted(w->Grid->model(), &QAbstractItemModel::rowsInserted);
         w->DirList->SelectPath(QString::fromStdString(big.path()));
@@ -235,9 +238,11 @@ private slots:
         QVERIFY(w.form().Scanning());
         QTest::mouseClick(w->btRenameFiles, Qt::LeftButton);
         QTest::mouseClick(w->btWriteTags, Qt::LeftButton);
+        QTest::mouseClick(w->butSelNoTag, Qt::LeftButton);
         QVERIFY(!w.form().CommandRunning());
         QVERIFY(w.waitForScan());
         QCOMPARE(Texts(big.Names()), Texts(ListFiles(big.path(), "mp3"))); // nothing renamed
+        QCOMPARE(w.marks(), QStringList(3000, QStringLiteral("x")));
     }
 
     // A file over 50 MB shows how far its copy has come; the percentages rise to 100.

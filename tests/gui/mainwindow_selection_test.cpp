@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 
 #include <cstdio>
@@ -161,11 +162,13 @@ private slots:
         w.selectFolder(files.music.path());
         w.setMarks({1});
         QTest::mouseClick(w->butSelNoTag, Qt::LeftButton);
+        QVERIFY(w.waitForCommand());
         QCOMPARE(w.marks(), (QStringList{"", x, "", x, "", x}));
 
         // A file that is gone by now counts as untagged too.
         QVERIFY(std::remove(files.music.file("f1.mp3").c_str()) == 0);
         QTest::mouseClick(w->butSelNoTag, Qt::LeftButton);
+        QVERIFY(w.waitForCommand());
         QCOMPARE(w.marks()[0], x);
     }
 
@@ -176,7 +179,47 @@ private slots:
         WindowUnderTest w;
         w.selectFolder(music.path());
         QTest::mouseClick(w->butSelNoTag, Qt::LeftButton);
+        QVERIFY(w.waitForCommand());
         QCOMPARE(w.marks(), (QStringList{"", ""}));
+    }
+
+    // The files are read on the command thread as they are when the button is clicked, not as
+    // the scan found them; the marks change when all are read, and the proposed names are made
+    // from the tags read from then on.
+    void selectWithoutId3v1ReadsTheFilesAgainOffTheGuiThread() {
+        FiveFiles files;
+        WindowUnderTest w;
+        w.selectFolder(files.music.path());
+        WriteMp3(files.music.file("f2.mp3"), MakeTrailer("new", "b", "")); // tagged since the scan
+        WriteMp3(files.music.file("f3.mp3"));                              // untagged since the scan
+        w.setMarks({1});
+        QSignalSpy finished(&w.form(), &TForm1::CommandFinished);
+
+        QTest::mouseClick(w->butSelNoTag, Qt::LeftButton);
+        QVERIFY(w.form().CommandRunning());
+        QCOMPARE(w.marks(), (QStringList{x, "", "", "", ""}));
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(w.marks(), (QStringList{"", "", x, x, ""}));
+
+        QTest::mouseClick(w->butSelAll, Qt::LeftButton);
+        w->rgNamesItems->button(1)->click(); // "%2"
+        QCOMPARE(w.column(2), (QStringList{"T1.mp3", "New.mp3", "f3.mp3", "f4.mp3", "T5.mp3"}));
+    }
+
+    // The read's result is for the folder it was started in: a folder chosen meanwhile keeps its
+    // marks, although its files have the same names.
+    void selectWithoutId3v1LeavesAFolderChosenMeanwhile() {
+        FiveFiles files;
+        TempDir tagged;
+        for (int i = 1; i <= 5; ++i)
+            WriteMp3(tagged.file("f" + std::to_string(i) + ".mp3"), MakeTrailer("t", "a", ""));
+        WindowUnderTest w;
+        w.selectFolder(files.music.path());
+        QTest::mouseClick(w->butDeSelAll, Qt::LeftButton);
+        QTest::mouseClick(w->butSelNoTag, Qt::LeftButton);
+        w.selectFolder(tagged.path());
+        QVERIFY(w.waitForCommand());
+        QCOMPARE(w.marks(), (QStringList{x, x, x, x, x}));
     }
 
     // A folder change marks every file afresh; the toggle stays down.
