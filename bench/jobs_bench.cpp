@@ -2,8 +2,9 @@
 // routine doing the least I/O the job needs, measured in the same run, the two alternating round
 // by round so that a change in the machine's load falls on both. Prints the medians, their ratio
 // and the goal; the runs of brindlex-cli also print their peak resident memory.
-//   names     in the process (ScanFolder with the names built by its threads) and brindlex-cli names, 10,000
-//             files of 17 KB, beside readdir + open + fstat + pread 128 + close per file, serial;
+//   names     in the process (ScanFolder with the names built by its threads) and brindlex-cli
+//             names, 10,000 files of 17 KB, beside readdir + open + fstat + pread 128 + close per
+//             file, serial;
 //             brindlex-cli names on 100,000 files beside the same floor
 //   io_uring  the bare trailer reads through io_uring (openat, statx, read, close in batches)
 //             beside the same reads on a thread per core, and the whole scan with names each way
