@@ -2,12 +2,14 @@
 // routine doing the least I/O the job needs, measured in the same run, the two alternating round
 // by round so that a change in the machine's load falls on both. Prints the medians, their ratio
 // and the goal; the runs of brindlex-cli also print their peak resident memory.
-//   names     in the process (ScanFolder + ProposedNameFromTag) and brindlex-cli names, 10,000
-//             files of 17 KB, beside readdir + open + fstat + pread 128 + close per file, serial;
+//   names     in the process (ScanFolder with the names built by its threads) and brindlex-cli
+//             names, 10,000 files of 17 KB, beside readdir + open + fstat + pread 128 + close per
+//             file, serial;
 //             brindlex-cli names on 100,000 files beside the same floor
 //   io_uring  the bare trailer reads through io_uring (openat, statx, read, close in batches)
-//             beside the same reads on a thread per core, and the whole scan: the scan uses the
-//             faster of the two ways
+//             beside the same reads on a thread per core, and the whole scan with names each way
+//             ScanFolder can read (threads with a ring each, threads reading one file at a time,
+//             one thread with a ring): its default is the fastest
 //   info      ReadFileDetails in the process and brindlex-cli info --json, 10,000 files, beside
 //             open + pread of the ID3v2 header, its body and the first frame header + close
 //   removal   removing a 5 MB tag from a 101 MB file beside copying its audio to a new file +
@@ -273,15 +275,17 @@ size_t ThreadTrailers(const std::string& folder, const std::vector<std::string>&
 
 // ---- the jobs ----
 
-size_t ScanAndName(const std::string& folder) {
+// The scan as brindlex-cli names runs it: the reading threads build the proposed names too.
+size_t ScanAndName(const std::string& folder, ScanOptions options = {}) {
     const NameRules rules;
+    options.Rules = &rules;
     const std::atomic<bool> cancel{false};
     size_t total = 0;
     ScanFolder(folder, "mp3", 512,
                [&](std::vector<ScannedFile>&& batch) {
-                   for (const ScannedFile& f : batch) total += ProposedNameFromTag(f, rules).size();
+                   for (const ScannedFile& f : batch) total += f.Proposed.size();
                },
-               cancel);
+               cancel, options);
     return total;
 }
 
@@ -380,11 +384,21 @@ int main(int argc, char** argv) {
                         "compare with the scan");
             Compare("trailers via a thread per core", "serial", [&] { TrailerFloor(dir); },
                     [&] { ThreadTrailers(dir, names); }, "compare with io_uring");
-            Compare("ScanFolder (io_uring; with list, sort, decode)", "serial", [&] { TrailerFloor(dir); },
-                    [&] {
-                        ScanFolder(dir, "mp3", 512, [](std::vector<ScannedFile>&&) {}, std::atomic<bool>{false});
-                    },
-                    "compare with io_uring");
+            // The whole scan with names (listing, sorting, decoding) each way it can read.
+            const struct {
+                const char* job;
+                unsigned threads;
+                bool ring;
+            } ways[] = {{"names: threads per core, io_uring each", 0, true},
+                        {"names: threads per core, one file at a time", 0, false},
+                        {"names: one thread, io_uring", 1, true}};
+            for (const auto& way : ways) {
+                ScanOptions options;
+                options.Threads = way.threads;
+                options.Ring = way.ring;
+                Compare(way.job, "serial", [&] { TrailerFloor(dir); }, [&] { ScanAndName(dir, options); },
+                        "the default is the fastest");
+            }
         }
         if (wanted("info")) {
             Compare("ReadFileDetails, 10,000 files", "details", [&] { DetailsFloor(dir, small.names); },

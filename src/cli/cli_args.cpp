@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <getopt.h>
 
 using namespace brindlex;
@@ -114,19 +115,17 @@ namespace {
 bool ReadNameList(const std::string& path, bool nul, std::vector<std::string>& files) {
     FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
     if (!in) return false;
-    const char end = nul ? '\0' : '\n';
-    std::string name;
-    for (int c; (c = std::getc(in)) != EOF;) {
-        if (c != end) {
-            name += static_cast<char>(c);
-            continue;
-        }
-        if (!name.empty()) files.push_back(name);
-        name.clear();
+    const int end = nul ? '\0' : '\n';
+    // A line at a time: the lists may name many thousands of files.
+    char* line = nullptr;
+    size_t capacity = 0;
+    for (ssize_t n; (n = ::getdelim(&line, &capacity, end, in)) > 0;) {
+        const size_t length = static_cast<size_t>(n) - (line[n - 1] == end ? 1 : 0);
+        if (length > 0) files.emplace_back(line, length);
     }
-    if (!name.empty()) files.push_back(name);
     const bool failed = std::ferror(in) != 0;
     const int err = errno;
+    std::free(line);
     if (in != stdin) std::fclose(in);
     errno = err;
     return !failed;

@@ -6,11 +6,15 @@
 #include "core/platform/codepage.h"
 #include "core/tags/genres.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 
 using namespace brindlex;
 
 namespace {
+
+constexpr size_t kOutputChunk = 64 * 1024;
 
 const char* kInfoHelp =
     "usage: brindlex-cli info [--json] [-0] [--files-from LIST] FILE...\n"
@@ -21,8 +25,8 @@ const char* kInfoHelp =
 // the frame texts read into another, so a file costs no allocation per field.
 class InfoJson {
 public:
-    void Write(std::string& line, const std::string& file, const FileDetails& d, Tid3v2tag& tag) {
-        JsonLineWriter w(line);
+    void Write(std::string& out, const std::string& file, const FileDetails& d, Tid3v2tag& tag) {
+        JsonLineWriter w(out);
         w.Object().Name("file", file);
         Id3v1(w.Key("id3v1"), d.Id3v1);
         Id3v2(w.Key("id3v2"), d, tag);
@@ -31,8 +35,12 @@ public:
     }
 
 private:
-    // Code-page text as a JSON string.
+    // Code-page text as a JSON string. ASCII, as most tags hold, is the same in UTF-8.
     void Text(JsonLineWriter& w, std::string_view text) {
+        if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            w.String(text);
+            return;
+        }
         utf8_.clear();
         AppendToUtf8(utf8_, text);
         w.String(utf8_);
@@ -63,7 +71,7 @@ private:
         w.End();
         if (d.HasId3v2()) {
             w.Key("texts").Object();
-            for (const char* id : kTextFrames) {
+            for (const std::string& id : kTextFrames) {
                 const int result = tag.GetFrameText(id, frameText_);
                 w.Key(id).Object().Key("result").Number(result);
                 Text(w.Key("text"), frameText_);
@@ -83,7 +91,7 @@ private:
         w.Key("line").String(d.InfoLine).End();
     }
 
-    static constexpr const char* kTextFrames[] = {"TIT2", "TPE1", "TALB", "COMM", "TYER", "TRCK"};
+    inline static const std::string kTextFrames[] = {"TIT2", "TPE1", "TALB", "COMM", "TYER", "TRCK"};
     std::string utf8_, frameText_;
 };
 
@@ -123,9 +131,11 @@ int RunInfo(const Args& args) {
     }
     if (a.operands().empty() && !a.has("--files-from")) return UsageError("info", "no file given");
     const bool json = a.has("--json");
-    if (json) std::fputs("[", stdout);
+    // The JSON lines gather in one buffer that goes out in large writes; on a terminal each line
+    // goes out at once, so that it stays beside what stderr says about its file.
+    const bool eachLine = ::isatty(STDOUT_FILENO);
+    std::string out = json ? "[" : "";
     InfoJson writer;
-    std::string line;
     bool first = true;
     int status = cliDone;
     for (const std::string& file : files) {
@@ -137,9 +147,12 @@ int RunInfo(const Args& args) {
             status = cliFileFailed;
         }
         if (json) {
-            line.assign(first ? "\n  " : ",\n  ");
-            writer.Write(line, file, d, tag);
-            std::fwrite(line.data(), 1, line.size(), stdout);
+            out += first ? "\n  " : ",\n  ";
+            writer.Write(out, file, d, tag);
+            if (eachLine || out.size() >= kOutputChunk) {
+                std::fwrite(out.data(), 1, out.size(), stdout);
+                out.clear();
+            }
         } else {
             std::printf("%s\n  %s\n", file.c_str(), d.InfoLine.c_str());
             PrintId3v1Text(d.Id3v1);
@@ -147,6 +160,7 @@ int RunInfo(const Args& args) {
         }
         first = false;
     }
+    std::fwrite(out.data(), 1, out.size(), stdout);
     if (json) std::fputs(first ? "]\n" : "\n]\n", stdout);
     return status;
 }

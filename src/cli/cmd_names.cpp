@@ -81,16 +81,18 @@ struct FolderFiles {
 };
 
 // Calls `each` with every file of the group in order: the text shown for it, its name and its
-// proposed name. A whole folder is scanned with the trailer reads on all cores.
+// proposed name. A whole folder is scanned on all cores, which build the proposed names too.
 void ForEachProposal(const FolderFiles& g, const NameRules& rules,
                      const std::function<void(const std::string&, const std::string&, const std::string&)>& each) {
     if (g.WholeFolder) {
         const std::atomic<bool> never{false};
+        ScanOptions options;
+        options.Rules = &rules;
         ScanFolder(g.Folder, "mp3", 512,
                    [&](std::vector<ScannedFile>&& batch) {
-                       for (const ScannedFile& f : batch) each(f.Name, f.Name, ProposedNameFromTag(f, rules));
+                       for (const ScannedFile& f : batch) each(f.Name, f.Name, f.Proposed);
                    },
-                   never);
+                   never, options);
         return;
     }
     for (size_t i = 0; i < g.Names.size(); ++i) each(g.Shown[i], g.Names[i], ProposedName(g.Folder, g.Names[i], rules));
@@ -141,15 +143,15 @@ int Prepare(const char* command, const char* help, const CliArgs& a, NameRules& 
 }
 
 // One record of the plain output: "<lead>a<between>b" lines ("x<TAB>a<TAB>b", "a -> b"), or two
-// NUL-terminated fields.
-void PrintPair(bool nul, std::string_view lead, std::string_view between, const std::string& a, const std::string& b) {
-    if (nul) {
-        std::fwrite(a.c_str(), 1, a.size() + 1, stdout);
-        std::fwrite(b.c_str(), 1, b.size() + 1, stdout);
-        return;
-    }
-    for (std::string_view part : {lead, std::string_view(a), between, std::string_view(b), std::string_view("\n")})
-        std::fwrite(part.data(), 1, part.size(), stdout);
+// NUL-terminated fields; put together in `line` and written at once.
+void PrintPair(std::string& line, bool nul, std::string_view lead, std::string_view between, const std::string& a,
+               const std::string& b) {
+    line.clear();
+    if (nul)
+        line.append(a.c_str(), a.size() + 1).append(b.c_str(), b.size() + 1);
+    else
+        line.append(lead).append(a).append(between).append(b).append(1, '\n');
+    std::fwrite(line.data(), 1, line.size(), stdout);
 }
 
 } // namespace
@@ -172,7 +174,7 @@ int RunNames(const Args& args) {
                 JsonLineWriter(line).Object().Name("file", shown).Key("marked").Bool(true).Name("proposed", proposed).End();
                 std::fwrite(line.data(), 1, line.size(), stdout);
             } else {
-                PrintPair(nul, "x\t", "\t", shown, proposed);
+                PrintPair(line, nul, "x\t", "\t", shown, proposed);
             }
             first = false;
         });
@@ -199,6 +201,7 @@ int RunRename(const Args& args) {
             files.push_back(JoinPath(groups[n].Folder, name));
         });
     const std::unique_ptr<JournalEntry> journal = a.has("--dry-run") ? nullptr : BeginCliEntry("rename", files);
+    std::string line;
     for (size_t n = 0; n < groups.size(); ++n) {
         const FolderFiles& g = groups[n];
         const std::vector<RenameRequest>& requests = requestsOf[n];
@@ -215,7 +218,7 @@ int RunRename(const Args& args) {
                 std::fprintf(stderr, "brindlex-cli: %s: %s\n", shown[i].c_str(), SystemErrorTextFromErrno(err).c_str());
                 status = cliFileFailed;
             }
-            PrintPair(a.has("--null"), "", " -> ", shown[i], results[i].NewName);
+            PrintPair(line, a.has("--null"), "", " -> ", shown[i], results[i].NewName);
         }
     }
     return status;

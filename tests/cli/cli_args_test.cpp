@@ -122,6 +122,14 @@ TEST(CliArgs, NulSeparatedNamesInAndOut) {
     r = Cli("info --files-from -", list);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(FirstLine(r.err), "brindlex-cli: " + dir.path() + "/two: File not found");
+
+    // Empty lines name nothing, and the last name needs no line end.
+    r = Cli("info --json --files-from -", "\\n\\n" + dir.path() + "/b.mp3\\n\\n" + dir.path() + "/b.mp3");
+    EXPECT_EQ(r.status, 0) << r.err;
+    size_t entries = 0;
+    for (size_t at = 0; (at = r.out.find("{\"file\": ", at)) != std::string::npos; ++at) ++entries;
+    EXPECT_EQ(entries, 2u) << r.out;
+    EXPECT_NE(r.out.find("{\"file\": \"" + dir.path() + "/b.mp3\""), std::string::npos) << r.out;
 }
 
 // names, rename and write over files of different folders, and write over a folder.

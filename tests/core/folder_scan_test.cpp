@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 
 using namespace brindlex;
 
@@ -25,7 +26,7 @@ std::string Describe(const Id3v1Tag& t) {
 }
 
 std::vector<ScannedFile> ScanAll(const std::string& folder, std::size_t batchSize,
-                                 std::vector<std::size_t>* batchSizes = nullptr) {
+                                 std::vector<std::size_t>* batchSizes = nullptr, const ScanOptions& options = {}) {
     std::vector<ScannedFile> rows;
     const std::atomic<bool> cancel{false};
     EXPECT_TRUE(ScanFolder(folder, "mp3", batchSize,
@@ -33,8 +34,19 @@ std::vector<ScannedFile> ScanAll(const std::string& folder, std::size_t batchSiz
                                if (batchSizes) batchSizes->push_back(batch.size());
                                for (ScannedFile& f : batch) rows.push_back(std::move(f));
                            },
-                           cancel));
+                           cancel, options));
     return rows;
+}
+
+// The threads of this process other than the kernel's io_uring workers (which end on their own
+// some time after their ring is gone).
+int OwnThreads() {
+    int n = 0;
+    for (const fs::directory_entry& task : fs::directory_iterator("/proc/self/task")) {
+        const Bytes comm = ReadBytes(task.path() / "comm");
+        n += std::string(comm.begin(), comm.end()).rfind("iou-", 0) != 0;
+    }
+    return n;
 }
 
 // 10,000 files of every kind the listing meets: tagged with varied texts (letters of the code
@@ -89,45 +101,90 @@ TEST_F(ScanFixture, SameRowsTagsAndNamesAsTheSerialPath) {
     ASSERT_GT(names.size(), 10000u);
     NameRules rules;
     rules.Pattern = "%4 %1 - %2 (%3)";
-    for (const std::size_t batchSize : {std::size_t{1}, std::size_t{7}, std::size_t{500}, names.size() * 2}) {
-        SCOPED_TRACE(batchSize);
+    std::vector<std::string> serialTags, serialNames;
+    std::vector<bool> serialTagged;
+    for (const std::string& name : names) {
+        const Id3v1Tag tag = ReadId3v1Tag(JoinPath(dir_->path(), name));
+        serialTags.push_back(Describe(tag));
+        serialTagged.push_back(tag.IsTagged());
+        serialNames.push_back(ProposedName(dir_->path(), name, rules));
+    }
+    // One thread or many, through rings or one file at a time (the way without io_uring), names
+    // built by the scan or after it; batches shorter and longer than the runs the threads take.
+    struct Case {
+        std::size_t batchSize;
+        unsigned threads;
+        bool ring;
+        bool rules;
+    };
+    const Case cases[] = {{1, 0, true, false},   {7, 4, true, true},    {500, 1, true, true},
+                          {500, 3, false, true}, {64, 1, false, false}, {names.size() * 2, 0, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "batch " << c.batchSize << ", threads " << c.threads << ", ring " << c.ring
+                                        << ", rules " << c.rules);
+        ScanOptions options;
+        options.Threads = c.threads;
+        options.Ring = c.ring;
+        options.Rules = c.rules ? &rules : nullptr;
         std::vector<std::size_t> sizes;
-        const std::vector<ScannedFile> rows = ScanAll(dir_->path(), batchSize, &sizes);
+        const std::vector<ScannedFile> rows = ScanAll(dir_->path(), c.batchSize, &sizes, options);
         ASSERT_EQ(rows.size(), names.size());
         for (std::size_t i = 0; i < names.size(); ++i) {
-            const std::string path = JoinPath(dir_->path(), names[i]);
             ASSERT_EQ(rows[i].Name, names[i]) << i;
-            const Id3v1Tag serial = ReadId3v1Tag(path);
-            ASSERT_EQ(Describe(rows[i].Tag), Describe(serial)) << names[i];
-            ASSERT_EQ(rows[i].HasTag, serial.IsTagged()) << names[i];
-            ASSERT_EQ(ProposedNameFromTag(rows[i], rules), ProposedName(dir_->path(), names[i], rules)) << names[i];
+            ASSERT_EQ(Describe(rows[i].Tag), serialTags[i]) << names[i];
+            ASSERT_EQ(rows[i].HasTag, serialTagged[i]) << names[i];
+            ASSERT_EQ(ProposedNameFromTag(rows[i], rules), serialNames[i]) << names[i];
+            ASSERT_EQ(rows[i].Proposed, c.rules ? serialNames[i] : "") << names[i];
         }
         // Full batches but the last, which holds the rest.
-        for (std::size_t b = 0; b + 1 < sizes.size(); ++b) ASSERT_EQ(sizes[b], batchSize);
+        for (std::size_t b = 0; b + 1 < sizes.size(); ++b) ASSERT_EQ(sizes[b], c.batchSize);
         ASSERT_GE(sizes.back(), 1u);
-        ASSERT_LE(sizes.back(), batchSize);
+        ASSERT_LE(sizes.back(), c.batchSize);
     }
 }
 
-TEST_F(ScanFixture, ACancelStopsTheBatches) {
+TEST_F(ScanFixture, ACancelStopsTheBatchesAndTheThreads) {
+    const int threadsBefore = OwnThreads();
     std::atomic<bool> cancel{false};
     int batches = 0;
     // No batch follows the one during which the cancel came, whether batches are shorter or
-    // longer than the runs of files read together.
-    for (const std::size_t batchSize : {std::size_t{1}, std::size_t{7}, std::size_t{100}}) {
-        SCOPED_TRACE(batchSize);
-        cancel = false;
-        batches = 0;
-        EXPECT_FALSE(ScanFolder(dir_->path(), "mp3", batchSize,
-                                [&](std::vector<ScannedFile>&&) {
-                                    if (++batches == 3) cancel = true;
-                                },
-                                cancel));
-        EXPECT_EQ(batches, 3);
+    // longer than the runs of files read together, with one thread or several.
+    for (const unsigned threads : {1u, 4u}) {
+        for (const std::size_t batchSize : {std::size_t{1}, std::size_t{7}, std::size_t{100}}) {
+            SCOPED_TRACE(testing::Message() << "threads " << threads << ", batch " << batchSize);
+            ScanOptions options;
+            options.Threads = threads;
+            cancel = false;
+            batches = 0;
+            EXPECT_FALSE(ScanFolder(dir_->path(), "mp3", batchSize,
+                                    [&](std::vector<ScannedFile>&&) {
+                                        if (++batches == 3) cancel = true;
+                                    },
+                                    cancel, options));
+            EXPECT_EQ(batches, 3);
+            EXPECT_EQ(OwnThreads(), threadsBefore);
+        }
     }
 
+    // Cancelled from another thread while the scan runs: it stops early and leaves no thread.
+    cancel = false;
+    std::size_t rows = 0;
+    std::thread canceller;
+    ScanOptions four;
+    four.Threads = 4;
+    EXPECT_FALSE(ScanFolder(dir_->path(), "mp3", 10,
+                            [&](std::vector<ScannedFile>&& batch) {
+                                if (rows == 0) canceller = std::thread([&] { cancel = true; });
+                                rows += batch.size();
+                                if (rows >= 5000 && canceller.joinable()) canceller.join();  // certainly cancelled by now
+                            },
+                            cancel, four));
+    if (canceller.joinable()) canceller.join();
+    EXPECT_LT(rows, 5010u);
+    EXPECT_EQ(OwnThreads(), threadsBefore);
+
     batches = 0;
-    EXPECT_FALSE(ScanFolder(dir_->path(), "mp3", 100, [&](std::vector<ScannedFile>&&) { ++batches; }, cancel));
+    EXPECT_FALSE(ScanFolder(dir_->path(), "mp3", 100, [&](std::vector<ScannedFile>&&) { ++batches; }, cancel, four));
     EXPECT_EQ(batches, 0);  // cancelled before it began
 }
 
@@ -146,7 +203,9 @@ TEST(ScanFolder, AFewFilesInOneBatchWithBatchSizeZeroAsOne) {
     WriteBytes(dir.file("b.mp3"), MakeTrailer("Title", "Artist", ""));
     WriteText(dir.file("a.mp3"), "no tag");
     std::vector<std::size_t> sizes;
-    const std::vector<ScannedFile> rows = ScanAll(dir.path(), 0, &sizes);
+    ScanOptions options;
+    options.Threads = 8;  // more threads than runs of files
+    const std::vector<ScannedFile> rows = ScanAll(dir.path(), 0, &sizes, options);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(sizes, (std::vector<std::size_t>{1, 1}));
     EXPECT_EQ(rows[0].Name, "a.mp3");

@@ -1,6 +1,7 @@
 #include "core/mpeg/MPEGUtils.h"
 #include "core/mpeg/mpeg_info_line.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 
 using namespace brindlex;
@@ -166,4 +167,16 @@ TEST(MpegInfoLine, Texts) {
     info.Version = 9;  // a record not made by the decoder
     info.ChannelMode = 200;
     EXPECT_EQ(MpegInfoLine(0, info), "MPEG Unknown, Layer III, Unknown, 16kbps, 8000Hz, Czas: 1:00");
+
+    // The numbers as printf writes them, for values no decoder gives too.
+    for (const int32_t rate : {0, 7, -7, INT32_MAX, INT32_MIN})
+        for (const int64_t duration : {int64_t{0}, int64_t{9}, int64_t{-5}, int64_t{-65}, int64_t{3599}, INT64_MAX, INT64_MIN}) {
+            info.BitRate = rate;
+            info.SampleRate = -(rate / 2);
+            info.Duration = duration;
+            char expected[200];
+            std::snprintf(expected, sizeof expected, "MPEG Unknown, Layer III, Unknown, %dkbps, %dHz, Czas: %lld:%.2lld",
+                          rate, -(rate / 2), static_cast<long long>(duration / 60), static_cast<long long>(duration % 60));
+            EXPECT_EQ(MpegInfoLine(0, info), expected) << rate << " " << duration;
+        }
 }

@@ -11,7 +11,7 @@
 
 namespace brindlex {
 
-std::vector<FolderEntry> ListFileEntries(const std::string& folder, const std::string& extension) {
+std::vector<FolderEntry> ReadFolderEntries(const std::string& folder, const std::string& extension) {
     std::vector<FolderEntry> entries;
     if (folder.empty()) return entries;
     DIR* dir = ::opendir(folder.c_str());
@@ -24,10 +24,15 @@ std::vector<FolderEntry> ListFileEntries(const std::string& folder, const std::s
             entries.push_back({std::string(e->d_name, len), e->d_type});
     }
     ::closedir(dir);
+    return entries;
+}
+
+std::vector<uint32_t> ListingOrder(const std::vector<FolderEntry>& entries) {
     // Same order as FileNameLess, with each name folded once; the keys share one buffer and the
     // sort moves indexes, not names.
     std::string keys;
     std::vector<size_t> starts{0};
+    starts.reserve(entries.size() + 1);
     for (const FolderEntry& e : entries) {
         AppendFoldedKey(keys, e.Name);
         starts.push_back(keys.size());
@@ -39,9 +44,14 @@ std::vector<FolderEntry> ListFileEntries(const std::string& folder, const std::s
         const int c = keyOf(a).compare(keyOf(b));
         return c != 0 ? c < 0 : entries[a].Name < entries[b].Name;
     });
+    return order;
+}
+
+std::vector<FolderEntry> ListFileEntries(const std::string& folder, const std::string& extension) {
+    std::vector<FolderEntry> entries = ReadFolderEntries(folder, extension);
     std::vector<FolderEntry> sorted;
     sorted.reserve(entries.size());
-    for (const uint32_t i : order) sorted.push_back(std::move(entries[i]));
+    for (const uint32_t i : ListingOrder(entries)) sorted.push_back(std::move(entries[i]));
     return sorted;
 }
 

@@ -1,6 +1,7 @@
 // The folder scan: the names of a folder's entries that end in "." + extension.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,5 +21,11 @@ struct FolderEntry {
 
 // ListFiles with each entry's kind, in the same order.
 std::vector<FolderEntry> ListFileEntries(const std::string& folder, const std::string& extension);
+
+// The same entries in the order the folder gives them; ListingOrder(entries)[k] is the index of
+// the k-th entry of ListFileEntries' order. Apart, so that work on the entries can start before
+// the sorting is done.
+std::vector<FolderEntry> ReadFolderEntries(const std::string& folder, const std::string& extension);
+std::vector<uint32_t> ListingOrder(const std::vector<FolderEntry>& entries);
 
 } // namespace brindlex

@@ -7,6 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <dirent.h>
 #include <fcntl.h>
 #include <liburing.h>
@@ -17,8 +22,9 @@ namespace brindlex {
 
 namespace {
 
-// Files whose reads go to the kernel together: one system call a step for this many files.
-constexpr unsigned kRingDepth = 64;
+// The files a thread takes at a time, and whose reads go to the kernel together through a ring:
+// one system call a step for this many files.
+constexpr unsigned kRunFiles = 64;
 
 // The trailer of one entry, as ReadId3v1Tag(JoinPath(folder, name)) gives it, one file at a time:
 // the way for what the ring does not take, and for all when there is no ring. An entry the folder
@@ -43,7 +49,8 @@ Id3v1Tag ReadEntryTrailer(int folderFd, const std::string& folder, const FolderE
 // system calls instead of four a file. The results are ReadEntryTrailer's.
 class TrailerRing {
 public:
-    TrailerRing() { ok_ = io_uring_queue_init(kRingDepth, &ring_, 0) == 0; }
+    // Without `wanted` no ring is set up and Usable() is false.
+    explicit TrailerRing(bool wanted) { ok_ = wanted && io_uring_queue_init(kRunFiles, &ring_, 0) == 0; }
     ~TrailerRing() {
         if (ok_) io_uring_queue_exit(&ring_);
     }
@@ -149,41 +156,141 @@ private:
 
     io_uring ring_{};
     bool ok_ = false;
-    Slot slots_[kRingDepth];
+    Slot slots_[kRunFiles];
     unsigned count_ = 0;
+};
+
+// One reading thread's way to the trailers of a run of entries: through its own ring, or one
+// file at a time.
+class RunReader {
+public:
+    explicit RunReader(bool ring) : ring_(ring) {}
+
+    void Read(int folderFd, const std::string& folder, const FolderEntry* entries, ScannedFile* rows, unsigned n) {
+        const bool ringRead = ring_.Usable() && folderFd >= 0 && ring_.Read(folderFd, entries, rows, n);
+        for (unsigned i = 0; i < n; ++i)
+            if (!ringRead || entries[i].Type != DT_REG) rows[i].Tag = ReadEntryTrailer(folderFd, folder, entries[i]);
+    }
+
+private:
+    TrailerRing ring_;
+};
+
+// The rows of a scan, read run by run in the folder's order: the threads take the next run from
+// a shared counter, read and decode its files into their rows, and mark it done; the calling
+// thread meanwhile sorts the listing, then hands the finished rows over in its order. Every
+// thread started is joined when the scan ends, however it ends.
+class ScanRuns {
+public:
+    ScanRuns(const std::string& folder, int folderFd, const std::vector<FolderEntry>& entries,
+             const ScanOptions& options, const std::atomic<bool>& cancel)
+        : folder_(folder), folderFd_(folderFd), entries_(entries), rows_(entries.size()), options_(options),
+          cancel_(cancel), runs_((entries.size() + kRunFiles - 1) / kRunFiles),
+          done_(std::make_unique<std::atomic<bool>[]>(runs_)) {
+        unsigned threads = options.Threads ? options.Threads : std::max(1u, std::thread::hardware_concurrency());
+        threads = static_cast<unsigned>(std::min<std::size_t>(threads, runs_));
+        for (unsigned t = 1; t < threads; ++t) {
+            try {
+                helpers_.emplace_back([this] {
+                    RunReader reader(options_.Ring);
+                    while (ReadNextRun(reader)) {
+                    }
+                });
+            } catch (const std::system_error&) {
+                break;  // no more threads to be had: those there are read the rest
+            }
+        }
+    }
+    ~ScanRuns() {
+        stop_ = true;
+        for (std::thread& t : helpers_) t.join();
+    }
+    ScanRuns(const ScanRuns&) = delete;
+    ScanRuns& operator=(const ScanRuns&) = delete;
+
+    // Reads the next run nobody has taken; false when none is left or the scan is to stop.
+    bool ReadNextRun(RunReader& reader) {
+        if (stop_.load(std::memory_order_relaxed) || cancel_.load(std::memory_order_relaxed)) return false;
+        const std::size_t run = next_.fetch_add(1, std::memory_order_relaxed);
+        if (run >= runs_) return false;
+        const std::size_t first = run * kRunFiles;
+        const unsigned n = static_cast<unsigned>(std::min<std::size_t>(kRunFiles, rows_.size() - first));
+        ScannedFile* rows = &rows_[first];
+        reader.Read(folderFd_, folder_, &entries_[first], rows, n);
+        for (unsigned i = 0; i < n; ++i) {
+            rows[i].HasTag = rows[i].Tag.IsTagged();
+            rows[i].Name = entries_[first + i].Name;  // a copy: the calling thread sorts by the entries
+            if (options_.Rules) rows[i].Proposed = ProposedNameFromTag(rows[i], *options_.Rules);
+        }
+        {
+            // Under the lock, so the calling thread cannot miss it between its look and its wait.
+            const std::lock_guard<std::mutex> lock(mutex_);
+            done_[run].store(true, std::memory_order_release);
+        }
+        runDone_.notify_one();
+        return true;
+    }
+
+    // How many rows of the listing's order, from the first on, are read.
+    std::size_t ReadyRows(const std::vector<uint32_t>& order) {
+        while (ready_ < order.size() && done_[order[ready_] / kRunFiles].load(std::memory_order_acquire)) ++ready_;
+        return ready_;
+    }
+
+    // Waits until the run of the first row not yet ready is done; only when every run has been
+    // taken, so the thread that took it finishes it.
+    void WaitForNextRow(const std::vector<uint32_t>& order) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        std::atomic<bool>& done = done_[order[ready_] / kRunFiles];
+        runDone_.wait(lock, [&] { return done.load(std::memory_order_acquire); });
+    }
+
+    ScannedFile& Row(std::size_t index) { return rows_[index]; }
+
+private:
+    const std::string& folder_;
+    const int folderFd_;
+    const std::vector<FolderEntry>& entries_;
+    std::vector<ScannedFile> rows_;
+    const ScanOptions& options_;
+    const std::atomic<bool>& cancel_;
+    const std::size_t runs_;
+    std::unique_ptr<std::atomic<bool>[]> done_;
+    std::atomic<std::size_t> next_{0};
+    std::size_t ready_ = 0;  // rows of the listing's order, from the first on, read as last seen
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::condition_variable runDone_;
+    std::vector<std::thread> helpers_;
 };
 
 } // namespace
 
 bool ScanFolder(const std::string& folder, const std::string& extension, std::size_t batchSize,
-                const std::function<void(std::vector<ScannedFile>&&)>& onBatch, const std::atomic<bool>& cancel) {
+                const std::function<void(std::vector<ScannedFile>&&)>& onBatch, const std::atomic<bool>& cancel,
+                const ScanOptions& options) {
     batchSize = std::max<std::size_t>(batchSize, 1);
-    std::vector<FolderEntry> entries = ListFileEntries(folder, extension);
+    const std::vector<FolderEntry> entries = ReadFolderEntries(folder, extension);
     const FileHandle folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    TrailerRing ring;
-    std::vector<ScannedFile> batch;
-    for (std::size_t first = 0; first < entries.size(); first += kRingDepth) {
+    ScanRuns runs(folder, folderFd.Fd(), entries, options, cancel);
+    const std::vector<uint32_t> order = ListingOrder(entries);
+    RunReader reader(options.Ring);
+    for (std::size_t handed = 0; handed < order.size();) {
         if (cancel.load(std::memory_order_relaxed)) return false;
-        const unsigned n = static_cast<unsigned>(std::min<std::size_t>(kRingDepth, entries.size() - first));
-        ScannedFile rows[kRingDepth];
-        const bool ringRead = ring.Usable() && folderFd.IsOpen() && ring.Read(folderFd.Fd(), &entries[first], rows, n);
-        for (unsigned i = 0; i < n; ++i) {
-            const FolderEntry& entry = entries[first + i];
-            if (!ringRead || entry.Type != DT_REG) rows[i].Tag = ReadEntryTrailer(folderFd.Fd(), folder, entry);
-            rows[i].HasTag = rows[i].Tag.IsTagged();
-            rows[i].Name = std::move(entries[first + i].Name);
-            batch.push_back(std::move(rows[i]));
-            if (batch.size() == batchSize) {
-                if (cancel.load(std::memory_order_relaxed)) return false;
-                onBatch(std::move(batch));
-                batch.clear();
-                batch.reserve(batchSize);
-            }
+        const std::size_t ready = runs.ReadyRows(order);
+        if (ready - handed >= batchSize || ready == order.size()) {
+            std::vector<ScannedFile> batch;
+            batch.reserve(std::min(batchSize, order.size() - handed));
+            for (; batch.size() < batchSize && handed < order.size(); ++handed)
+                batch.push_back(std::move(runs.Row(order[handed])));
+            onBatch(std::move(batch));
+        } else if (!runs.ReadNextRun(reader)) {
+            // Every run is taken (or the scan was cancelled): the rows come from the other threads.
+            if (cancel.load(std::memory_order_relaxed)) return false;
+            runs.WaitForNextRow(order);
         }
     }
-    if (cancel.load()) return false;
-    if (!batch.empty()) onBatch(std::move(batch));
-    return true;
+    return !cancel.load();
 }
 
 std::string ProposedNameFromTag(const ScannedFile& file, const NameRules& rules) {

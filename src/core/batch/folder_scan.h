@@ -14,16 +14,26 @@ namespace brindlex {
 
 struct ScannedFile {
     std::string Name;
-    Id3v1Tag Tag;         // as ReadId3v1Tag gives it for the file
-    bool HasTag = false;  // Tag.IsTagged()
+    Id3v1Tag Tag;          // as ReadId3v1Tag gives it for the file
+    bool HasTag = false;   // Tag.IsTagged()
+    std::string Proposed;  // ProposedNameFromTag under ScanOptions::Rules; empty when none were given
 };
 
-// The folder's files in ListFiles' order, each with its ID3v1 trailer read (the reads of many
-// files go to the kernel at once, through io_uring where the system offers it). onBatch gets
-// consecutive rows in order, batchSize at a time (the last batch may be shorter), on the calling
-// thread. Returns false when cancel was set, true when every row was handed over.
+// How ScanFolder reads. The defaults are the fastest way; the others are there to compare the
+// ways and to test each of them.
+struct ScanOptions {
+    unsigned Threads = 0;              // threads reading at once, the calling one included; 0: one per core
+    bool Ring = true;                  // each thread's reads through io_uring where the system offers it
+    const NameRules* Rules = nullptr;  // when given, the reading threads also build each row's Proposed
+};
+
+// The folder's files in ListFiles' order, each with its ID3v1 trailer read (by several threads at
+// once). onBatch gets consecutive rows in order, batchSize at a time (the last batch may be
+// shorter), on the calling thread. Returns false when cancel was set, true when every row was
+// handed over; either way no thread of the scan is left running.
 bool ScanFolder(const std::string& folder, const std::string& extension, std::size_t batchSize,
-                const std::function<void(std::vector<ScannedFile>&&)>& onBatch, const std::atomic<bool>& cancel);
+                const std::function<void(std::vector<ScannedFile>&&)>& onBatch, const std::atomic<bool>& cancel,
+                const ScanOptions& options = {});
 
 // The proposed name from an already read tag (the same result as ProposedName for that file).
 std::string ProposedNameFromTag(const ScannedFile& file, const NameRules& rules);

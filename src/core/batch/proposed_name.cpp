@@ -6,7 +6,9 @@
 namespace brindlex {
 
 std::string ProposedName(const std::string& folder, const std::string& name, const NameRules& rules) {
-    ScannedFile file{name, ReadId3v1Tag(JoinPath(folder, name))};
+    ScannedFile file;
+    file.Name = name;
+    file.Tag = ReadId3v1Tag(JoinPath(folder, name));
     return ProposedNameFromTag(file, rules);
 }
 

@@ -13,14 +13,16 @@ char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a
 
 } // namespace
 
-uint32_t TFrameIndex::Add(const std::string& frameId) {
+uint32_t TFrameIndex::Add(std::string_view frameId) {
     if (frameId.size() != 4) return 0;
-    std::string id = frameId;
-    for (char& c : id) {
-        c = UpperAscii(c);
+    char id[4];
+    for (size_t i = 0; i < 4; ++i) {
+        const char c = id[i] = UpperAscii(frameId[i]);
         if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return 0;
     }
-    Items.emplace_back().FrameId = std::move(id);
+    // A tag holds a handful of frames as a rule: room for them at once.
+    if (Items.capacity() == 0) Items.reserve(8);
+    Items.emplace_back().FrameId.assign(id, 4);
     return Count();
 }
 

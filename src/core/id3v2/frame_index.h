@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brindlex {
@@ -50,7 +51,7 @@ public:
 
     // Appends an entry and returns the new Count, or returns 0 and adds nothing unless the
     // identifier is exactly four characters that are letters or digits after upper-casing.
-    uint32_t Add(const std::string& frameId);
+    uint32_t Add(std::string_view frameId);
     void Clear() { Items.clear(); }
 
     // Entry i, 1-based; ERangeError when i is 0 or above Count.

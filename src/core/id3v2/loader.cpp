@@ -182,7 +182,7 @@ void TagLoader::ReadFrameList(TagBuffer& body, uint16_t& result) {
             if (tag_.PaddingSize == 0) result |= loCorrupt;
             return;
         }
-        const uint32_t index = tag_.Frames.Add(std::string(chunk_.begin(), chunk_.begin() + 4));
+        const uint32_t index = tag_.Frames.Add(std::string_view(reinterpret_cast<const char*>(chunk_.data()), 4));
         if (index == 0) {
             result |= loBadFrameId;
             return;

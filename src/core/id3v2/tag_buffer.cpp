@@ -8,8 +8,9 @@
 namespace brindlex {
 
 TagBuffer::TagBuffer(const ByteSource& source, int64_t bodyStart, uint32_t bodySize, bool resynchronise)
-    : source_(source), fileNext_(bodyStart), fileEnd_(bodyStart + bodySize), resync_(resynchronise),
-      buf_(new uint8_t[kSize]) {
+    : source_(source), fileNext_(bodyStart), fileEnd_(bodyStart + bodySize), resync_(resynchronise) {
+    if (!resync_ && (view_ = source.View(bodyStart, bodySize))) return;
+    buf_.reset(new uint8_t[kSize]);
     Refill();
 }
 
@@ -68,6 +69,12 @@ void TagBuffer::ResyncBuffer(uint32_t first, uint32_t count) {
 
 size_t TagBuffer::ReadTagBytes(size_t count, std::vector<uint8_t>& dest) {
     count = static_cast<size_t>(std::min<uint64_t>(count, Remaining()));
+    if (view_) {
+        dest.insert(dest.end(), view_, view_ + count);
+        view_ += count;
+        fileNext_ += static_cast<int64_t>(count);
+        return count;
+    }
     const size_t start = dest.size();
     dest.resize(start + count);
     uint8_t* const out = dest.data() + start;

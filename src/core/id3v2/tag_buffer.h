@@ -46,6 +46,9 @@ private:
     int64_t fileNext_;  // next body byte to read from the source
     int64_t fileEnd_;
     bool resync_;
+    // A body to take as it stands that the source holds in memory is taken from there: no ring
+    // buffer, no copy into it. view_ then points at the next byte to take.
+    const uint8_t* view_ = nullptr;
     std::unique_ptr<uint8_t[]> buf_;
     uint32_t read_ = 0;  // position of the next byte to take
     uint32_t fill_ = 0;  // bytes ready to take, from read_ on

@@ -36,9 +36,9 @@ std::string CutText(const std::string& text, size_t width) {
     return text.substr(0, n);
 }
 
-std::string NamePart(const std::string& path) {
+std::string_view NamePart(std::string_view path) {
     const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 std::string AbsoluteName(const std::string& path) {
@@ -123,10 +123,15 @@ int SearchConfirmedFrame(const ByteSource& source, int64_t start, MpegFileInfo& 
     int64_t chunk = kFirstChunkSize;
     for (int64_t bufStart = start;; chunk = std::min(chunk * 2, kChunkSize)) {
         const size_t size = static_cast<size_t>(std::clamp<int64_t>(found.FileSize - bufStart, 4, chunk));
-        if (size > capacity) buf = std::make_unique_for_overwrite<uint8_t[]>(capacity = size);
-        const int64_t got = source.ReadAt(buf.get(), size, bufStart);
+        // Bytes the source holds in memory are searched where they are.
+        const uint8_t* first = source.View(bufStart, size);
+        int64_t got = static_cast<int64_t>(size);
+        if (!first) {
+            if (size > capacity) buf = std::make_unique_for_overwrite<uint8_t[]>(capacity = size);
+            got = source.ReadAt(buf.get(), size, bufStart);
+            first = buf.get();
+        }
         if (got < 4) return -1;
-        const uint8_t* const first = buf.get();
         const uint8_t* const last = first + got - 4;  // the last window that fits
         for (const uint8_t* p = first; p <= last; ++p) {
             p = static_cast<const uint8_t*>(std::memchr(p, 0xFF, static_cast<size_t>(last - p + 1)));
@@ -166,7 +171,7 @@ int32_t ScanMpegFile(const std::string& fileName, MpegFileInfo& info, int64_t st
 
     FileHandle file;
     if (const int rc = OpenForScan(fileName, file)) {
-        if (rc == -1) info.Title = CutText("[not found: " + NamePart(fileName) + "]", kTitleWidth);
+        if (rc == -1) info.Title = CutText("[not found: " + std::string(NamePart(fileName)) + "]", kTitleWidth);
         return rc;
     }
     struct stat st {};

@@ -14,6 +14,11 @@ int64_t MemorySource::ReadAt(void* buf, size_t n, int64_t offset) const {
     return static_cast<int64_t>(count);
 }
 
+const uint8_t* MemorySource::View(int64_t offset, size_t n) const {
+    if (offset < 0 || static_cast<uint64_t>(offset) > size_ || n > size_ - static_cast<size_t>(offset)) return nullptr;
+    return data_ + offset;
+}
+
 HeadCachedSource::HeadCachedSource(const FileHandle& file, int64_t size, size_t headSize)
     : file_(file), size_(size) {
     const size_t want = static_cast<size_t>(std::clamp<int64_t>(size, 0, static_cast<int64_t>(headSize)));
@@ -21,9 +26,14 @@ HeadCachedSource::HeadCachedSource(const FileHandle& file, int64_t size, size_t 
     headBytes_ = std::max<int64_t>(file.ReadAt(head_.get(), want, 0), 0);
 }
 
+const uint8_t* HeadCachedSource::View(int64_t offset, size_t n) const {
+    if (offset < 0 || offset > headBytes_ || n > static_cast<size_t>(headBytes_ - offset)) return nullptr;
+    return head_.get() + offset;
+}
+
 int64_t HeadCachedSource::ReadAt(void* buf, size_t n, int64_t offset) const {
-    if (offset >= 0 && offset <= headBytes_ && n <= static_cast<size_t>(headBytes_ - offset)) {
-        if (n > 0) std::memcpy(buf, head_.get() + offset, n);
+    if (const uint8_t* bytes = View(offset, n)) {
+        if (n > 0) std::memcpy(buf, bytes, n);
         return static_cast<int64_t>(n);
     }
     return file_.ReadAt(buf, n, offset);

@@ -17,6 +17,9 @@ public:
     virtual int64_t Size() const = 0;
     // Reads up to n bytes at offset; fewer only at the end. Returns the bytes read, or -errno.
     virtual int64_t ReadAt(void* buf, size_t n, int64_t offset) const = 0;
+    // The n bytes at offset where they already are in memory, to be read there without a copy;
+    // nullptr when they are not all in memory (then ReadAt reads them).
+    virtual const uint8_t* View(int64_t /*offset*/, size_t /*n*/) const { return nullptr; }
 };
 
 // An open file; the handle must outlive the source.
@@ -38,6 +41,7 @@ public:
     HeadCachedSource(const FileHandle& file, int64_t size, size_t headSize);
     int64_t Size() const override { return size_; }
     int64_t ReadAt(void* buf, size_t n, int64_t offset) const override;
+    const uint8_t* View(int64_t offset, size_t n) const override;
 
 private:
     const FileHandle& file_;
@@ -52,6 +56,7 @@ public:
     MemorySource(const uint8_t* data, size_t size) : data_(data), size_(size) {}
     int64_t Size() const override { return static_cast<int64_t>(size_); }
     int64_t ReadAt(void* buf, size_t n, int64_t offset) const override;
+    const uint8_t* View(int64_t offset, size_t n) const override;
 
 private:
     const uint8_t* data_;

@@ -104,13 +104,11 @@ int OpenRegularFile(FileHandle& file, const std::string& path, int flags) {
 }
 
 int OpenRegularFileForReading(FileHandle& file, const std::string& path, struct stat& st) {
-    struct stat named {};
-    if (::stat(path.c_str(), &named) != 0) return errno;
-    if (!S_ISREG(named.st_mode)) return kErrNotRegularFile;
+    // No look at the name first: that would cost a second path lookup for every file. Opened
+    // non-blocking, a FIFO or device cannot hold the open up; it is refused once seen.
     if (const int err = file.Open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY)) return err;
     int err = ::fstat(file.Fd(), &st) != 0 ? errno : 0;
-    if (!err && !(S_ISREG(st.st_mode) && st.st_dev == named.st_dev && st.st_ino == named.st_ino))
-        err = kErrNotRegularFile;
+    if (!err && !S_ISREG(st.st_mode)) err = kErrNotRegularFile;
     if (err) file.Close();
     return err;
 }

@@ -47,10 +47,11 @@ private:
 // kErrNotRegularFile.
 int OpenRegularFile(FileHandle& file, const std::string& path, int flags);
 
-// OpenRegularFile for reading, with one open and the open file's status in `st`: the name is
-// looked at first (stat) and opened only when it names a regular file, non-blocking; the open file
-// must still be that file. A name given to a FIFO or device between the look and the open is
-// opened without blocking and refused. Returns as OpenRegularFile does.
+// A regular file opened for reading with one open and one fstat, the open file's status in `st`.
+// Unlike OpenRegularFile the name is opened straight away, non-blocking and without taking a
+// controlling terminal: a FIFO or device named here is opened (its open cannot block) and refused
+// at once. For the readers that only look at a file; the commands that change files use
+// OpenRegularFile. Returns 0, the errno, or kErrNotRegularFile.
 int OpenRegularFileForReading(FileHandle& file, const std::string& path, struct stat& st);
 
 // OpenRegularFile, then an exclusive advisory lock (flock) on the file, held until the handle

@@ -45,6 +45,17 @@ int CompareTextNoCase(std::string_view a, std::string_view b) {
 
 void AppendFoldedKey(std::string& key, std::string_view text) {
     for (size_t i = 0; i < text.size();) {
+        // A run of ASCII, most names whole, is copied and lower-cased in place.
+        size_t ascii = i;
+        while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+        if (ascii > i) {
+            const size_t at = key.size();
+            key.append(text, i, ascii - i);
+            for (size_t k = at; k < key.size(); ++k)
+                if (key[k] >= 'A' && key[k] <= 'Z') key[k] = static_cast<char>(key[k] + 32);
+            i = ascii;
+            continue;
+        }
         const char32_t cp = NextFolded(text, i);
         if (cp < 0x80) {
             key += static_cast<char>(cp);

@@ -22,13 +22,16 @@ std::string ProtectedKeys(const std::string& protectedWords) {
 }
 
 // Where the word (A-Z compared without case) followed by a space stands in the keys; npos when
-// nowhere. A match may start inside a protected word, as it always could.
+// nowhere. A match may start inside a protected word, as it always could. A match ends at a space
+// of the keys, so only the places before a space are tried, the first first.
 size_t FindProtected(std::string_view word, std::string_view keys) {
     const size_t n = word.size();
-    for (size_t p = 0; p + n + 1 <= keys.size(); ++p) {
+    for (size_t end = n; end < keys.size(); ++end) {
+        if (keys[end] != ' ') continue;
+        const size_t p = end - n;
         size_t i = 0;
         while (i < n && keys[p + i] == LowerAscii(word[i])) ++i;
-        if (i == n && keys[p + n] == ' ') return p;
+        if (i == n) return p;
     }
     return std::string::npos;
 }
