@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 using namespace brindlex;
 
@@ -94,6 +95,34 @@ protected:
     }
 };
 
+// Runs `action` while the window's scan is surely still running: once the first rows are in the
+// grid, at the next call the scan thread posted to the window's thread (its next batch, or at the
+// latest its end), before that call runs. Waiting for the first rows alone is not enough: the rest
+// of a fast scan may be handled in the same pass of the event loop before a wait returns.
+class DuringScan : public QObject {
+public:
+    DuringScan(QAbstractItemModel* grid, std::function<void()> action) : action_(std::move(action)) {
+        connect(grid, &QAbstractItemModel::rowsInserted, this, [this] { armed_ = armed_ || !done_; });
+        qApp->installEventFilter(this);
+    }
+    ~DuringScan() override { qApp->removeEventFilter(this); }
+    bool done() const { return done_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (armed_ && event->type() == QEvent::MetaCall) {
+            armed_ = false;
+            done_ = true;
+            action_();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> action_;
+    bool armed_ = false, done_ = false;
+};
+
 TfrmProgress* ShownProgress(WindowUnderTest& w) {
     for (TfrmProgress* progress : w.form().findChildren<TfrmProgress*>())
         if (progress->isVisible()) return progress;
@@ -128,17 +157,23 @@ private slots:
         WriteFolder(small, "new ", 3);
         WindowUnderTest w;
         QSignalSpy finished(&w.form(), &TForm1::FolderScanned);
-        QSignalSpy inserted(w->Grid->model(), &QAbstractItemModel::rowsInserted);
-        w->DirList->SelectPath(QString::fromStdString(big.path()));
-        QVERIFY(inserted.wait(60000));
-        QVERIFY(w.form().Scanning());
-        QVERIFY(w.access().FileRowCount() < 3000);
-
+        bool scanningAtSwitch = false;
+        int rowsAtSwitch = -1;
         QStringList addedLater;
-        connect(w->Grid->model(), &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex&, int first, int last) {
-            for (int row = first; row <= last; ++row) addedLater << w->Grid->Cells(1, row + 1);
+        DuringScan switchFolder(w->Grid->model(), [&] {
+            scanningAtSwitch = w.form().Scanning();
+            rowsAtSwitch = w.access().FileRowCount();
+            connect(w->Grid->model(), &QAbstractItemModel::rowsInserted, this,
+                    [&](const QModelIndex&, int first, int last) {
+                        for (int row = first; row <= last; ++row) addedLater << w->Grid->Cells(1, row + 1);
+                    });
+            w->DirList->SelectPath(QString::fromStdString(small.path()));
         });
-        w.selectFolder(small.path());
+        w->DirList->SelectPath(QString::fromStdString(big.path()));
+        QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1, 60000);
+        QVERIFY(switchFolder.done());
+        QVERIFY(scanningAtSwitch);
+        QVERIFY(rowsAtSwitch > 0 && rowsAtSwitch < 3000);
         const QStringList expected{"new 0000.mp3", "new 0001.MP3", "new 0002.mp3"};
         QCOMPARE(addedLater, expected);
         QCOMPARE(w.column(1), expected);
@@ -231,15 +266,20 @@ private slots:
         QTest::mouseClick(w->butSelNoTag, Qt::LeftButton);
         QVERIFY(w.waitForCommand());
         QCOMPARE(w.marks(), QStringList(30, QStringLiteral("x")));
+        QVERIFY(w.waitForScan()); // a re-reading of the folder after the save, if any
 
-        QSignalSpy inserted(w->Grid->model(), &QAbstractItemModel::rowsInserted);
+        bool scanningAtClicks = false, commandStarted = true;
+        DuringScan clicks(w->Grid->model(), [&] {
+            scanningAtClicks = w.form().Scanning();
+            QTest::mouseClick(w->btRenameFiles, Qt::LeftButton);
+            QTest::mouseClick(w->btWriteTags, Qt::LeftButton);
+            QTest::mouseClick(w->butSelNoTag, Qt::LeftButton);
+            commandStarted = w.form().CommandRunning();
+        });
         w->DirList->SelectPath(QString::fromStdString(big.path()));
-        QVERIFY(inserted.wait(60000));
-        QVERIFY(w.form().Scanning());
-        QTest::mouseClick(w->btRenameFiles, Qt::LeftButton);
-        QTest::mouseClick(w->btWriteTags, Qt::LeftButton);
-        QTest::mouseClick(w->butSelNoTag, Qt::LeftButton);
-        QVERIFY(!w.form().CommandRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(clicks.done(), 60000);
+        QVERIFY(scanningAtClicks);
+        QVERIFY(!commandStarted);
         QVERIFY(w.waitForScan());
         QCOMPARE(Texts(big.Names()), Texts(ListFiles(big.path(), "mp3"))); // nothing renamed
         QCOMPARE(w.marks(), QStringList(3000, QStringLiteral("x")));
