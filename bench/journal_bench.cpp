@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <unistd.h>
 
 using namespace brindlex;
 
@@ -47,6 +48,15 @@ Folder& TheFolder() {
     return folder;
 }
 
+// Writes out what earlier rounds and other programs left in the page cache, untimed: a flush of
+// the journal would otherwise wait for the disk to take their data too, and the figure would
+// depend on what ran before.
+void SettleDisk(benchmark::State& state) {
+    state.PauseTiming();
+    ::sync();
+    state.ResumeTiming();
+}
+
 // Renames every file a* -> b* and back, so each round renames all 10,000.
 void Rename(benchmark::State& state, bool journaled) {
     Folder& f = TheFolder();
@@ -54,6 +64,7 @@ void Rename(benchmark::State& state, bool journaled) {
     const std::string music = f.path + "/music";
     char from = 'a', to = 'b';
     for (auto _ : state) {
+        SettleDisk(state);
         std::vector<RenameRequest> requests;
         requests.reserve(kFiles);
         for (int i = 0; i < kFiles; ++i) {
@@ -90,6 +101,7 @@ void SaveTags(benchmark::State& state, bool journaled) {
     fields.Comment = "";
     int round = 0;
     for (auto _ : state) {
+        SettleDisk(state);
         fields.Title = "round " + std::to_string(round++);
         const auto entry = journaled ? journal.Begin("Save Tags", f.files) : nullptr;
         WriteMultiTags(f.files, fields, entry.get());
