@@ -103,12 +103,14 @@ void TForm1::StartScan(std::function<void()> done) {
     const std::string folder = CurrentFolder();
     scans_->Start(
         [this, folder](const BackgroundWork::Job& job) {
+            ScanOptions options;
+            options.ReadInListingOrder = true; // rows and the counter come as the files are read
             ScanFolder(folder, "mp3", kScanBatch,
                        [this, &job](std::vector<ScannedFile>&& batch) {
                            auto rows = std::make_shared<std::vector<ScannedFile>>(std::move(batch));
                            job.Post([this, rows] { AddScannedRows(std::move(*rows)); });
                        },
-                       job.Cancelled());
+                       job.Cancelled(), options);
         },
         [this, done = std::move(done)] {
             FinishScan();

@@ -116,16 +116,19 @@ TEST_F(ScanFixture, SameRowsTagsAndNamesAsTheSerialPath) {
         unsigned threads;
         bool ring;
         bool rules;
+        bool listingOrder = false;
     };
-    const Case cases[] = {{1, 0, true, false},   {7, 4, true, true},    {500, 1, true, true},
-                          {500, 3, false, true}, {64, 1, false, false}, {names.size() * 2, 0, true, true}};
+    const Case cases[] = {{1, 0, true, false},        {7, 4, true, true},           {500, 1, true, true},
+                          {500, 3, false, true},      {64, 1, false, false},        {names.size() * 2, 0, true, true},
+                          {100, 0, true, false, true}, {7, 3, false, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "batch " << c.batchSize << ", threads " << c.threads << ", ring " << c.ring
-                                        << ", rules " << c.rules);
+                                        << ", rules " << c.rules << ", listing order " << c.listingOrder);
         ScanOptions options;
         options.Threads = c.threads;
         options.Ring = c.ring;
         options.Rules = c.rules ? &rules : nullptr;
+        options.ReadInListingOrder = c.listingOrder;
         std::vector<std::size_t> sizes;
         const std::vector<ScannedFile> rows = ScanAll(dir_->path(), c.batchSize, &sizes, options);
         ASSERT_EQ(rows.size(), names.size());

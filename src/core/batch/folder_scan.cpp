@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <system_error>
 #include <thread>
 #include <dirent.h>
@@ -270,10 +271,19 @@ bool ScanFolder(const std::string& folder, const std::string& extension, std::si
                 const std::function<void(std::vector<ScannedFile>&&)>& onBatch, const std::atomic<bool>& cancel,
                 const ScanOptions& options) {
     batchSize = std::max<std::size_t>(batchSize, 1);
-    const std::vector<FolderEntry> entries = ReadFolderEntries(folder, extension);
+    std::vector<FolderEntry> entries = ReadFolderEntries(folder, extension);
+    std::vector<uint32_t> order;
+    if (options.ReadInListingOrder) {
+        order = ListingOrder(entries);
+        std::vector<FolderEntry> sorted;
+        sorted.reserve(entries.size());
+        for (const uint32_t i : order) sorted.push_back(std::move(entries[i]));
+        entries = std::move(sorted);
+        std::iota(order.begin(), order.end(), 0u);
+    }
     const FileHandle folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     ScanRuns runs(folder, folderFd.Fd(), entries, options, cancel);
-    const std::vector<uint32_t> order = ListingOrder(entries);
+    if (!options.ReadInListingOrder) order = ListingOrder(entries);
     RunReader reader(options.Ring);
     for (std::size_t handed = 0; handed < order.size();) {
         if (cancel.load(std::memory_order_relaxed)) return false;

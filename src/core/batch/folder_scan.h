@@ -25,6 +25,10 @@ struct ScanOptions {
     unsigned Threads = 0;              // threads reading at once, the calling one included; 0: one per core
     bool Ring = true;                  // each thread's reads through io_uring where the system offers it
     const NameRules* Rules = nullptr;  // when given, the reading threads also build each row's Proposed
+    // Read in the listing's order, so that rows go out as soon as the first files are read (a
+    // window showing a slow folder fills as it goes). Otherwise the files are read in the folder's
+    // order while the listing is sorted, which is faster but hands the first rows over late.
+    bool ReadInListingOrder = false;
 };
 
 // The folder's files in ListFiles' order, each with its ID3v1 trailer read (by several threads at
