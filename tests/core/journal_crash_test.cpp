@@ -37,6 +37,26 @@ Bytes Noise(size_t n, uint32_t seed) {
     return b;
 }
 
+// An ID3v2.3 tag of tagBody bytes holding a title frame, then audioBytes of noise.
+Bytes TaggedFile(uint32_t tagBody, size_t audioBytes, uint32_t seed) {
+    Bytes file = {'I', 'D', '3', 3, 0, 0, uint8_t(tagBody >> 21 & 0x7F), uint8_t(tagBody >> 14 & 0x7F),
+                  uint8_t(tagBody >> 7 & 0x7F), uint8_t(tagBody & 0x7F)};
+    const Bytes frame = {'T', 'I', 'T', '2', 0, 0, 0, 6, 0, 0, 0, 'T', 'i', 't', 'l', 'e'};
+    file.insert(file.end(), frame.begin(), frame.end());
+    file.resize(10 + tagBody, 0);
+    const Bytes audio = Noise(audioBytes, seed);
+    file.insert(file.end(), audio.begin(), audio.end());
+    return file;
+}
+
+// strip-v2 of `path`, journaled in `journalFolder` as the CLI does it.
+std::function<void()> StripCommand(const std::string& journalFolder, const std::string& path) {
+    return [journalFolder, path] {
+        Journal own(journalFolder);
+        StripId3v2(path, own.Begin("strip-v2", {path}).get());
+    };
+}
+
 std::map<std::string, Bytes> Take(const TempDir& dir) {
     std::map<std::string, Bytes> s;
     for (const std::string& name : dir.Names()) s[name] = ReadBytes(dir.file(name));
@@ -155,14 +175,7 @@ TEST(JournalCrash, RenameOf500FilesKilledAtRandomRollsBack) {
 
 TEST(JournalCrash, StripOfA100MegabyteFileKilledAtRandomRollsBack) {
     TempDir state, music;
-    const uint32_t tagBody = 1 << 20;
-    Bytes file = {'I', 'D', '3', 3, 0, 0, uint8_t(tagBody >> 21 & 0x7F), uint8_t(tagBody >> 14 & 0x7F),
-                  uint8_t(tagBody >> 7 & 0x7F), uint8_t(tagBody & 0x7F)};
-    const Bytes frame = {'T', 'I', 'T', '2', 0, 0, 0, 6, 0, 0, 0, 'T', 'i', 't', 'l', 'e'};
-    file.insert(file.end(), frame.begin(), frame.end());
-    file.resize(10 + tagBody, 0);
-    const Bytes audio = Noise(99 << 20, 77);
-    file.insert(file.end(), audio.begin(), audio.end());
+    const Bytes file = TaggedFile(1 << 20, 99 << 20, 77);
     const std::string path = music.file("big.mp3");
     WriteBytes(path, file);
     std::mt19937 random(12122026);
@@ -170,10 +183,7 @@ TEST(JournalCrash, StripOfA100MegabyteFileKilledAtRandomRollsBack) {
     const std::string journalFolder = state.path() + "/journal";
     Journal journal(journalFolder);
     ::mkdir(journalFolder.c_str(), 0700);
-    const auto command = [&] {
-        Journal own(journalFolder);
-        StripId3v2(path, own.Begin("strip-v2", {path}).get());
-    };
+    const auto command = StripCommand(journalFolder, path);
     int total = 0;
     RunAndKill({music.path(), journalFolder}, INT_MAX, command, &total);
     RollBack(journal, counts, false, false);
@@ -196,12 +206,7 @@ TEST(JournalCrash, StripOfA100MegabyteFileKilledAtRandomRollsBack) {
 TEST(JournalCrash, InPlaceStripOfA100MegabyteFileKilledAtRandomRollsBack) {
     TempDir state, music;
     const uint32_t tagBody = 4000;
-    Bytes file = {'I', 'D', '3', 3, 0, 0, 0, 0, uint8_t(tagBody >> 7 & 0x7F), uint8_t(tagBody & 0x7F)};
-    const Bytes frame = {'T', 'I', 'T', '2', 0, 0, 0, 6, 0, 0, 0, 'T', 'i', 't', 'l', 'e'};
-    file.insert(file.end(), frame.begin(), frame.end());
-    file.resize(10 + tagBody, 0);
-    const Bytes audio = Noise(100 << 20, 78);
-    file.insert(file.end(), audio.begin(), audio.end());
+    const Bytes file = TaggedFile(tagBody, 100 << 20, 78);
     const std::string path = music.file("big.mp3");
     WriteBytes(path, file);
     struct stat original {};
@@ -211,10 +216,7 @@ TEST(JournalCrash, InPlaceStripOfA100MegabyteFileKilledAtRandomRollsBack) {
     const std::string journalFolder = state.path() + "/journal";
     Journal journal(journalFolder);
     ::mkdir(journalFolder.c_str(), 0700);
-    const auto command = [&] {
-        Journal own(journalFolder);
-        StripId3v2(path, own.Begin("strip-v2", {path}).get());
-    };
+    const auto command = StripCommand(journalFolder, path);
     const auto runReadOnly = [&](int events, int* seen) {
         EXPECT_TRUE(MakeReadOnly(music.path()));
         const bool killed = RunAndKill({music.path(), journalFolder}, events, command, seen);
@@ -228,6 +230,7 @@ TEST(JournalCrash, InPlaceStripOfA100MegabyteFileKilledAtRandomRollsBack) {
     ASSERT_EQ(moved.st_ino, original.st_ino) << "the tag was not removed in place";
     // The audio, and the trailer the tag's title went to.
     const Bytes stripped = ReadBytes(path);
+    const Bytes audio(file.begin() + 10 + tagBody, file.end());
     ASSERT_EQ(stripped.size(), audio.size() + 128);
     ASSERT_TRUE(std::equal(audio.begin(), audio.end(), stripped.begin()));
     RollBack(journal, counts, false, false);
