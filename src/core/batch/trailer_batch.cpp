@@ -35,8 +35,7 @@ struct OpenFile {
 
 // Opens, locks and reads one file; 0 or the error.
 int Load(OpenFile& f, const std::string& path, bool wait) {
-    if (const int err = OpenLockedRegularFile(f.File, path, O_RDWR, wait)) return err;
-    if (::fstat(f.File.Fd(), &f.St) != 0) return errno;
+    if (const int err = OpenLockedRegularFile(f.File, path, O_RDWR, wait, &f.St)) return err;
     if (f.St.st_size >= id3v1::kSize) {
         Id3v1Block block{};
         const int64_t got = f.File.ReadAt(block.data(), block.size(), f.St.st_size - id3v1::kSize);

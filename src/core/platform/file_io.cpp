@@ -113,26 +113,34 @@ int OpenRegularFileForReading(FileHandle& file, const std::string& path, struct 
     return err;
 }
 
-int OpenLockedRegularFile(FileHandle& file, const std::string& path, int flags, bool wait) {
+int OpenLockedRegularFile(FileHandle& file, const std::string& path, int flags, bool wait, struct stat* status) {
     // Each round that finds the name moved on means another command finished a replacement; a
     // few rounds are plenty, the bound only keeps a pathological loop from running forever.
     for (int round = 0; round < 16; ++round) {
         if (const int err = OpenRegularFile(file, path, flags)) return err;
+        bool locked = true;
         while (::flock(file.Fd(), wait ? LOCK_EX : LOCK_EX | LOCK_NB) != 0) {
             if (errno == EINTR) continue;
-            if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) return 0;
+            if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) {
+                locked = false;
+                break;
+            }
             const int err = errno;
             file.Close();
             return err;
         }
-        struct stat locked {}, named {};
-        if (::fstat(file.Fd(), &locked) != 0) {
+        struct stat opened {}, named {};
+        if (::fstat(file.Fd(), &opened) != 0) {
             const int err = errno;
             file.Close();
             return err;
         }
-        if (::stat(path.c_str(), &named) == 0 && named.st_dev == locked.st_dev && named.st_ino == locked.st_ino)
+        // Without a lock there was no wait during which the name could move on.
+        if (!locked ||
+            (::stat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)) {
+            if (status) *status = opened;
             return 0;
+        }
         file.Close();
     }
     return EAGAIN;

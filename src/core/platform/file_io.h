@@ -59,8 +59,10 @@ int OpenRegularFileForReading(FileHandle& file, const std::string& path, struct 
 // the name was given to a new file while we waited (a removal renamed its copy over it), that new
 // file is opened and locked instead, so a change never goes to a file that no name leads to any
 // more. A file system without flock leaves the file unlocked. Returns as OpenRegularFile does.
-// With wait false a file another command holds is not waited for: EWOULDBLOCK.
-int OpenLockedRegularFile(FileHandle& file, const std::string& path, int flags, bool wait = true);
+// With wait false a file another command holds is not waited for: EWOULDBLOCK. `status`, when
+// given, gets the open file's status.
+int OpenLockedRegularFile(FileHandle& file, const std::string& path, int flags, bool wait = true,
+                          struct stat* status = nullptr);
 
 // Joins a folder and a name with exactly one '/' between them.
 std::string JoinPath(const std::string& folder, const std::string& name);
