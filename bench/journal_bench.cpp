@@ -101,6 +101,12 @@ void SaveTags(benchmark::State& state, bool journaled) {
     fields.Comment = "";
     int round = 0;
     for (auto _ : state) {
+        // Every round starts from the folder half done: the untagged files lose the trailer the
+        // round before gave them, so each round appends 5,000 trailers and rewrites 5,000.
+        state.PauseTiming();
+        for (int i = 0; i < kFiles; i += 2)
+            if (::truncate(f.files[static_cast<size_t>(i)].c_str(), 4096) != 0) std::perror("truncate");
+        state.ResumeTiming();
         SettleDisk(state);
         fields.Title = "round " + std::to_string(round++);
         const auto entry = journaled ? journal.Begin("Save Tags", f.files) : nullptr;

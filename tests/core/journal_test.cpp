@@ -53,6 +53,14 @@ Bytes Id3v2Tag(const std::string& title, size_t padding) {
            frame + Bytes(padding, 0);
 }
 
+// Moves the file's modification time `seconds` from now.
+void SetModifiedLater(const std::string& path, int seconds) {
+    timespec times[2] = {{0, UTIME_OMIT}, {}};
+    ::clock_gettime(CLOCK_REALTIME, &times[1]);
+    times[1].tv_sec += seconds;
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
 std::string Text(const Bytes& b) {
     return std::string(b.begin(), b.end());
 }
@@ -180,6 +188,7 @@ TEST(JournalTrailers, SaveTagsOverTaggedAndUntaggedFilesUndoesByteForByte) {
     WriteBytes(f.music.file("untagged.mp3"), Noise(4000, 2));
     WriteBytes(f.music.file("short.mp3"), Noise(60, 3));  // under 128 bytes: never gets a trailer
     WriteBytes(f.music.file("touched.mp3"), Noise(4000, 4) + MakeTrailer("T", "A", "B"));
+    WriteBytes(f.music.file("rewritten.mp3"), Noise(4000, 5) + MakeTrailer("R", "A", "B"));
     const Snapshot before = Take(f.music);
     std::vector<std::string> files;
     for (const auto& [name, bytes] : before) files.push_back(f.music.file(name));
@@ -193,16 +202,22 @@ TEST(JournalTrailers, SaveTagsOverTaggedAndUntaggedFilesUndoesByteForByte) {
     }
     const Snapshot written = Take(f.music);
     ASSERT_NE(written.at("untagged.mp3"), before.at("untagged.mp3"));
-    // Another program writes the trailer of one file after the command.
+    // Another program writes the trailer of one file after the command, and the audio of another
+    // (same size, same trailer: only its time tells; set a second on, as a write that comes later
+    // than the clock's next tick gets).
     WriteBytes(f.music.file("touched.mp3"), Noise(4000, 4) + MakeTrailer("Mine", "A", "B"));
+    Bytes rewritten = written.at("rewritten.mp3");
+    rewritten[100] ^= 1;
+    WriteBytes(f.music.file("rewritten.mp3"), rewritten);
+    SetModifiedLater(f.music.file("rewritten.mp3"), 1);
 
     const auto entry = f.journal.UndoTarget();
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->Files, files);
     const UndoResult r = f.journal.Undo(entry->Id);
-    ASSERT_EQ(r.Files.size(), 3u);  // the short file was not changed, so there is nothing to undo
+    ASSERT_EQ(r.Files.size(), 4u);  // the short file was not changed, so there is nothing to undo
     for (const UndoFileResult& file : r.Files) {
-        if (file.Path == f.music.file("touched.mp3")) {
+        if (file.Path == f.music.file("touched.mp3") || file.Path == f.music.file("rewritten.mp3")) {
             EXPECT_EQ(file.Status, UndoFileStatus::Skipped);
             EXPECT_EQ(file.Reason, "changed since");
         } else {
@@ -211,13 +226,56 @@ TEST(JournalTrailers, SaveTagsOverTaggedAndUntaggedFilesUndoesByteForByte) {
     }
     Snapshot expected = before;
     expected["touched.mp3"] = Noise(4000, 4) + MakeTrailer("Mine", "A", "B");
+    expected["rewritten.mp3"] = rewritten;
     EXPECT_EQ(Take(f.music), expected);
 
     // Redo writes the new trailers again where the undo restored them.
     f.journal.Undo(f.journal.RedoTarget()->Id);
     expected = written;
     expected["touched.mp3"] = Noise(4000, 4) + MakeTrailer("Mine", "A", "B");
+    expected["rewritten.mp3"] = rewritten;
     EXPECT_EQ(Take(f.music), expected);
+}
+
+TEST(JournalTrailers, AnEntryRecordingEachFilesTimeAfterwardsStillUndoes) {
+    // Entries of earlier versions hold each file's state after its change: undo compares it exactly.
+    Fixture f;
+    const Bytes before = Noise(500, 1) + MakeTrailer("Old", "", "");
+    const Bytes after = Noise(500, 1) + MakeTrailer("New", "", "");
+    std::vector<std::string> files;
+    std::vector<FileStamp> stamps;
+    for (const char* n : {"kept.mp3", "touched.mp3"}) {
+        files.push_back(f.music.file(n));
+        WriteBytes(files.back(), after);
+        struct stat st {};
+        ASSERT_EQ(::stat(files.back().c_str(), &st), 0);
+        stamps.push_back(StampOf(st));
+    }
+    std::string bytes;
+    journal::Header h;
+    h.Id = 1;
+    h.Command = "Save Tags";
+    h.Files = files;
+    journal::Frame(journal::EncodeHeader(h), bytes);
+    Id3v1Block oldBlock, newBlock;
+    std::copy(before.end() - 128, before.end(), oldBlock.begin());
+    std::copy(after.end() - 128, after.end(), newBlock.begin());
+    for (size_t i = 0; i < files.size(); ++i) {
+        FileStamp was = stamps[i];
+        was.MTimeNs -= 1000000000;
+        journal::Frame(journal::RecordWriter(journal::kTrailer).Text(files[i]).Stamp(was).Block(oldBlock).Block(newBlock).Payload(), bytes);
+    }
+    for (size_t i = 0; i < files.size(); ++i)
+        journal::Frame(journal::RecordWriter(journal::kDone).Number(i).Text("").Stamp(stamps[i]).Payload(), bytes);
+    journal::Frame(journal::RecordWriter(journal::kClosed).Payload(), bytes);
+    ::mkdir((f.state.path() + "/journal").c_str(), 0700);
+    WriteBytes(f.state.path() + "/journal/1.entry", ToBytes(bytes));
+    SetModifiedLater(files[1], -2);  // set back: a time that is not the one recorded
+
+    const UndoResult r = f.journal.Undo(1);
+    EXPECT_EQ(Statuses(r), (std::vector<UndoFileStatus>{UndoFileStatus::Skipped, UndoFileStatus::Restored}));
+    EXPECT_EQ(ReadBytes(files[0]), before);
+    EXPECT_EQ(ReadBytes(files[1]), after);
 }
 
 TEST(JournalTrailers, EditorSaveUndoes) {

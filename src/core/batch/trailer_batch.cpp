@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <ctime>
 #include <sys/resource.h>
 
 namespace brindlex {
@@ -24,6 +25,12 @@ size_t BatchSize() {
 }
 
 constexpr int kShortRead = -1;
+
+int64_t NowNs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
+}
 
 struct OpenFile {
     size_t Index = 0;
@@ -107,12 +114,17 @@ std::vector<TrailerOutcome> ChangeTrailers(const std::vector<std::string>& paths
                                    f.Plan.Action == TrailerAction::Write ? std::optional(f.Plan.Block) : std::nullopt});
             firstRecord = journal->RecordTrailers(changes);
         }
+        std::vector<bool> written(batch.size());
+        int64_t lastWrite = 0;
         for (size_t i = 0; i < batch.size(); ++i) {
             OpenFile& f = batch[i];
             TrailerOutcome& out = outcomes[f.Index];
             int err = Apply(f);
+            // The clock of a file system on another machine may run ahead of this one's: the
+            // time the batch's last file got bounds the others' too.
             struct stat after {};
-            if (!err && journal) err = ::fstat(f.File.Fd(), &after) == 0 ? 0 : errno;
+            if (!err && journal && i + 1 == batch.size() && ::fstat(f.File.Fd(), &after) == 0)
+                lastWrite = StampOf(after).MTimeNs;
             if (!err) err = f.File.Close();
             if (err) {
                 out.Error = err;
@@ -125,8 +137,9 @@ std::vector<TrailerOutcome> ChangeTrailers(const std::vector<std::string>& paths
                 continue;
             }
             out.Changed = true;
-            if (journal) journal->TrailerDone(firstRecord + i, StampOf(after));
+            written[i] = true;
         }
+        if (journal && !batch.empty()) journal->TrailersWritten(firstRecord, written, std::max(NowNs(), lastWrite));
     }
     return outcomes;
 }

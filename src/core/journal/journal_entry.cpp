@@ -160,8 +160,16 @@ size_t JournalEntry::RecordTrailers(const std::vector<TrailerChange>& changes) {
     return first;
 }
 
-void JournalEntry::TrailerDone(size_t record, const FileStamp& after) {
-    Queue(RecordWriter(kDone).Number(record).Text("").Stamp(after).Payload());
+void JournalEntry::TrailersWritten(size_t first, const std::vector<bool>& written, int64_t by) {
+    for (size_t i = 0; i < written.size();) {
+        if (!written[i]) {
+            ++i;
+            continue;
+        }
+        const size_t start = i;
+        while (i < written.size() && written[i]) ++i;
+        Queue(RecordWriter(kWrittenBy).Number(first + start).Number(i - start).Number(static_cast<uint64_t>(by)).Payload());
+    }
 }
 
 uint64_t JournalEntry::SideBytes(const std::vector<uint8_t>& bytes) {

@@ -48,8 +48,10 @@ public:
 
     // Writes and flushes the changes; returns the number of the first record.
     size_t RecordTrailers(const std::vector<TrailerChange>& changes);
-    // The file of record `record` as its change left it.
-    void TrailerDone(size_t record, const FileStamp& after);
+    // Of the changes recorded from `first` on, those whose flag is set were written, none later
+    // than `by` (nanoseconds since 1970). A bound rather than each file's own time: asking every
+    // file for its time after the write would cost a system call per file.
+    void TrailersWritten(size_t first, const std::vector<bool>& written, int64_t by);
 
     // RemovalRecorder: an ID3v2 removal (or the undo of one) tells its steps here.
     void BeforeSplice(const SpliceRecord& splice) override;

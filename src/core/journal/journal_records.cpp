@@ -204,6 +204,17 @@ ParsedEntry ParseEntry(const std::string& bytes) {
             for (uint64_t i = first; i < first + count && i < entry.Changes.size(); ++i) entry.Changes[i].Done = true;
             continue;
         }
+        case kWrittenBy: {
+            const uint64_t first = r.Number();
+            const uint64_t count = r.Number();
+            const int64_t by = static_cast<int64_t>(r.Number());
+            if (!r.ok()) continue;
+            for (uint64_t i = first; i < first + count && i < entry.Changes.size(); ++i) {
+                entry.Changes[i].Done = true;
+                entry.Changes[i].WrittenBy = by;
+            }
+            continue;
+        }
         case kClosed:
             entry.Closed = true;
             continue;

@@ -22,6 +22,8 @@ enum RecordKind : char {
     kMove = 'M',     // a step of a splice's move in place: from, to, and where its overwritten bytes are
     kDone = 'D',     // what a change left
     kDoneRun = 'N',  // a run of renames, each done as planned: the first record's number and how many
+    kWrittenBy = 'W',  // a run of trailer changes written: the first record's number, how many, and a
+                       // time no earlier than any of their files' modification times
     kClosed = 'C',   // the command ended
 };
 
@@ -58,7 +60,8 @@ struct Record {
     // kDone
     bool Done = false;
     std::string DoneName;  // a rename's name afterwards, when not the planned one
-    FileStamp After;
+    FileStamp After;       // the file as the change left it
+    int64_t WrittenBy = 0; // a trailer change in a kWrittenBy run: the latest time it can have been made
 };
 
 // Serialising one record's payload (the kind byte first).

@@ -73,8 +73,11 @@ bool SameBlock(const std::optional<Id3v1Block>& a, const std::optional<Id3v1Bloc
 // What undoing a trailer change does to the file as it stands now.
 TrailerPlan TrailerUndoPlan(const Record& r, const FileStamp& now, const std::optional<Id3v1Block>& present) {
     const int64_t grown = (r.New && !r.Old ? id3v1::kSize : 0) - (r.Old && !r.New ? id3v1::kSize : 0);
-    const bool asLeft = SameBlock(present, r.New) && now.Size == r.Before.Size + grown &&
-                        (!r.Done || (now.MTimeNs == r.After.MTimeNs && now.Inode == r.After.Inode));
+    // A change written is undone only if nothing wrote the file later: an entry records either
+    // the file's time after the change or a time no write of the command came after.
+    const bool notWrittenSince = !r.Done || (r.WrittenBy ? now.Inode == r.Before.Inode && now.MTimeNs <= r.WrittenBy
+                                                         : now.Inode == r.After.Inode && now.MTimeNs == r.After.MTimeNs);
+    const bool asLeft = SameBlock(present, r.New) && now.Size == r.Before.Size + grown && notWrittenSince;
     if (asLeft) return r.Old ? TrailerPlan{TrailerAction::Write, *r.Old, {}} : TrailerPlan{TrailerAction::Remove, {}, {}};
     const bool untouched = !r.Done && SameBlock(present, r.Old) && now.Size == r.Before.Size;
     return {TrailerAction::Keep, {}, untouched ? "" : kChangedSince};
