@@ -1,6 +1,7 @@
 // brindlex: the window program. It runs until its window closes.
 #include "app/command_line.h"
 #include "app/ready_file.h"
+#include "core/platform/file_io.h"
 #include "core/version.h"
 #include "mainwindow/application.h"
 #include "mainwindow/mForm.h"
@@ -29,6 +30,7 @@ bool AnswerInformationOptions(const WindowCommandLine& line) {
 } // namespace
 
 int main(int argc, char** argv) {
+    RaiseOpenFileLimit();
     // Read before the application exists, which needs a display; Qt's own options (-platform ...)
     // are only known once it has taken them out, so an error here waits for the second reading.
     const WindowCommandLine early = ParseWindowCommandLine(RawArguments(argc, argv));

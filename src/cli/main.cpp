@@ -3,6 +3,7 @@
 #include "cli/cli_journal.h"
 #include "cli/commands.h"
 #include "core/platform/codepage.h"
+#include "core/platform/file_io.h"
 #include "core/platform/ini_file.h"
 #include "core/platform/messages.h"
 #include "core/platform/settings_location.h"
@@ -55,6 +56,7 @@ bool ChooseCodePage(const std::string& fromOption, const IniFile& settings) {
 } // namespace
 
 int main(int argc, char** argv) {
+    RaiseOpenFileLimit();
     const CliArgs global(Args(argv + 1, argv + argc), {"--codepage"}, {"--help", "--version"},
                          CliArgs::Order::StopAtOperand);
     if (!global.ok()) return UsageError("", global.error());

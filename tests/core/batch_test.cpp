@@ -3,6 +3,7 @@
 #include "core/batch/multi_writer.h"
 #include "core/batch/proposed_name.h"
 #include "core/batch/rename_files.h"
+#include "core/platform/file_io.h"
 #include "core/platform/safe_rename.h"
 #include "core/platform/text_compare.h"
 #include "support/test_files.h"
@@ -12,7 +13,10 @@
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace brindlex;
 
@@ -191,4 +195,28 @@ TEST(WriteMultiTag, SecondFileHasNoLeftoversOfTheFirst) {
     EXPECT_TRUE(std::all_of(t + 94, t + 97, [](uint8_t c) { return c == 0; }));
     EXPECT_TRUE(std::all_of(t + 98, t + 126, [](uint8_t c) { return c == 0; }));
     EXPECT_EQ(ReadBytes(dir.file("one.mp3")).size(), 1128u);
+}
+
+TEST(RaiseOpenFileLimit, TowardsTheHardLimitUpTo8192AndNeverLower) {
+    rlimit own{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &own), 0);
+    const struct {
+        rlim_t soft, hard, expected;
+    } cases[] = {{256, 1000, 1000}, {256, 9000, 8192}, {8500, 9000, 8500}};
+    for (const auto& c : cases) {
+        if (c.hard > own.rlim_max) continue;  // a hard limit can only be lowered
+        // In a child: a hard limit lowered stays lowered for the rest of the process.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            rlimit set{c.soft, c.hard};
+            if (::setrlimit(RLIMIT_NOFILE, &set) != 0) ::_exit(2);
+            RaiseOpenFileLimit();
+            rlimit now{};
+            ::getrlimit(RLIMIT_NOFILE, &now);
+            ::_exit(now.rlim_cur == c.expected && now.rlim_max == c.hard ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.soft << "/" << c.hard;
+    }
 }

@@ -67,4 +67,9 @@ int OpenLockedRegularFile(FileHandle& file, const std::string& path, int flags, 
 // Joins a folder and a name with exactly one '/' between them.
 std::string JoinPath(const std::string& folder, const std::string& name);
 
+// Raises this process's soft limit of open files towards its hard limit, up to 8192. Desktop
+// sessions start programs at 1024; commands over many files hold a quarter of the limit open at
+// once, one journal flush per such batch, so a higher limit means fewer flushes.
+void RaiseOpenFileLimit();
+
 } // namespace brindlex
