@@ -86,6 +86,22 @@ struct Fixture {
     Journal journal{state.path() + "/journal"};
 };
 
+// Writes a closed entry 1 with the given change records, as an earlier version or a damaged disk
+// may have left it.
+void WriteClosedEntry(Fixture& f, const std::string& command, const std::vector<std::string>& files,
+                      const std::vector<std::string>& records) {
+    journal::Header h;
+    h.Id = 1;
+    h.Command = command;
+    h.Files = files;
+    std::string bytes;
+    journal::Frame(journal::EncodeHeader(h), bytes);
+    for (const std::string& r : records) journal::Frame(r, bytes);
+    journal::Frame(journal::RecordWriter(journal::kClosed).Payload(), bytes);
+    ::mkdir((f.state.path() + "/journal").c_str(), 0700);
+    WriteBytes(f.state.path() + "/journal/1.entry", ToBytes(bytes));
+}
+
 } // namespace
 
 TEST(JournalRename, UndoRestoresNamesWithClashesAndCaseChangesAndRedoRenamesAgain) {
@@ -251,25 +267,18 @@ TEST(JournalTrailers, AnEntryRecordingEachFilesTimeAfterwardsStillUndoes) {
         ASSERT_EQ(::stat(files.back().c_str(), &st), 0);
         stamps.push_back(StampOf(st));
     }
-    std::string bytes;
-    journal::Header h;
-    h.Id = 1;
-    h.Command = "Save Tags";
-    h.Files = files;
-    journal::Frame(journal::EncodeHeader(h), bytes);
+    std::vector<std::string> records;
     Id3v1Block oldBlock, newBlock;
     std::copy(before.end() - 128, before.end(), oldBlock.begin());
     std::copy(after.end() - 128, after.end(), newBlock.begin());
     for (size_t i = 0; i < files.size(); ++i) {
         FileStamp was = stamps[i];
         was.MTimeNs -= 1000000000;
-        journal::Frame(journal::RecordWriter(journal::kTrailer).Text(files[i]).Stamp(was).Block(oldBlock).Block(newBlock).Payload(), bytes);
+        records.push_back(journal::RecordWriter(journal::kTrailer).Text(files[i]).Stamp(was).Block(oldBlock).Block(newBlock).Payload());
     }
     for (size_t i = 0; i < files.size(); ++i)
-        journal::Frame(journal::RecordWriter(journal::kDone).Number(i).Text("").Stamp(stamps[i]).Payload(), bytes);
-    journal::Frame(journal::RecordWriter(journal::kClosed).Payload(), bytes);
-    ::mkdir((f.state.path() + "/journal").c_str(), 0700);
-    WriteBytes(f.state.path() + "/journal/1.entry", ToBytes(bytes));
+        records.push_back(journal::RecordWriter(journal::kDone).Number(i).Text("").Stamp(stamps[i]).Payload());
+    WriteClosedEntry(f, "Save Tags", files, records);
     SetModifiedLater(files[1], -2);  // set back: a time that is not the one recorded
 
     const UndoResult r = f.journal.Undo(1);
@@ -316,6 +325,26 @@ TEST(JournalRemoval, StripOfAFiveMegabyteTagUndoesAndRedoes) {
 
     f.journal.Undo(f.journal.RedoTarget()->Id);
     EXPECT_EQ(Take(f.music), stripped);
+}
+
+TEST(JournalRemoval, ARecordNamingMoreTagBytesThanTheJournalHoldsIsSkipped) {
+    Fixture f;
+    const Bytes file = Noise(3000, 12);
+    WriteBytes(f.music.file("a.mp3"), file);
+    struct stat st {};
+    ASSERT_EQ(::stat(f.music.file("a.mp3").c_str(), &st), 0);
+    FileStamp was = StampOf(st);
+    was.Size += int64_t{1} << 62;
+    // A removal of 2^62 bytes at the start (the file as left matches it), its side file empty.
+    WriteClosedEntry(f, "strip-v2", {f.music.file("a.mp3")},
+                     {journal::RecordWriter(journal::kSplice).Text(f.music.file("a.mp3")).Stamp(was).Number(0).Number(0)
+                          .Number(uint64_t{1} << 62).Number(0).Number(0).Text("").Text("").Text(Text(Bytes(file.begin(), file.begin() + 16)))
+                          .Payload(),
+                      journal::RecordWriter(journal::kDone).Number(0).Text("").Stamp(StampOf(st)).Payload()});
+    WriteBytes(f.state.path() + "/journal/1.tags", {});
+    const UndoResult r = f.journal.Undo(1);
+    EXPECT_EQ(Statuses(r), std::vector<UndoFileStatus>{UndoFileStatus::Skipped});
+    EXPECT_EQ(ReadBytes(f.music.file("a.mp3")), file);
 }
 
 TEST(JournalRemoval, AFileChangedAfterTheStripIsSkipped) {

@@ -99,10 +99,13 @@ bool LookAtTrailer(const std::string& path, FileStamp& stamp, std::optional<Id3v
 }
 
 std::vector<uint8_t> ReadSide(const std::string& sidePath, uint64_t offset, uint64_t length) {
-    std::vector<uint8_t> bytes(length);
-    if (!length) return bytes;
+    if (!length) return {};
     FileHandle side;
     if (const int err = side.Open(sidePath, O_RDONLY)) RaiseIoError(err);
+    // Checked before anything is allocated: a damaged record may name any length.
+    const int64_t size = side.Size();
+    if (size < 0 || offset > static_cast<uint64_t>(size) || length > static_cast<uint64_t>(size) - offset) RaiseShortRead();
+    std::vector<uint8_t> bytes(length);
     const int64_t got = side.ReadAt(bytes.data(), bytes.size(), static_cast<int64_t>(offset));
     if (got < 0) RaiseIoError(static_cast<int>(-got));
     if (static_cast<uint64_t>(got) != length) RaiseShortRead();

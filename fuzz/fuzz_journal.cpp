@@ -1,0 +1,29 @@
+// The journal's entry reader: any bytes read back without a crash, and a record is never taken
+// from past the input's end. The input is read twice: as it is, and cut into pieces (a 2-byte
+// length, then that many bytes) that are framed with their right checksums, so the reading of each
+// kind of record is reached, not only the checksum that guards it.
+#include "core/journal/journal_records.h"
+
+#include <cstdint>
+#include <string>
+
+using namespace brindlex::journal;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string raw(reinterpret_cast<const char*>(data), size);
+    if (ParseEntry(raw).Length > raw.size()) __builtin_trap();
+
+    std::string framed;
+    for (size_t at = 0; at + 2 <= size;) {
+        const size_t n = data[at] | size_t{data[at + 1]} << 8;
+        at += 2;
+        const std::string payload = raw.substr(at, n);
+        at += payload.size();
+        if (!payload.empty()) Frame(payload, framed);
+    }
+    const ParsedEntry entry = ParseEntry(framed);
+    if (entry.Length > framed.size()) __builtin_trap();
+    for (const Record& r : entry.Changes)
+        if (r.Kind != kRename && r.Kind != kTrailer && r.Kind != kSplice) __builtin_trap();
+    return 0;
+}
