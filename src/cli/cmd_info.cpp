@@ -3,12 +3,15 @@
 #include "cli/commands.h"
 #include "cli/json_writer.h"
 #include "core/batch/file_details.h"
+#include "core/batch/ordered_work.h"
 #include "core/platform/codepage.h"
 #include "core/tags/genres.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
+#include <vector>
 
 using namespace brindlex;
 
@@ -138,28 +141,35 @@ int RunInfo(const Args& args) {
     InfoJson writer;
     bool first = true;
     int status = cliDone;
-    for (const std::string& file : files) {
-        const FileDetails d = ReadFileDetails(file);
-        Tid3v2tag& tag = *d.Id3v2;
-        // The details stay as a file without tags shows them; what the system said goes beside them.
-        if (const std::string why = d.Id3v2FailureText(); !why.empty()) {
-            std::fprintf(stderr, "brindlex-cli: %s: %s\n", file.c_str(), why.c_str());
-            status = cliFileFailed;
-        }
-        if (json) {
-            out += first ? "\n  " : ",\n  ";
-            writer.Write(out, file, d, tag);
-            if (eachLine || out.size() >= kOutputChunk) {
-                std::fwrite(out.data(), 1, out.size(), stdout);
-                out.clear();
+    // The files are read on all cores and printed in their order; a ring holds the details read
+    // but not yet printed.
+    std::vector<std::optional<FileDetails>> read(std::min(files.size(), kOrderedWindow));
+    ForEachInOrder(
+        files.size(), [&](size_t i) { read[i % kOrderedWindow] = ReadFileDetails(files[i]); },
+        [&](size_t i) {
+            const std::string& file = files[i];
+            const FileDetails& d = *read[i % kOrderedWindow];
+            Tid3v2tag& tag = *d.Id3v2;
+            // The details stay as a file without tags shows them; what the system said goes beside them.
+            if (const std::string why = d.Id3v2FailureText(); !why.empty()) {
+                std::fprintf(stderr, "brindlex-cli: %s: %s\n", file.c_str(), why.c_str());
+                status = cliFileFailed;
             }
-        } else {
-            std::printf("%s\n  %s\n", file.c_str(), d.InfoLine.c_str());
-            PrintId3v1Text(d.Id3v1);
-            PrintId3v2Text(d, tag);
-        }
-        first = false;
-    }
+            if (json) {
+                out += first ? "\n  " : ",\n  ";
+                writer.Write(out, file, d, tag);
+                if (eachLine || out.size() >= kOutputChunk) {
+                    std::fwrite(out.data(), 1, out.size(), stdout);
+                    out.clear();
+                }
+            } else {
+                std::printf("%s\n  %s\n", file.c_str(), d.InfoLine.c_str());
+                PrintId3v1Text(d.Id3v1);
+                PrintId3v2Text(d, tag);
+            }
+            first = false;
+            read[i % kOrderedWindow].reset();
+        });
     std::fwrite(out.data(), 1, out.size(), stdout);
     if (json) std::fputs(first ? "]\n" : "\n]\n", stdout);
     return status;

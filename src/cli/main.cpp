@@ -4,6 +4,7 @@
 #include "cli/commands.h"
 #include "core/platform/codepage.h"
 #include "core/platform/file_io.h"
+#include "core/platform/heap_pages.h"
 #include "core/platform/ini_file.h"
 #include "core/platform/messages.h"
 #include "core/platform/settings_location.h"
@@ -57,6 +58,7 @@ bool ChooseCodePage(const std::string& fromOption, const IniFile& settings) {
 
 int main(int argc, char** argv) {
     RaiseOpenFileLimit();
+    UseLargePagesForHeap(64u << 20);
     const CliArgs global(Args(argv + 1, argv + argc), {"--codepage"}, {"--help", "--version"},
                          CliArgs::Order::StopAtOperand);
     if (!global.ok()) return UsageError("", global.error());

@@ -132,6 +132,31 @@ TEST(CliArgs, NulSeparatedNamesInAndOut) {
     EXPECT_NE(r.out.find("{\"file\": \"" + dir.path() + "/b.mp3\""), std::string::npos) << r.out;
 }
 
+// info reads many files at once but prints them, and what went wrong with them, in the order given.
+TEST(CliArgs, InfoOfManyFilesKeepsTheirOrder) {
+    TempDir dir;
+    std::string list, titles, errors;
+    for (int i = 299; i >= 0; --i) {
+        const std::string file = dir.file(std::to_string(i) + ".mp3");
+        if (i % 7 == 0) {
+            errors += "brindlex-cli: " + file + ": File not found\n";
+        } else {
+            WriteBytes(file, TaggedMp3("T" + std::to_string(i), "A"));
+            titles += "T" + std::to_string(i) + ",";
+        }
+        list += file + "\n";
+    }
+    const CliRun r = Cli("info --json --files-from -", list);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, errors);
+    std::string shown;
+    for (size_t at = 0; (at = r.out.find("\"title\": \"", at)) != std::string::npos;) {
+        at += 10;
+        shown += r.out.substr(at, r.out.find('"', at) - at) + ",";
+    }
+    EXPECT_EQ(shown, titles);
+}
+
 // names, rename and write over files of different folders, and write over a folder.
 TEST(CliArgs, FileListsAndFolders) {
     TempDir one, two;

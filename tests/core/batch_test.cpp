@@ -4,6 +4,7 @@
 #include "core/batch/proposed_name.h"
 #include "core/batch/rename_files.h"
 #include "core/platform/file_io.h"
+#include "core/platform/heap_pages.h"
 #include "core/platform/safe_rename.h"
 #include "core/platform/text_compare.h"
 #include "support/test_files.h"
@@ -11,7 +12,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -219,4 +223,40 @@ TEST(RaiseOpenFileLimit, TowardsTheHardLimitUpTo8192AndNeverLower) {
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.soft << "/" << c.hard;
     }
+}
+
+namespace {
+
+// True when the mapping holding `p` is advised for large pages (VmFlags "hg" in smaps).
+bool AdvisedForLargePages(const void* p) {
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    std::ifstream smaps("/proc/self/smaps");
+    bool inside = false;
+    for (std::string line; std::getline(smaps, line);) {
+        std::uintptr_t from = 0, to = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx ", &from, &to) == 2) inside = from <= at && at < to;
+        else if (inside && line.rfind("VmFlags:", 0) == 0) return line.find(" hg") != std::string::npos;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(UseLargePagesForHeap, BlocksTakenAfterwardsComeFromTheAdvisedHeap) {
+    if (!fs::exists("/sys/kernel/mm/transparent_hugepage/enabled")) GTEST_SKIP() << "no transparent large pages";
+    // In a child: the heap's settings hold for the rest of the process.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        UseLargePagesForHeap(16u << 20);
+        void* small = std::malloc(100);
+        void* big = std::malloc(3u << 20);  // larger than glibc's usual mapping threshold
+        std::memset(big, 1, 3u << 20);
+        const bool ok = AdvisedForLargePages(small) && AdvisedForLargePages(big);
+        std::free(big);
+        std::free(small);
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }

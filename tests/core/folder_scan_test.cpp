@@ -1,12 +1,16 @@
 // The folder scan against the serial path it replaces: the same rows, tags and proposed names in
-// the same order, handed over in ordered batches, and stopping when cancelled.
+// the same order, handed over in ordered batches, and stopping when cancelled; and the ordered
+// work on all cores that brindlex-cli info reads with.
 #include "core/batch/file_list.h"
 #include "core/batch/folder_scan.h"
+#include "core/batch/ordered_work.h"
 #include "core/batch/proposed_name.h"
 #include "core/platform/file_io.h"
 #include "support/test_files.h"
 
+#include <atomic>
 #include <filesystem>
+#include <stdexcept>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -219,3 +223,40 @@ TEST(ScanFolder, AFewFilesInOneBatchWithBatchSizeZeroAsOne) {
 }
 
 } // namespace
+
+TEST(ForEachInOrder, HandsEveryResultInOrderWithinTheWindowAndStopsAtAThrow) {
+    for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{17}, std::size_t{20000}}) {
+        // Results in a ring of kOrderedWindow slots, as callers keep them: a slot reused before its
+        // item was handed on shows as a wrong value.
+        std::vector<std::size_t> ring(kOrderedWindow);
+        std::atomic<std::size_t> handedCount{0};
+        std::atomic<bool> beyondWindow{false};
+        std::vector<std::size_t> handed;
+        ForEachInOrder(
+            count,
+            [&](std::size_t i) {
+                if (i >= handedCount.load() + kOrderedWindow) beyondWindow = true;
+                ring[i % kOrderedWindow] = i * 7 + 1;
+            },
+            [&](std::size_t i) {
+                EXPECT_EQ(ring[i % kOrderedWindow], i * 7 + 1) << i;
+                handed.push_back(i);
+                handedCount = i + 1;
+            });
+        ASSERT_EQ(handed.size(), count);
+        for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(handed[i], i);
+        EXPECT_FALSE(beyondWindow) << count;
+    }
+
+    // A throw from one item: those before it are handed on, then the exception comes out.
+    std::vector<std::size_t> handed;
+    EXPECT_THROW(ForEachInOrder(
+                     5000,
+                     [](std::size_t i) {
+                         if (i == 777) throw std::runtime_error("item 777");
+                     },
+                     [&](std::size_t i) { handed.push_back(i); }),
+                 std::runtime_error);
+    ASSERT_EQ(handed.size(), 777u);
+    EXPECT_EQ(handed.back(), 776u);
+}
