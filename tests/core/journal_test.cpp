@@ -86,20 +86,20 @@ struct Fixture {
     Journal journal{state.path() + "/journal"};
 };
 
-// Writes a closed entry 1 with the given change records, as an earlier version or a damaged disk
-// may have left it.
-void WriteClosedEntry(Fixture& f, const std::string& command, const std::vector<std::string>& files,
-                      const std::vector<std::string>& records) {
+// Writes entry `id` with the given change records, as an earlier version, a crash (not closed) or
+// a damaged disk may have left it.
+void WriteEntry(Fixture& f, const std::string& command, const std::vector<std::string>& files,
+                      const std::vector<std::string>& records, uint64_t id = 1, bool closed = true) {
     journal::Header h;
-    h.Id = 1;
+    h.Id = id;
     h.Command = command;
     h.Files = files;
     std::string bytes;
     journal::Frame(journal::EncodeHeader(h), bytes);
     for (const std::string& r : records) journal::Frame(r, bytes);
-    journal::Frame(journal::RecordWriter(journal::kClosed).Payload(), bytes);
+    if (closed) journal::Frame(journal::RecordWriter(journal::kClosed).Payload(), bytes);
     ::mkdir((f.state.path() + "/journal").c_str(), 0700);
-    WriteBytes(f.state.path() + "/journal/1.entry", ToBytes(bytes));
+    WriteBytes(f.state.path() + "/journal/" + std::to_string(id) + ".entry", ToBytes(bytes));
 }
 
 } // namespace
@@ -278,7 +278,7 @@ TEST(JournalTrailers, AnEntryRecordingEachFilesTimeAfterwardsStillUndoes) {
     }
     for (size_t i = 0; i < files.size(); ++i)
         records.push_back(journal::RecordWriter(journal::kDone).Number(i).Text("").Stamp(stamps[i]).Payload());
-    WriteClosedEntry(f, "Save Tags", files, records);
+    WriteEntry(f, "Save Tags", files, records);
     SetModifiedLater(files[1], -2);  // set back: a time that is not the one recorded
 
     const UndoResult r = f.journal.Undo(1);
@@ -336,7 +336,7 @@ TEST(JournalRemoval, ARecordNamingMoreTagBytesThanTheJournalHoldsIsSkipped) {
     FileStamp was = StampOf(st);
     was.Size += int64_t{1} << 62;
     // A removal of 2^62 bytes at the start (the file as left matches it), its side file empty.
-    WriteClosedEntry(f, "strip-v2", {f.music.file("a.mp3")},
+    WriteEntry(f, "strip-v2", {f.music.file("a.mp3")},
                      {journal::RecordWriter(journal::kSplice).Text(f.music.file("a.mp3")).Stamp(was).Number(0).Number(0)
                           .Number(uint64_t{1} << 62).Number(0).Number(0).Text("").Text("").Text(Text(Bytes(file.begin(), file.begin() + 16)))
                           .Payload(),
@@ -455,6 +455,35 @@ TEST(JournalEntries, AnOpenEntryIsRunningAndCannotBeUndone) {
     EXPECT_THROW(f.journal.Undo(list[0].Id), ECoreError);
     entry.reset();
     EXPECT_TRUE(f.journal.Entries()[0].Complete);
+}
+
+TEST(JournalEntries, ABriefListReadsTheSameEntriesWithoutTheirFiles) {
+    Fixture f;
+    // Lists of files far longer than the first bytes a brief list reads of each entry.
+    std::vector<std::string> many, few = {f.music.file("x.mp3")};
+    for (int i = 0; i < 300; ++i) many.push_back(f.music.file("a rather long name of file number " + std::to_string(i) + ".mp3"));
+    WriteEntry(f, "Save Tags", many, {}, 1);
+    WriteEntry(f, "strip-v2", few, {}, 2);
+    WriteEntry(f, "Rename files", many, {}, 3, false);  // cut short: interrupted
+    const auto full = f.journal.Entries();
+    const auto brief = f.journal.Entries(false);
+    ASSERT_EQ(full.size(), 3u);
+    ASSERT_EQ(brief.size(), 3u);
+    for (size_t i = 0; i < full.size(); ++i) {
+        EXPECT_EQ(brief[i].Id, full[i].Id);
+        EXPECT_EQ(brief[i].Command, full[i].Command);
+        EXPECT_EQ(brief[i].FileCount, full[i].Files.size());
+        EXPECT_EQ(full[i].FileCount, full[i].Files.size());
+        EXPECT_EQ(brief[i].Complete, full[i].Complete);
+        EXPECT_EQ(brief[i].Interrupted(), full[i].Interrupted());
+    }
+    EXPECT_EQ(full[0].Files, many);
+    EXPECT_TRUE(brief[0].Files.empty());
+    EXPECT_TRUE(brief[0].Complete);
+    EXPECT_TRUE(brief[2].Interrupted());
+    EXPECT_EQ(f.journal.UndoTarget()->Id, 3u);
+    ASSERT_EQ(f.journal.InterruptedEntries().size(), 1u);
+    EXPECT_EQ(f.journal.InterruptedEntries()[0].Files, many);
 }
 
 TEST(JournalEntries, ACommandThatChangedNothingLeavesNoEntry) {

@@ -23,6 +23,17 @@ namespace brindlex {
 
 namespace {
 
+// The proposed name of the file `name` with the trailer `tag`.
+std::string NameFromTag(const Id3v1Tag& tag, const std::string& name, const NameRules& rules) {
+    std::string built = BuildFileName(tag, rules.Pattern, rules.ProtectedWords, rules.Modes);
+    // Without a tag, or with nothing of a name left, the file keeps the one it has.
+    if (built.empty()) return name;
+    // Plain ASCII is the same in every code page and in UTF-8.
+    if (std::all_of(built.begin(), built.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return built;
+    return ToUtf8(built);
+}
+
 // The files a thread takes at a time, and whose reads go to the kernel together through a ring:
 // one system call a step for this many files.
 constexpr unsigned kRunFiles = 64;
@@ -220,8 +231,9 @@ public:
         reader.Read(folderFd_, folder_, &entries_[first], rows, n);
         for (unsigned i = 0; i < n; ++i) {
             rows[i].HasTag = rows[i].Tag.IsTagged();
-            rows[i].Name = entries_[first + i].Name;  // a copy: the calling thread sorts by the entries
-            if (options_.Rules) rows[i].Proposed = ProposedNameFromTag(rows[i], *options_.Rules);
+            // The name itself is moved in when the row is handed over: the calling thread may be
+            // sorting by the entries' names now.
+            if (options_.Rules) rows[i].Proposed = NameFromTag(rows[i].Tag, entries_[first + i].Name, *options_.Rules);
         }
         {
             // Under the lock, so the calling thread cannot miss it between its look and its wait.
@@ -291,8 +303,11 @@ bool ScanFolder(const std::string& folder, const std::string& extension, std::si
         if (ready - handed >= batchSize || ready == order.size()) {
             std::vector<ScannedFile> batch;
             batch.reserve(std::min(batchSize, order.size() - handed));
-            for (; batch.size() < batchSize && handed < order.size(); ++handed)
-                batch.push_back(std::move(runs.Row(order[handed])));
+            for (; batch.size() < batchSize && handed < order.size(); ++handed) {
+                ScannedFile& row = runs.Row(order[handed]);
+                row.Name = std::move(entries[order[handed]].Name);  // its thread is done with it
+                batch.push_back(std::move(row));
+            }
             onBatch(std::move(batch));
         } else if (!runs.ReadNextRun(reader)) {
             // Every run is taken (or the scan was cancelled): the rows come from the other threads.
@@ -304,13 +319,7 @@ bool ScanFolder(const std::string& folder, const std::string& extension, std::si
 }
 
 std::string ProposedNameFromTag(const ScannedFile& file, const NameRules& rules) {
-    std::string built = BuildFileName(file.Tag, rules.Pattern, rules.ProtectedWords, rules.Modes);
-    // Without a tag, or with nothing of a name left, the file keeps the one it has.
-    if (built.empty()) return file.Name;
-    // Plain ASCII is the same in every code page and in UTF-8.
-    if (std::all_of(built.begin(), built.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return built;
-    return ToUtf8(built);
+    return NameFromTag(file.Tag, file.Name, rules);
 }
 
 } // namespace brindlex

@@ -57,6 +57,22 @@ bool IsRunning(const FileHandle& file) {
     return errno == EWOULDBLOCK;
 }
 
+// True when the entry's last bytes are its closing record, as nearly every entry ends: told
+// without reading the list of files at its start, which runs to megabytes for big commands.
+bool EndsClosed(const std::string& folder, uint64_t id) {
+    static const std::string closed = [] {
+        std::string frame;
+        Frame(RecordWriter(kClosed).Payload(), frame);
+        return frame;
+    }();
+    FileHandle file;
+    if (file.Open(EntryPath(folder, id), O_RDONLY) != 0) return false;
+    const int64_t size = file.Size();
+    char tail[kClosedFrameSize];
+    return size >= kClosedFrameSize && file.ReadAt(tail, sizeof tail, size - kClosedFrameSize) == kClosedFrameSize &&
+           closed.compare(0, closed.size(), tail, sizeof tail) == 0;
+}
+
 int MakeFolder(const std::string& folder) {
     // The parents too: the state folder itself may not exist yet.
     for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
@@ -141,7 +157,7 @@ void DropOldEntries(const std::string& folder, const JournalLimits& limits, uint
     }
 }
 
-std::optional<journal::ParsedEntry> Journal::Read(uint64_t id, bool* running, bool summaryOnly) const {
+std::optional<journal::ParsedEntry> Journal::Read(uint64_t id, bool* running, ReadDepth depth) const {
     FileHandle file;
     if (file.Open(EntryPath(folder_, id), O_RDONLY) != 0) return std::nullopt;
     const int64_t size = file.Size();
@@ -152,31 +168,40 @@ std::optional<journal::ParsedEntry> Journal::Read(uint64_t id, bool* running, bo
         bytes.resize(got < 0 ? 0 : static_cast<size_t>(got));
         return bytes;
     };
-    std::string bytes;
-    if (summaryOnly) {
-        // The header is the first record and the closing one the last: a list needs no more, and
-        // an entry of a command over thousands of files is not read whole for it.
-        const std::string frame = readAt(0, 8);
-        if (frame.size() < 8) return std::nullopt;
-        uint32_t length = 0;
-        for (int i = 0; i < 4; ++i) length |= uint32_t{static_cast<uint8_t>(frame[i])} << (8 * i);
-        const int64_t headerEnd = 8 + int64_t{length};
-        bytes = readAt(0, headerEnd);
-        if (size >= headerEnd + kClosedFrameSize) bytes += readAt(size - kClosedFrameSize, kClosedFrameSize);
-    } else {
-        bytes = readAt(0, size);
-    }
     if (running) *running = IsRunning(file);
-    ParsedEntry parsed = ParseEntry(bytes);
+    if (depth == ReadDepth::Whole) {
+        ParsedEntry parsed = ParseEntry(readAt(0, size));
+        if (!parsed.Head) return std::nullopt;
+        return parsed;
+    }
+    // The header is the first record and the closing one the last: a list needs no more, and
+    // an entry of a command over thousands of files is not read whole for it.
+    std::string frame = readAt(0, 8);
+    if (frame.size() < 8) return std::nullopt;
+    uint32_t length = 0;
+    for (int i = 0; i < 4; ++i) length |= uint32_t{static_cast<uint8_t>(frame[i])} << (8 * i);
+    const int64_t headerEnd = 8 + int64_t{length};
+    const std::string closing = size >= headerEnd + kClosedFrameSize ? readAt(size - kClosedFrameSize, kClosedFrameSize) : "";
+    // Brief: the fields before the list of files fit in the first few hundred bytes.
+    constexpr int64_t kBriefBytes = 4096;
+    if (depth == ReadDepth::Brief && headerEnd > kBriefBytes) {
+        frame = readAt(0, kBriefBytes);
+        ParsedEntry parsed;
+        parsed.Head = DecodeHeaderStart(frame.data() + 8, frame.size() - 8);
+        if (!parsed.Head) return std::nullopt;
+        parsed.Closed = ParseEntry(closing).Closed;
+        return parsed;
+    }
+    ParsedEntry parsed = ParseEntry(readAt(0, headerEnd) + closing);
     if (!parsed.Head) return std::nullopt;
     return parsed;
 }
 
-std::vector<JournalEntryInfo> Journal::Entries() const {
+std::vector<JournalEntryInfo> Journal::Entries(bool withFiles) const {
     std::vector<JournalEntryInfo> list;
     for (const uint64_t id : EntryIds(folder_)) {
         bool running = false;
-        const std::optional<ParsedEntry> parsed = Read(id, &running, true);
+        const std::optional<ParsedEntry> parsed = Read(id, &running, withFiles ? ReadDepth::Summary : ReadDepth::Brief);
         if (!parsed) continue;
         const Header& h = *parsed->Head;
         JournalEntryInfo info;
@@ -184,6 +209,7 @@ std::vector<JournalEntryInfo> Journal::Entries() const {
         info.Command = h.Command;
         info.Time = h.Time;
         info.Files = h.Files;
+        info.FileCount = h.FileCount;
         info.UndoOf = h.UndoOf;
         info.Depth = h.Depth;
         info.Target = h.Target;
@@ -208,14 +234,14 @@ std::optional<JournalEntryInfo> Journal::Entry(uint64_t id) const {
 }
 
 std::optional<JournalEntryInfo> Journal::UndoTarget() const {
-    const std::vector<JournalEntryInfo> list = Entries();
+    const std::vector<JournalEntryInfo> list = Entries(false);
     for (auto e = list.rbegin(); e != list.rend(); ++e)
         if (!e->Undone && !e->Running && e->Depth % 2 == 0) return *e;
     return std::nullopt;
 }
 
 std::optional<JournalEntryInfo> Journal::RedoTarget() const {
-    const std::vector<JournalEntryInfo> list = Entries();
+    const std::vector<JournalEntryInfo> list = Entries(false);
     for (auto e = list.rbegin(); e != list.rend(); ++e) {
         if (e->Undone || e->Running || (e->Depth > 0 && e->Depth % 2 == 0)) continue;
         if (e->Depth == 0) return std::nullopt;  // a command after the undos: nothing to redo
@@ -225,6 +251,9 @@ std::optional<JournalEntryInfo> Journal::RedoTarget() const {
 }
 
 std::vector<JournalEntryInfo> Journal::InterruptedEntries() const {
+    // Every program start asks; when every entry ends closed, none has to be read further.
+    const std::vector<uint64_t> ids = EntryIds(folder_);
+    if (std::all_of(ids.begin(), ids.end(), [&](uint64_t id) { return EndsClosed(folder_, id); })) return {};
     std::vector<JournalEntryInfo> list = Entries();
     std::erase_if(list, [](const JournalEntryInfo& e) { return !e.Interrupted() || e.Undone; });
     return list;

@@ -48,6 +48,7 @@ struct JournalEntryInfo {
     std::string Command;             // the name the command was started with: "Rename files", "rename", ...
     int64_t Time = 0;                // when it began, seconds since 1970-01-01 UTC
     std::vector<std::string> Files;  // the paths it was to change, as the command found them
+    uint64_t FileCount = 0;          // how many: Files.size() when the list was read
     uint64_t UndoOf = 0;             // the entry this one undid; 0 for a command of its own
     int Depth = 0;                   // 0: a command; odd: an undo; even above 0: a redo
     std::string Target;              // for an undo or redo: the command (Depth 0) it goes back to
@@ -95,8 +96,9 @@ public:
     // released.
     std::unique_ptr<JournalEntry> Begin(const std::string& command, const std::vector<std::string>& files);
 
-    // Every entry, oldest first.
-    std::vector<JournalEntryInfo> Entries() const;
+    // Every entry, oldest first; without withFiles their Files are left empty (FileCount tells
+    // how many), which reads a few bytes of each entry instead of its whole list.
+    std::vector<JournalEntryInfo> Entries(bool withFiles = true) const;
     std::optional<JournalEntryInfo> Entry(uint64_t id) const;
     // The entry Undo would undo: the newest command or redo that is not undone (an interrupted
     // one included). nullopt when there is none.
@@ -115,8 +117,13 @@ public:
 
 private:
     std::unique_ptr<JournalEntry> BeginEntry(journal::Header header);
-    // An entry read back; summaryOnly: its header and whether it was closed, without its changes.
-    std::optional<journal::ParsedEntry> Read(uint64_t id, bool* running, bool summaryOnly = false) const;
+    // How much of an entry Read reads.
+    enum class ReadDepth {
+        Whole,    // the header and every change
+        Summary,  // the header and whether it was closed, without its changes
+        Brief,    // as Summary, without the header's list of files
+    };
+    std::optional<journal::ParsedEntry> Read(uint64_t id, bool* running, ReadDepth depth = ReadDepth::Whole) const;
     // Undoes one splice of `parsed`; `closed`: the entry was closed (or is now, once a move in
     // place it was cut short in is finished).
     void UndoSplice(const journal::Record& change, const journal::ParsedEntry& parsed, const std::string& sidePath,

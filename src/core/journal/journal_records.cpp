@@ -110,7 +110,30 @@ uint32_t Le32(const char* p) {
     return v;
 }
 
+// A header's fields up to its count of files; false when they are cut short or of a format this
+// program does not know.
+bool ReadHeaderFields(RecordReader& r, Header& h) {
+    if (r.Number() != 1) return false;
+    h.Id = r.Number();
+    h.Time = static_cast<int64_t>(r.Number());
+    h.Pid = r.Number();
+    h.UndoOf = r.Number();
+    h.Depth = static_cast<int>(r.Number());
+    h.Command = r.Text();
+    h.Target = r.Text();
+    h.FileCount = r.Number();
+    return r.ok();
+}
+
 } // namespace
+
+std::optional<Header> DecodeHeaderStart(const char* payload, size_t n) {
+    if (n == 0 || payload[0] != kHeader) return std::nullopt;
+    RecordReader r(payload + 1, n - 1);
+    Header h;
+    if (!ReadHeaderFields(r, h)) return std::nullopt;
+    return h;
+}
 
 ParsedEntry ParseEntry(const std::string& bytes) {
     ParsedEntry entry;
@@ -128,16 +151,8 @@ ParsedEntry ParseEntry(const std::string& bytes) {
         switch (rec.Kind) {
         case kHeader: {
             Header h;
-            if (r.Number() != 1) return entry;  // a format this program does not know
-            h.Id = r.Number();
-            h.Time = static_cast<int64_t>(r.Number());
-            h.Pid = r.Number();
-            h.UndoOf = r.Number();
-            h.Depth = static_cast<int>(r.Number());
-            h.Command = r.Text();
-            h.Target = r.Text();
-            const uint64_t files = r.Number();
-            for (uint64_t i = 0; i < files && r.ok(); ++i) h.Files.push_back(r.Text());
+            if (!ReadHeaderFields(r, h)) return entry;
+            for (uint64_t i = 0; i < h.FileCount && r.ok(); ++i) h.Files.push_back(r.Text());
             if (r.ok()) entry.Head = std::move(h);
             continue;
         }

@@ -34,6 +34,7 @@ struct Header {
     uint64_t UndoOf = 0;
     int Depth = 0;
     std::string Command, Target;
+    uint64_t FileCount = 0;  // the files listed, also when the list itself was not read
     std::vector<std::string> Files;
 };
 
@@ -101,5 +102,10 @@ struct ParsedEntry {
 
 // Reads records up to the first one that is cut short or damaged.
 ParsedEntry ParseEntry(const std::string& bytes);
+
+// The fields of a header record before its list of files, from the first n bytes of its payload
+// (the kind byte first); Files stays empty. The record's CRC, which covers the whole list, is not
+// checked: for a list of entries only, where each is read whole before it is undone.
+std::optional<Header> DecodeHeaderStart(const char* payload, size_t n);
 
 } // namespace brindlex::journal
