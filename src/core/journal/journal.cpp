@@ -182,15 +182,15 @@ std::optional<journal::ParsedEntry> Journal::Read(uint64_t id, bool* running, Re
     for (int i = 0; i < 4; ++i) length |= uint32_t{static_cast<uint8_t>(frame[i])} << (8 * i);
     const int64_t headerEnd = 8 + int64_t{length};
     const std::string closing = size >= headerEnd + kClosedFrameSize ? readAt(size - kClosedFrameSize, kClosedFrameSize) : "";
-    // Brief: the fields before the list of files fit in the first few hundred bytes.
+    // Brief: the fields before the list of files fit in the first few hundred bytes (a header
+    // cut short by a crash is read whole, and found cut).
     constexpr int64_t kBriefBytes = 4096;
-    if (depth == ReadDepth::Brief && headerEnd > kBriefBytes) {
+    if (depth == ReadDepth::Brief && headerEnd > kBriefBytes && size >= headerEnd) {
         frame = readAt(0, kBriefBytes);
         ParsedEntry parsed;
         parsed.Head = DecodeHeaderStart(frame.data() + 8, frame.size() - 8);
-        if (!parsed.Head) return std::nullopt;
         parsed.Closed = ParseEntry(closing).Closed;
-        return parsed;
+        if (parsed.Head) return parsed;
     }
     ParsedEntry parsed = ParseEntry(readAt(0, headerEnd) + closing);
     if (!parsed.Head) return std::nullopt;
