@@ -1,5 +1,5 @@
 // The journal's entry reader: any bytes read back without a crash, and a record is never taken
-// from past the input's end. The input is read twice: as it is, and cut into pieces (a 2-byte
+// from past the input's end; the brief header reader takes any first bytes of a header too. The input is read twice: as it is, and cut into pieces (a 2-byte
 // length, then that many bytes) that are framed with their right checksums, so the reading of each
 // kind of record is reached, not only the checksum that guards it.
 #include "core/journal/journal_records.h"
@@ -12,6 +12,7 @@ using namespace brindlex::journal;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string raw(reinterpret_cast<const char*>(data), size);
     if (ParseEntry(raw).Length > raw.size()) __builtin_trap();
+    if (const auto head = DecodeHeaderStart(raw.data(), raw.size()); head && !head->Files.empty()) __builtin_trap();
 
     std::string framed;
     for (size_t at = 0; at + 2 <= size;) {
