@@ -9,6 +9,10 @@
 
 namespace brindlex {
 
+namespace {
+void* volatile skippedStretch = nullptr;  // kept, so it is neither freed nor optimised away
+} // namespace
+
 void UseLargePagesForHeap(std::size_t bytes) {
     // The main heap grown in one step, never trimmed, and big blocks taken from it rather than
     // mapped one by one. Other threads keep heaps of their own: one shared heap costs more in
@@ -27,6 +31,11 @@ void UseLargePagesForHeap(std::size_t bytes) {
     // Only the 2 MiB-aligned stretches inside can be large pages; without transparent large pages
     // the advice does nothing.
     if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    // The stretch up to the first large page is taken by a block never used, so the blocks that
+    // follow start in large pages. Untouched, it costs address space only.
+    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+    const std::uintptr_t aligned = (from + kLargePage - 1) & ~(kLargePage - 1);
+    if (aligned - from > 64 && aligned < to) skippedStretch = std::malloc(aligned - from - 64);
 }
 
 } // namespace brindlex
