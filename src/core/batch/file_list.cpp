@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <numeric>
 #include <string_view>
 #include <dirent.h>
@@ -11,40 +12,51 @@
 
 namespace brindlex {
 
-std::vector<FolderEntry> ReadFolderEntries(const std::string& folder, const std::string& extension) {
-    std::vector<FolderEntry> entries;
-    if (folder.empty()) return entries;
+void ForEachFolderEntry(const std::string& folder, const std::string& extension,
+                        const std::function<void(FolderEntry&&)>& each) {
+    if (folder.empty()) return;
     DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return entries;
+    if (!dir) return;
     const std::string suffix = "." + extension;
     while (const dirent* e = ::readdir(dir)) {
         const size_t len = std::char_traits<char>::length(e->d_name);
         if (len < suffix.size()) continue;
-        if (strcasecmp(e->d_name + len - suffix.size(), suffix.c_str()) == 0)
-            entries.push_back({std::string(e->d_name, len), e->d_type});
+        if (strcasecmp(e->d_name + len - suffix.size(), suffix.c_str()) == 0) each({std::string(e->d_name, len), e->d_type});
     }
     ::closedir(dir);
+}
+
+std::vector<FolderEntry> ReadFolderEntries(const std::string& folder, const std::string& extension) {
+    std::vector<FolderEntry> entries;
+    ForEachFolderEntry(folder, extension, [&](FolderEntry&& e) { entries.push_back(std::move(e)); });
     return entries;
 }
 
-std::vector<uint32_t> ListingOrder(const std::vector<FolderEntry>& entries) {
+std::vector<uint32_t> ListingOrder(const std::vector<std::string_view>& names) {
     // Same order as FileNameLess, with each name folded once; the keys share one buffer and the
     // sort moves indexes, not names.
     std::string keys;
     std::vector<size_t> starts{0};
-    starts.reserve(entries.size() + 1);
-    for (const FolderEntry& e : entries) {
-        AppendFoldedKey(keys, e.Name);
+    starts.reserve(names.size() + 1);
+    for (const std::string_view name : names) {
+        AppendFoldedKey(keys, name);
         starts.push_back(keys.size());
     }
     const auto keyOf = [&](uint32_t i) { return std::string_view(keys).substr(starts[i], starts[i + 1] - starts[i]); };
-    std::vector<uint32_t> order(entries.size());
+    std::vector<uint32_t> order(names.size());
     std::iota(order.begin(), order.end(), 0u);
     std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
         const int c = keyOf(a).compare(keyOf(b));
-        return c != 0 ? c < 0 : entries[a].Name < entries[b].Name;
+        return c != 0 ? c < 0 : names[a] < names[b];
     });
     return order;
+}
+
+std::vector<uint32_t> ListingOrder(const std::vector<FolderEntry>& entries) {
+    std::vector<std::string_view> names;
+    names.reserve(entries.size());
+    for (const FolderEntry& e : entries) names.push_back(e.Name);
+    return ListingOrder(names);
 }
 
 std::vector<FolderEntry> ListFileEntries(const std::string& folder, const std::string& extension) {

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brindlex {
@@ -24,8 +26,11 @@ std::vector<FolderEntry> ListFileEntries(const std::string& folder, const std::s
 
 // The same entries in the order the folder gives them; ListingOrder(entries)[k] is the index of
 // the k-th entry of ListFileEntries' order. Apart, so that work on the entries can start before
-// the sorting is done.
+// the sorting is done, or (ForEachFolderEntry) before the listing is.
 std::vector<FolderEntry> ReadFolderEntries(const std::string& folder, const std::string& extension);
+void ForEachFolderEntry(const std::string& folder, const std::string& extension,
+                        const std::function<void(FolderEntry&&)>& each);
 std::vector<uint32_t> ListingOrder(const std::vector<FolderEntry>& entries);
+std::vector<uint32_t> ListingOrder(const std::vector<std::string_view>& names);
 
 } // namespace brindlex

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <numeric>
@@ -188,65 +189,67 @@ private:
     TrailerRing ring_;
 };
 
-// The rows of a scan, read run by run in the folder's order: the threads take the next run from
-// a shared counter, read and decode its files into their rows, and mark it done; the calling
-// thread meanwhile sorts the listing, then hands the finished rows over in its order. Every
+// The rows of a scan in runs of kRunFiles entries, read while the listing goes on: the calling
+// thread lists the folder into runs and publishes each run once it is full; reading threads,
+// started as there are runs for them, take the next published run, read and decode its files into
+// its rows and mark it done. The calling thread then sorts the listing (the threads still
+// reading), reads runs itself and hands the finished rows over in the listing's order. Every
 // thread started is joined when the scan ends, however it ends.
 class ScanRuns {
 public:
-    ScanRuns(const std::string& folder, int folderFd, const std::vector<FolderEntry>& entries,
-             const ScanOptions& options, const std::atomic<bool>& cancel)
-        : folder_(folder), folderFd_(folderFd), entries_(entries), rows_(entries.size()), options_(options),
-          cancel_(cancel), runs_((entries.size() + kRunFiles - 1) / kRunFiles),
-          done_(std::make_unique<std::atomic<bool>[]>(runs_)) {
-        unsigned threads = options.Threads ? options.Threads : std::max(1u, std::thread::hardware_concurrency());
-        threads = static_cast<unsigned>(std::min<std::size_t>(threads, runs_));
-        for (unsigned t = 1; t < threads; ++t) {
-            try {
-                helpers_.emplace_back([this] {
-                    RunReader reader(options_.Ring);
-                    while (ReadNextRun(reader)) {
-                    }
-                });
-            } catch (const std::system_error&) {
-                break;  // no more threads to be had: those there are read the rest
-            }
-        }
-    }
+    ScanRuns(const std::string& folder, int folderFd, const ScanOptions& options, const std::atomic<bool>& cancel)
+        : folder_(folder), folderFd_(folderFd), options_(options), cancel_(cancel),
+          threads_(options.Threads ? options.Threads : std::max(1u, std::thread::hardware_concurrency())) {}
     ~ScanRuns() {
-        stop_ = true;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
         for (std::thread& t : helpers_) t.join();
     }
     ScanRuns(const ScanRuns&) = delete;
     ScanRuns& operator=(const ScanRuns&) = delete;
 
-    // Reads the next run nobody has taken; false when none is left or the scan is to stop.
-    bool ReadNextRun(RunReader& reader) {
-        if (stop_.load(std::memory_order_relaxed) || cancel_.load(std::memory_order_relaxed)) return false;
-        const std::size_t run = next_.fetch_add(1, std::memory_order_relaxed);
-        if (run >= runs_) return false;
-        const std::size_t first = run * kRunFiles;
-        const unsigned n = static_cast<unsigned>(std::min<std::size_t>(kRunFiles, rows_.size() - first));
-        ScannedFile* rows = &rows_[first];
-        reader.Read(folderFd_, folder_, &entries_[first], rows, n);
-        for (unsigned i = 0; i < n; ++i) {
-            rows[i].HasTag = rows[i].Tag.IsTagged();
-            // The name itself is moved in when the row is handed over: the calling thread may be
-            // sorting by the entries' names now.
-            if (options_.Rules) rows[i].Proposed = NameFromTag(rows[i].Tag, entries_[first + i].Name, *options_.Rules);
+    // The calling thread's listing: the next entry, and the end of the list.
+    void Add(FolderEntry&& entry) {
+        if (runs_.empty() || open_->Count == kRunFiles) {
+            if (!runs_.empty()) Publish();
+            const std::lock_guard<std::mutex> lock(mutex_);  // readers look runs up meanwhile
+            open_ = &runs_.emplace_back();
         }
+        open_->Entries[open_->Count++] = std::move(entry);
+    }
+    void EndListing() {
+        if (!runs_.empty()) Publish();
         {
-            // Under the lock, so the calling thread cannot miss it between its look and its wait.
             const std::lock_guard<std::mutex> lock(mutex_);
-            done_[run].store(true, std::memory_order_release);
+            listed_ = true;
         }
-        runDone_.notify_one();
+        changed_.notify_all();
+    }
+
+    // Reads the next published run nobody has taken; false when none is (after EndListing: none
+    // is left) or the scan is to stop.
+    bool ReadNextRun(RunReader& reader) {
+        Run* run = nullptr;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (!Takeable()) return false;
+            run = &runs_[next_++];
+        }
+        Read(*run, reader);
         return true;
     }
 
+    // After EndListing: the entries and rows, by their index in the folder's order.
+    std::size_t Count() const { return runs_.empty() ? 0 : (runs_.size() - 1) * kRunFiles + runs_.back().Count; }
+    FolderEntry& Entry(std::size_t index) { return runs_[index / kRunFiles].Entries[index % kRunFiles]; }
+    ScannedFile& Row(std::size_t index) { return runs_[index / kRunFiles].Rows[index % kRunFiles]; }
+
     // How many rows of the listing's order, from the first on, are read.
     std::size_t ReadyRows(const std::vector<uint32_t>& order) {
-        while (ready_ < order.size() && done_[order[ready_] / kRunFiles].load(std::memory_order_acquire)) ++ready_;
+        while (ready_ < order.size() && runs_[order[ready_] / kRunFiles].Done.load(std::memory_order_acquire)) ++ready_;
         return ready_;
     }
 
@@ -254,26 +257,82 @@ public:
     // taken, so the thread that took it finishes it.
     void WaitForNextRow(const std::vector<uint32_t>& order) {
         std::unique_lock<std::mutex> lock(mutex_);
-        std::atomic<bool>& done = done_[order[ready_] / kRunFiles];
-        runDone_.wait(lock, [&] { return done.load(std::memory_order_acquire); });
+        const std::atomic<bool>& done = runs_[order[ready_] / kRunFiles].Done;
+        changed_.wait(lock, [&] { return done.load(std::memory_order_acquire); });
     }
 
-    ScannedFile& Row(std::size_t index) { return rows_[index]; }
-
 private:
+    struct Run {
+        unsigned Count = 0;
+        FolderEntry Entries[kRunFiles];
+        ScannedFile Rows[kRunFiles];
+        std::atomic<bool> Done{false};
+    };
+
+    bool Takeable() const { return !stop_ && !cancel_.load(std::memory_order_relaxed) && next_ < published_; }
+
+    // Hands the open run to the readers, and starts one more reading thread while there are more
+    // runs than threads, up to the thread count.
+    void Publish() {
+        bool another = false;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            ++published_;
+            another = !helpersFailed_ && helpers_.size() + 1 < std::min<std::size_t>(threads_, published_);
+        }
+        changed_.notify_one();
+        if (!another) return;
+        try {
+            helpers_.emplace_back([this] {
+                RunReader reader(options_.Ring);
+                std::unique_lock<std::mutex> lock(mutex_);
+                for (;;) {
+                    changed_.wait(lock, [&] { return stop_ || listed_ || Takeable(); });
+                    if (!Takeable()) return;
+                    Run& run = runs_[next_++];
+                    lock.unlock();
+                    Read(run, reader);
+                    lock.lock();
+                }
+            });
+        } catch (const std::system_error&) {
+            helpersFailed_ = true;  // no more threads to be had: those there read the rest
+        }
+    }
+
+    void Read(Run& run, RunReader& reader) {
+        reader.Read(folderFd_, folder_, run.Entries, run.Rows, run.Count);
+        for (unsigned i = 0; i < run.Count; ++i) {
+            ScannedFile& row = run.Rows[i];
+            row.HasTag = row.Tag.IsTagged();
+            // The name itself is moved in when the row is handed over: the calling thread may be
+            // sorting by the entries' names now.
+            if (options_.Rules) row.Proposed = NameFromTag(row.Tag, run.Entries[i].Name, *options_.Rules);
+        }
+        {
+            // Under the lock, so the calling thread cannot miss it between its look and its wait.
+            const std::lock_guard<std::mutex> lock(mutex_);
+            run.Done.store(true, std::memory_order_release);
+        }
+        changed_.notify_all();
+    }
+
     const std::string& folder_;
     const int folderFd_;
-    const std::vector<FolderEntry>& entries_;
-    std::vector<ScannedFile> rows_;
     const ScanOptions& options_;
     const std::atomic<bool>& cancel_;
-    const std::size_t runs_;
-    std::unique_ptr<std::atomic<bool>[]> done_;
-    std::atomic<std::size_t> next_{0};
-    std::size_t ready_ = 0;  // rows of the listing's order, from the first on, read as last seen
-    std::atomic<bool> stop_{false};
+    const unsigned threads_;
+    // Runs are only added (by the calling thread, under the lock), so a run's place never moves.
+    std::deque<Run> runs_;
+    Run* open_ = nullptr;         // the run the listing fills, not yet published
+    std::size_t published_ = 0;   // runs handed to the readers
+    std::size_t next_ = 0;        // the first published run nobody has taken
+    bool listed_ = false;         // the listing is done: no run comes any more
+    bool stop_ = false;
+    bool helpersFailed_ = false;
+    std::size_t ready_ = 0;       // rows of the listing's order, from the first on, read as last seen
     std::mutex mutex_;
-    std::condition_variable runDone_;
+    std::condition_variable changed_;
     std::vector<std::thread> helpers_;
 };
 
@@ -283,19 +342,24 @@ bool ScanFolder(const std::string& folder, const std::string& extension, std::si
                 const std::function<void(std::vector<ScannedFile>&&)>& onBatch, const std::atomic<bool>& cancel,
                 const ScanOptions& options) {
     batchSize = std::max<std::size_t>(batchSize, 1);
-    std::vector<FolderEntry> entries = ReadFolderEntries(folder, extension);
+    const FileHandle folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ScanRuns runs(folder, folderFd.Fd(), options, cancel);
     std::vector<uint32_t> order;
     if (options.ReadInListingOrder) {
-        order = ListingOrder(entries);
-        std::vector<FolderEntry> sorted;
-        sorted.reserve(entries.size());
-        for (const uint32_t i : order) sorted.push_back(std::move(entries[i]));
-        entries = std::move(sorted);
+        // Sorted first, then read in that order.
+        std::vector<FolderEntry> entries = ReadFolderEntries(folder, extension);
+        for (const uint32_t i : ListingOrder(entries)) runs.Add(std::move(entries[i]));
+        runs.EndListing();
+        order.resize(runs.Count());
         std::iota(order.begin(), order.end(), 0u);
+    } else {
+        // Read while the listing goes on, and sorted while the reading goes on.
+        ForEachFolderEntry(folder, extension, [&](FolderEntry&& e) { runs.Add(std::move(e)); });
+        runs.EndListing();
+        std::vector<std::string_view> names(runs.Count());
+        for (std::size_t i = 0; i < names.size(); ++i) names[i] = runs.Entry(i).Name;
+        order = ListingOrder(names);
     }
-    const FileHandle folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    ScanRuns runs(folder, folderFd.Fd(), entries, options, cancel);
-    if (!options.ReadInListingOrder) order = ListingOrder(entries);
     RunReader reader(options.Ring);
     for (std::size_t handed = 0; handed < order.size();) {
         if (cancel.load(std::memory_order_relaxed)) return false;
@@ -305,7 +369,7 @@ bool ScanFolder(const std::string& folder, const std::string& extension, std::si
             batch.reserve(std::min(batchSize, order.size() - handed));
             for (; batch.size() < batchSize && handed < order.size(); ++handed) {
                 ScannedFile& row = runs.Row(order[handed]);
-                row.Name = std::move(entries[order[handed]].Name);  // its thread is done with it
+                row.Name = std::move(runs.Entry(order[handed]).Name);  // its thread is done with it
                 batch.push_back(std::move(row));
             }
             onBatch(std::move(batch));
