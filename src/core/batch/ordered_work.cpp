@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
-#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -21,7 +20,7 @@ static_assert(kOrderedWindow % kChunk == 0);
 class OrderedRun {
 public:
     OrderedRun(std::size_t count, const std::function<void(std::size_t)>& work)
-        : count_(count), chunks_((count + kChunk - 1) / kChunk), work_(work), done_(chunks_), outcome_(chunks_) {}
+        : count_(count), chunks_((count + kChunk - 1) / kChunk), work_(work), outcome_(chunks_) {}
 
     ~OrderedRun() {
         {
@@ -57,7 +56,7 @@ public:
     // end of its items that were done, short of the chunk's end when one threw.
     std::size_t WaitFor(std::size_t c) {
         std::unique_lock<std::mutex> lock(mutex_);
-        while (!done_[c]) {
+        while (!outcome_[c].Done) {
             if (next_ < chunks_ && MayTake())
                 Run(next_++, lock);
             else
@@ -85,19 +84,19 @@ private:
     void Run(std::size_t c, std::unique_lock<std::mutex>& lock) {
         lock.unlock();
         const std::size_t end = std::min(count_, (c + 1) * kChunk);
-        Outcome outcome{c * kChunk, nullptr};
+        Outcome outcome{true, c * kChunk, nullptr};
         try {
             for (; outcome.End < end; ++outcome.End) work_(outcome.End);
         } catch (...) {
             outcome.Thrown = std::current_exception();
         }
         lock.lock();
-        done_[c] = true;
         outcome_[c] = outcome;
         changed_.notify_all();
     }
 
     struct Outcome {
+        bool Done = false;
         std::size_t End;             // the item that threw, else the chunk's end
         std::exception_ptr Thrown;  // what it threw
     };
@@ -107,7 +106,6 @@ private:
     const std::function<void(std::size_t)>& work_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::vector<char> done_;
     std::vector<Outcome> outcome_;
     std::size_t next_ = 0;    // the first chunk nobody has taken
     std::size_t handed_ = 0;  // the chunks whose items are all handed on
