@@ -36,7 +36,7 @@ void ReportInterruptedEntries() {
         std::fprintf(stderr,
                      "brindlex-cli: entry %llu (%s, %s, %zu file%s) was interrupted; 'brindlex-cli undo %llu' rolls it back\n",
                      static_cast<unsigned long long>(e.Id), e.Command.c_str(), LocalTimeText(e.Time).c_str(),
-                     e.Files.size(), e.Files.size() == 1 ? "" : "s", static_cast<unsigned long long>(e.Id));
+                     static_cast<size_t>(e.FileCount), e.FileCount == 1 ? "" : "s", static_cast<unsigned long long>(e.Id));
 }
 
 std::string LocalTimeText(int64_t time) {

@@ -71,7 +71,7 @@ QString HistoryDialog::StateText(const JournalEntryInfo& entry) {
 }
 
 void HistoryDialog::Fill(uint64_t selectId) {
-    shown_ = journal_.Entries();
+    shown_ = journal_.Entries(false);  // the files of the selected entry only are read
     std::reverse(shown_.begin(), shown_.end());
     entries_->clear();
     QTreeWidgetItem* select = nullptr;
@@ -81,7 +81,7 @@ void HistoryDialog::Fill(uint64_t selectId) {
         item->setText(ColumnTime,
                       QDateTime::fromSecsSinceEpoch(entry.Time).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
         item->setText(ColumnCommand, CommandText(entry));
-        item->setText(ColumnFiles, QString::number(entry.Files.size()));
+        item->setText(ColumnFiles, QString::number(entry.FileCount));
         item->setText(ColumnState, StateText(entry));
         if (entry.Id == selectId || !select) select = item;
     }
@@ -99,7 +99,8 @@ void HistoryDialog::ShowSelected() {
     files_->clear();
     const JournalEntryInfo* entry = Selected();
     if (entry)
-        for (const std::string& path : entry->Files) files_->addItem(QFile::decodeName(QByteArray::fromStdString(path)));
+        for (const std::string& path : journal_.FilesOf(entry->Id))
+            files_->addItem(QFile::decodeName(QByteArray::fromStdString(path)));
     // An undone entry comes back by undoing the undo that undid it (Redo), not by itself.
     undoButton_->setEnabled(entry && !entry->Undone && !entry->Running);
 }

@@ -138,7 +138,7 @@ void TForm1::OfferRollback() {
     if (interrupted.empty()) return;
     QString commands;
     for (const JournalEntryInfo& entry : interrupted)
-        commands += tr("\n\"%1\" (files: %2)").arg(HistoryDialog::CommandText(entry)).arg(entry.Files.size());
+        commands += tr("\n\"%1\" (files: %2)").arg(HistoryDialog::CommandText(entry)).arg(entry.FileCount);
     if (!messageBoxes().askYesNo(this, tr("Unfinished changes"),
                                  tr("Brindlex was stopped while it changed files:%1\n\n"
                                     "Do you want to roll these changes back?")

@@ -483,7 +483,8 @@ TEST(JournalEntries, ABriefListReadsTheSameEntriesWithoutTheirFiles) {
     EXPECT_TRUE(brief[2].Interrupted());
     EXPECT_EQ(f.journal.UndoTarget()->Id, 3u);
     ASSERT_EQ(f.journal.InterruptedEntries().size(), 1u);
-    EXPECT_EQ(f.journal.InterruptedEntries()[0].Files, many);
+    EXPECT_EQ(f.journal.InterruptedEntries()[0].FileCount, many.size());
+    EXPECT_EQ(f.journal.FilesOf(3), many);
 }
 
 TEST(JournalEntries, ACommandThatChangedNothingLeavesNoEntry) {

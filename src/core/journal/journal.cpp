@@ -228,9 +228,14 @@ std::vector<JournalEntryInfo> Journal::Entries(bool withFiles) const {
 }
 
 std::optional<JournalEntryInfo> Journal::Entry(uint64_t id) const {
-    for (JournalEntryInfo& e : Entries())
+    for (JournalEntryInfo& e : Entries(false))
         if (e.Id == id) return std::move(e);
     return std::nullopt;
+}
+
+std::vector<std::string> Journal::FilesOf(uint64_t id) const {
+    std::optional<ParsedEntry> parsed = Read(id, nullptr, ReadDepth::Summary);
+    return parsed ? std::move(parsed->Head->Files) : std::vector<std::string>{};
 }
 
 std::optional<JournalEntryInfo> Journal::UndoTarget() const {
@@ -254,7 +259,7 @@ std::vector<JournalEntryInfo> Journal::InterruptedEntries() const {
     // Every program start asks; when every entry ends closed, none has to be read further.
     const std::vector<uint64_t> ids = EntryIds(folder_);
     if (std::all_of(ids.begin(), ids.end(), [&](uint64_t id) { return EndsClosed(folder_, id); })) return {};
-    std::vector<JournalEntryInfo> list = Entries();
+    std::vector<JournalEntryInfo> list = Entries(false);
     std::erase_if(list, [](const JournalEntryInfo& e) { return !e.Interrupted() || e.Undone; });
     return list;
 }

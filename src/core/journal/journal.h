@@ -99,13 +99,15 @@ public:
     // Every entry, oldest first; without withFiles their Files are left empty (FileCount tells
     // how many), which reads a few bytes of each entry instead of its whole list.
     std::vector<JournalEntryInfo> Entries(bool withFiles = true) const;
+    // One entry as Entries(false) gives it, and its list of files.
     std::optional<JournalEntryInfo> Entry(uint64_t id) const;
+    std::vector<std::string> FilesOf(uint64_t id) const;
     // The entry Undo would undo: the newest command or redo that is not undone (an interrupted
     // one included). nullopt when there is none.
     std::optional<JournalEntryInfo> UndoTarget() const;
     // The undo that Redo would undo: the newest undo not undone, when no new command came after it.
     std::optional<JournalEntryInfo> RedoTarget() const;
-    // Entries left open by a process that is gone, oldest first.
+    // Entries left open by a process that is gone, oldest first, as Entries(false) gives them.
     std::vector<JournalEntryInfo> InterruptedEntries() const;
 
     // Undoes entry `id` (for an interrupted one: rolls it back, and removes the temporary files it
