@@ -1,7 +1,8 @@
 // The journal's entry reader: any bytes read back without a crash, and a record is never taken
-// from past the input's end; the brief header reader takes any first bytes of a header too. The input is read twice: as it is, and cut into pieces (a 2-byte
-// length, then that many bytes) that are framed with their right checksums, so the reading of each
-// kind of record is reached, not only the checksum that guards it.
+// from past the input's end; the brief header reader takes any first bytes of a header too. The
+// input is read twice: as it is, and cut into pieces (a 2-byte length, then that many bytes) that
+// are framed with their right checksums, so the reading of each kind of record is reached, not
+// only the checksum that guards it.
 #include "core/journal/journal_records.h"
 
 #include <cstdint>

@@ -285,19 +285,19 @@ private:
         try {
             helpers_.emplace_back([this] {
                 RunReader reader(options_.Ring);
-                std::unique_lock<std::mutex> lock(mutex_);
-                for (;;) {
-                    changed_.wait(lock, [&] { return stop_ || listed_ || Takeable(); });
-                    if (!Takeable()) return;
-                    Run& run = runs_[next_++];
-                    lock.unlock();
-                    Read(run, reader);
-                    lock.lock();
-                }
+                while (WaitForRun()) ReadNextRun(reader);  // another thread may take it first
             });
         } catch (const std::system_error&) {
             helpersFailed_ = true;  // no more threads to be had: those there read the rest
         }
+    }
+
+    // Waits until a published run can be taken; false when none will come any more or the scan
+    // is to stop.
+    bool WaitForRun() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return stop_ || listed_ || Takeable(); });
+        return Takeable();
     }
 
     void Read(Run& run, RunReader& reader) {

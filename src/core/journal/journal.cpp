@@ -60,17 +60,12 @@ bool IsRunning(const FileHandle& file) {
 // True when the entry's last bytes are its closing record, as nearly every entry ends: told
 // without reading the list of files at its start, which runs to megabytes for big commands.
 bool EndsClosed(const std::string& folder, uint64_t id) {
-    static const std::string closed = [] {
-        std::string frame;
-        Frame(RecordWriter(kClosed).Payload(), frame);
-        return frame;
-    }();
     FileHandle file;
     if (file.Open(EntryPath(folder, id), O_RDONLY) != 0) return false;
     const int64_t size = file.Size();
-    char tail[kClosedFrameSize];
-    return size >= kClosedFrameSize && file.ReadAt(tail, sizeof tail, size - kClosedFrameSize) == kClosedFrameSize &&
-           closed.compare(0, closed.size(), tail, sizeof tail) == 0;
+    std::string tail(kClosedFrameSize, '\0');
+    return size >= kClosedFrameSize && file.ReadAt(tail.data(), tail.size(), size - kClosedFrameSize) == kClosedFrameSize &&
+           ParseEntry(tail).Closed;
 }
 
 int MakeFolder(const std::string& folder) {
