@@ -10,6 +10,12 @@
 //             beside the same reads on a thread per core, and the whole scan with names each way
 //             ScanFolder can read (threads with a ring each, threads reading one file at a time,
 //             one thread with a ring): its default is the fastest
+//   names-v2  brindlex-cli names --prefer v2 (names from the ID3v2 tags) and the same scan in the
+//             process, 10,000 ID3v2-tagged files, beside the serial floor of a details read:
+//             open + fstat + pread of the ID3v2 header, its body and the trailer + close
+//   names-cold the same with a cold page cache (each run after sync and drop_caches, as root),
+//             brindlex-cli names with and without reading the ID3v2 tags; skipped, and said so,
+//             where the kernel refuses
 //   info      ReadFileDetails in the process and brindlex-cli info --json, 10,000 files, beside
 //             open + pread of the ID3v2 header, its body and the first frame header + close
 //   removal   removing a 5 MB tag from a 101 MB file beside copying its audio to a new file +
@@ -25,6 +31,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -191,6 +198,38 @@ size_t DetailsFloor(const std::string& folder, const std::vector<std::string>& n
     return found;
 }
 
+// open + fstat + pread of the ID3v2 header, its body and the 128-byte trailer + close per file,
+// serial: what reading a file's details takes at least.
+size_t DetailsReadFloor(const std::string& folder, const std::vector<std::string>& names) {
+    size_t found = 0;
+    std::vector<uint8_t> body;
+    for (const std::string& name : names) {
+        const int fd = ::open((folder + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        uint8_t h[10], trailer[128];
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && ::pread(fd, h, 10, 0) == 10) {
+            const uint32_t size = uint32_t(h[6]) << 21 | uint32_t(h[7]) << 14 | uint32_t(h[8]) << 7 | h[9];
+            body.resize(size);
+            if (::pread(fd, body.data(), size, 10) == static_cast<ssize_t>(size) &&
+                ::pread(fd, trailer, 128, st.st_size - 128) == 128 && trailer[0] == 'T')
+                ++found;
+        }
+        ::close(fd);
+    }
+    return found;
+}
+
+// Writes the page cache out and drops it; false when the kernel refuses (not root, or a
+// container's read-only /proc/sys).
+bool DropCaches() {
+    ::sync();
+    const int fd = ::open("/proc/sys/vm/drop_caches", O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool done = ::write(fd, "3", 1) == 1;
+    ::close(fd);
+    return done;
+}
+
 // ---- the trailer reads through io_uring ----
 
 // Reads every listed file's trailer in rounds of up to `depth` files: openat + statx, then read,
@@ -276,8 +315,9 @@ size_t ThreadTrailers(const std::string& folder, const std::vector<std::string>&
 // ---- the jobs ----
 
 // The scan as brindlex-cli names runs it: the reading threads build the proposed names too.
-size_t ScanAndName(const std::string& folder, ScanOptions options = {}) {
-    const NameRules rules;
+size_t ScanAndName(const std::string& folder, ScanOptions options = {}, NameSource source = NameSource::Id3v1First) {
+    NameRules rules;
+    rules.Source = source;
     options.Rules = &rules;
     const std::atomic<bool> cancel{false};
     size_t total = 0;
@@ -360,7 +400,7 @@ int main(int argc, char** argv) {
     if (::getloadavg(load, 3) == 3) std::printf("%.2f %.2f %.2f\n", load[0], load[1], load[2]);
     const std::string base = BaseFolder();
 
-    if (wanted("names") || wanted("io_uring") || wanted("info")) {
+    if (wanted("names") || wanted("io_uring") || wanted("info") || wanted("names-v2") || wanted("names-cold")) {
         const Folder small(base, 10000, 17 * 1024, true);
         const std::string& dir = small.path;
         if (wanted("names")) {
@@ -370,6 +410,30 @@ int main(int argc, char** argv) {
             Compare("brindlex-cli names, 10,000 files", "serial", [&] { TrailerFloor(dir); },
                     [&] { rss = RunCli({"names", dir}); }, "<= 0.7");
             std::printf("%-44s peak RSS %ld KiB\n", "", rss);
+        }
+        if (wanted("names-v2")) {
+            Compare("names from ID3v2, 10,000 files, in process", "details",
+                    [&] { DetailsReadFloor(dir, small.names); },
+                    [&] { ScanAndName(dir, {}, NameSource::Id3v2First); }, "<= 0.8");
+            long rss = 0;
+            Compare("brindlex-cli names --prefer v2, 10,000 files", "details",
+                    [&] { DetailsReadFloor(dir, small.names); },
+                    [&] { rss = RunCli({"names", "--prefer", "v2", dir}); }, "<= 0.8");
+            std::printf("%-44s peak RSS %ld KiB\n", "", rss);
+        }
+        if (wanted("names-cold")) {
+            if (!DropCaches()) {
+                std::printf("%-44s skipped: the kernel refused drop_caches (%s)\n", "names, cold cache",
+                            std::strerror(errno));
+            } else {
+                const auto cold = [] { DropCaches(); };
+                Compare("brindlex-cli names, cold cache (ID3v1 only)", "details",
+                        [&] { DetailsReadFloor(dir, small.names); }, [&] { RunCli({"names", "--prefer", "v1", dir}); }, "<= 0.35",
+                        cold);
+                Compare("brindlex-cli names --prefer v2, cold cache", "details",
+                        [&] { DetailsReadFloor(dir, small.names); },
+                        [&] { RunCli({"names", "--prefer", "v2", dir}); }, "<= 0.35", cold);
+            }
         }
         if (wanted("io_uring")) {
             const std::vector<std::string> names = [&] {

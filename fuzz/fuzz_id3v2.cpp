@@ -5,12 +5,15 @@
 // A tag read cleanly is then loaded from a file as well, by name and through the details' one open
 // file, which must agree, and removed, by RemoveTag or by StripId3v2 as the last byte chooses: the
 // file left must be the input minus the tag (plus the trailer StripId3v2 adds to a file without one).
+// The names' reader (ReadId3v2NameTexts) reads the same bytes; where the loader read the tag, it
+// gives the first TPE1, TIT2, TALB and TRCK frame's texts exactly as the loader's frames give them.
 // Inputs starting with 'R' instead check the tag buffer on bodies larger than its ring: the input
 // repeated to over 64 KiB, resynchronised in pieces of input-chosen sizes, against the whole-body rule.
 #include "core/batch/file_details.h"
 #include "core/batch/id3v2_transfer.h"
 #include "core/id3v2/frame_text.h"
 #include "core/id3v2/id3v2.h"
+#include "core/id3v2/name_frames.h"
 #include "core/id3v2/tag_buffer.h"
 #include "core/mpeg/mpeg_info_line.h"
 #include "core/platform/codepage.h"
@@ -277,6 +280,36 @@ void CheckFrameText(const Tid3v2tag& loaded, uint32_t index) {
     if (r1 != expected.result || first != expected.text) __builtin_trap();
 }
 
+// The names' reader over the input against the loaded tag's frames.
+void CheckNameTexts(const uint8_t* data, size_t size, const Tid3v2tag& loaded, uint16_t result) {
+    Id3v2NameTexts texts;
+    const MemorySource source(data, size);
+    const bool named = ReadId3v2NameTexts(source, static_cast<int64_t>(size), texts);
+    if (!named && (!texts.Artist.empty() || !texts.Title.empty() || !texts.Album.empty() || !texts.Track.empty()))
+        __builtin_trap();
+    if ((result & kLoadOutcomeMask) != loRead) return;
+    const char* const ids[] = {"TPE1", "TIT2", "TALB", "TRCK"};
+    const std::string* const got[] = {&texts.Artist, &texts.Title, &texts.Album, &texts.Track};
+    bool holdsName = false, comparable = true;
+    for (int k = 0; k < 4; ++k) {
+        std::string expected;
+        for (uint32_t i = 1; i <= loaded.Frames.Count(); ++i) {
+            const FrameEntry& entry = loaded.Frames.Entry(i);
+            if (entry.FrameId != ids[k]) continue;
+            if (entry.Data.size() > kNameFrameLimit) {
+                comparable = false;
+            } else {
+                FrameEntry copy = entry;
+                if (FrameTextUtf8(copy, expected) != ftOk) expected.clear();
+            }
+            break;
+        }
+        if (k < 3 && !expected.empty()) holdsName = true;
+        if (named && comparable && *got[k] != expected) __builtin_trap();
+    }
+    if (comparable && named != holdsName) __builtin_trap();
+}
+
 // The input with [start, start + length) cut out.
 Bytes Without(const uint8_t* data, size_t size, size_t start, size_t length) {
     Bytes out(data, data + start);
@@ -343,6 +376,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (result == 0 && uint64_t{tag.TagSize} + 10 > size) __builtin_trap();
 
     for (uint32_t i = 1; i <= tag.Frames.Count(); ++i) CheckFrameText(tag, i);
+    CheckNameTexts(data, size, tag, result);
 
     if (result == 0) CheckRemoval(data, size, tag);
     return 0;

@@ -1,4 +1,5 @@
-// The text helpers over arbitrary bytes; the first byte chooses which. Where a second answer
+// The text helpers over arbitrary bytes; the first byte chooses which (from 0xF0 on: the names from
+// ID3v2 texts, checked for what a file name must be). Where a second answer
 // exists it is asked: iconv for the code page conversion, nlohmann::json and a JSON string reader
 // for the JSON writer, a plain decimal reading for the track number, the trailer decoder for the
 // multi-file writer, a model of getopt_long for the option parser. The rest is checked for the
@@ -10,7 +11,10 @@
 #include "core/platform/codepage.h"
 #include "core/platform/text_compare.h"
 #include "core/tags/genres.h"
+#include "core/platform/unicode_text.h"
+#include "core/platform/utf8.h"
 #include "core/tags/id3v1.h"
+#include "core/tags/unicode_name.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -350,11 +354,48 @@ void CheckListing(std::string_view in) {
     if (listed != want) __builtin_trap();
 }
 
+// A name from ID3v2 texts over the input's lines (the modes' byte, pattern, protected words,
+// artist, title, album, track): empty or a name that ends in ".mp3", fits with a numbered suffix
+// in 255 bytes, is valid UTF-8 in normalization form C, holds none of the nine characters nor a
+// control character and does not start with a dot.
+void CheckUnicodeName(std::string_view in) {
+    std::vector<std::string> part;
+    for (size_t from = 0; part.size() < 7;) {
+        const size_t end = std::min(in.find('\n', from), in.size());
+        part.emplace_back(in.substr(std::min(from, in.size()), end - std::min(from, in.size())));
+        from = end + 1;
+    }
+    const auto mode = [&](int shift) {
+        return static_cast<CaseMode>((static_cast<unsigned char>(part[0].empty() ? 0 : part[0][0]) >> shift) % 5);
+    };
+    const NameCaseModes modes{mode(0), mode(3), mode(5)};
+    const std::string name =
+        BuildUnicodeFileName({part[3], part[4], part[5], part[6]}, part[1], part[2], modes);
+    if (name.empty()) return;
+    if (name.size() > kMaxFileNameBytes - kNumberedSuffixBytes || !name.ends_with(".mp3") || name[0] == '.')
+        __builtin_trap();
+    const std::string_view base(name.data(), name.size() - 4);
+    if (base.find_first_not_of(' ') == std::string_view::npos) __builtin_trap();
+    for (size_t i = 0; i < base.size();) {
+        const char32_t c = DecodeUtf8(base, i);
+        if (c == kInvalidUtf8 || c < 0x20 || (c >= 0x7F && c <= 0x9F) || std::u32string_view(U"\"*/:<>?\\|").find(c) != std::u32string_view::npos)
+            __builtin_trap();
+    }
+    if (NfcUtf8(name) != name) __builtin_trap();
+    std::string same = part[4];
+    ChangeCaseUtf8(same, CaseMode::Unchanged, part[2]);
+    if (same != part[4]) __builtin_trap();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const std::string_view in(reinterpret_cast<const char*>(data) + 1, size - 1);
+    if (data[0] >= 0xF0) {
+        CheckUnicodeName(in);
+        return 0;
+    }
     switch (data[0] % 8) {
     case 0: CheckCodePage(in); break;
     case 1: CheckCompare(in); break;

@@ -6,7 +6,6 @@
 #include "core/batch/folder_scan.h"
 #include "core/batch/proposed_name.h"
 #include "core/batch/rename_files.h"
-#include "core/platform/codepage.h"
 #include "core/platform/io_error.h"
 
 #include <algorithm>
@@ -24,13 +23,15 @@ namespace {
 
 const char* kNamesHelp =
     "usage: brindlex-cli names [--pattern P] [--artist-case M] [--title-case M] [--album-case M]\n"
-    "                          [--protect WORDS] [--json] [-0] [--files-from LIST] DIR|FILE...\n"
-    "Lists the MP3 files of DIR (or the FILEs given), each with the name built from its ID3v1 tag (its\n"
+    "                          [--protect WORDS] [--prefer v1|v2] [--json] [-0] [--files-from LIST] DIR|FILE...\n"
+    "Lists the MP3 files of DIR (or the FILEs given), each with the name built from its tags (its\n"
     "present name when it has none). P: %1 artist, %2 title, %3 album, %4 track, %% a percent sign\n"
     "(default \"%1 - %2\"). M: nc|upper|lower|first|each (default each). WORDS keep their spelling\n"
-    "(default \"vs. DJ feat. of\"). Each line is \"x<TAB>name<TAB>proposed name\"; with -0 (--null) each\n"
-    "file gives two NUL-terminated fields, its name and the proposed name. A FILE is shown as given.\n"
-    "A FILE of \"-\" or --files-from LIST reads the names from there, one per line (NUL-terminated with -0).\n";
+    "(default \"vs. DJ feat. of\"). --prefer v1: the ID3v1 tag where the file has one, else its ID3v2\n"
+    "tag; v2: the ID3v2 tag where it has one, else ID3v1 (default: the settings key NameSource, else v1).\n"
+    "Each line is \"x<TAB>name<TAB>proposed name\"; with -0 (--null) each file gives two NUL-terminated\n"
+    "fields, its name and the proposed name. A FILE is shown as given. A FILE of \"-\" or\n"
+    "--files-from LIST reads the names from there, one per line (NUL-terminated with -0).\n";
 
 const char* kRenameHelp =
     "usage: brindlex-cli rename [names options] [--dry-run] [-0] [--files-from LIST] DIR|FILE...\n"
@@ -40,7 +41,7 @@ const char* kRenameHelp =
     "what a real run would.\n";
 
 const std::set<std::string> kValued = {"--pattern", "--artist-case", "--title-case", "--album-case", "--protect",
-                                       "--files-from"};
+                                       "--prefer", "--files-from"};
 
 bool ParseCaseMode(const std::string& text, CaseMode& mode) {
     static const std::pair<const char*, CaseMode> modes[] = {{"nc", CaseMode::Unchanged},
@@ -58,10 +59,13 @@ bool ParseCaseMode(const std::string& text, CaseMode& mode) {
 }
 
 // Reads the naming options; returns an error text, empty when all were good.
-std::string ReadRules(const CliArgs& a, NameRules& rules) {
-    rules.Pattern = FromUtf8(a.value("--pattern", kDefaultNamePattern));
+std::string ReadRules(const CliArgs& a, const IniFile& settings, NameRules& rules) {
+    rules.Pattern = a.value("--pattern", kDefaultNamePattern);
     if (rules.Pattern.empty()) return "the pattern must not be empty";
-    rules.ProtectedWords = FromUtf8(a.value("--protect", kDefaultProtectedWords));
+    rules.ProtectedWords = a.value("--protect", kDefaultProtectedWords);
+    rules.Source = NameSourceSetting(settings);
+    if (auto v = a.value("--prefer"); v && !ParseNameSource(*v, rules.Source))
+        return "bad tag '" + *v + "' for --prefer (v1|v2)";
     const std::pair<const char*, CaseMode*> fields[] = {{"--artist-case", &rules.Modes.Artist},
                                                         {"--title-case", &rules.Modes.Title},
                                                         {"--album-case", &rules.Modes.Album}};
@@ -83,19 +87,38 @@ struct FolderFiles {
 // Calls `each` with every file of the group in order: the text shown for it, its name and its
 // proposed name. A whole folder is scanned on all cores, which build the proposed names too.
 void ForEachProposal(const FolderFiles& g, const NameRules& rules,
-                     const std::function<void(const std::string&, const std::string&, const std::string&)>& each) {
+                     const std::function<void(const std::string&, const std::string&, const NameProposal&)>& each) {
     if (g.WholeFolder) {
         const std::atomic<bool> never{false};
         ScanOptions options;
         options.Rules = &rules;
+        NameProposal proposal;
         ScanFolder(g.Folder, "mp3", 512,
                    [&](std::vector<ScannedFile>&& batch) {
-                       for (const ScannedFile& f : batch) each(f.Name, f.Name, f.Proposed);
+                       for (ScannedFile& f : batch) {
+                           proposal.Name = std::move(f.Proposed);
+                           proposal.From = f.ProposedFrom;
+                           each(f.Name, f.Name, proposal);
+                       }
                    },
                    never, options);
         return;
     }
-    for (size_t i = 0; i < g.Names.size(); ++i) each(g.Shown[i], g.Names[i], ProposedName(g.Folder, g.Names[i], rules));
+    const NameProposer proposer(rules);
+    const bool allId3v2 = rules.Source == NameSource::Id3v2First;
+    for (size_t i = 0; i < g.Names.size(); ++i) {
+        const ScannedFile file = ReadFileTags(g.Folder, g.Names[i], allId3v2);
+        each(g.Shown[i], g.Names[i], proposer.Propose(g.Names[i], file.Tag, file.Id3v2.get()));
+    }
+}
+
+// The JSON word of the tag a name comes from: "id3v1", "id3v2"; null for none.
+const char* SourceWord(NameTag tag) {
+    switch (tag) {
+    case NameTag::Id3v1: return "id3v1";
+    case NameTag::Id3v2: return "id3v2";
+    default: return nullptr;
+    }
 }
 
 // A folder operand gives its MP3 files, shown by name; file operands give themselves, shown as
@@ -128,8 +151,8 @@ int CollectFiles(const std::vector<std::string>& operands, std::vector<FolderFil
 
 // Parses the arguments shared by names and rename and finds the files; returns -1 when the command
 // may go on with `status` as its result so far.
-int Prepare(const char* command, const char* help, const CliArgs& a, NameRules& rules, std::vector<FolderFiles>& groups,
-            int& status) {
+int Prepare(const char* command, const char* help, const CliArgs& a, const IniFile& settings, NameRules& rules,
+            std::vector<FolderFiles>& groups, int& status) {
     if (const int usage = UsageOrHelp(a, command, help); usage >= 0) return usage;
     std::vector<std::string> operands;
     if (const std::string err = ExpandFileOperands(a, operands); !err.empty()) {
@@ -137,7 +160,7 @@ int Prepare(const char* command, const char* help, const CliArgs& a, NameRules& 
         return cliFileFailed;
     }
     if (a.operands().empty() && !a.has("--files-from")) return UsageError(command, "give a folder or files");
-    if (const std::string err = ReadRules(a, rules); !err.empty()) return UsageError(command, err);
+    if (const std::string err = ReadRules(a, settings, rules); !err.empty()) return UsageError(command, err);
     status = CollectFiles(operands, groups);
     return -1;
 }
@@ -156,25 +179,31 @@ void PrintPair(std::string& line, bool nul, std::string_view lead, std::string_v
 
 } // namespace
 
-int RunNames(const Args& args) {
+int RunNames(const Args& args, const IniFile& settings) {
     CliArgs a(args, kValued, {"--json", "--null", "--help"});
     NameRules rules;
     std::vector<FolderFiles> groups;
     int status = cliDone;
-    if (const int done = Prepare("names", kNamesHelp, a, rules, groups, status); done >= 0) return done;
+    if (const int done = Prepare("names", kNamesHelp, a, settings, rules, groups, status); done >= 0) return done;
     const bool json = a.has("--json");
     if (json) std::fputs("[", stdout);
     bool first = true;
     const bool nul = a.has("--null");
     std::string line;
     for (const FolderFiles& g : groups) {
-        ForEachProposal(g, rules, [&](const std::string& shown, const std::string&, const std::string& proposed) {
+        ForEachProposal(g, rules, [&](const std::string& shown, const std::string&, const NameProposal& proposed) {
             if (json) {
                 line.assign(first ? "\n  " : ",\n  ");
-                JsonLineWriter(line).Object().Name("file", shown).Key("marked").Bool(true).Name("proposed", proposed).End();
+                JsonLineWriter w(line);
+                w.Object().Name("file", shown).Key("marked").Bool(true).Name("proposed", proposed.Name).Key("source");
+                if (const char* source = SourceWord(proposed.From))
+                    w.String(source);
+                else
+                    w.Null();
+                w.End();
                 std::fwrite(line.data(), 1, line.size(), stdout);
             } else {
-                PrintPair(line, nul, "x\t", "\t", shown, proposed);
+                PrintPair(line, nul, "x\t", "\t", shown, proposed.Name);
             }
             first = false;
         });
@@ -183,21 +212,21 @@ int RunNames(const Args& args) {
     return status;
 }
 
-int RunRename(const Args& args) {
+int RunRename(const Args& args, const IniFile& settings) {
     CliArgs a(args, kValued, {"--dry-run", "--null", "--help"});
     NameRules rules;
     std::vector<FolderFiles> groups;
     int status = cliDone;
-    if (const int done = Prepare("rename", kRenameHelp, a, rules, groups, status); done >= 0) return done;
+    if (const int done = Prepare("rename", kRenameHelp, a, settings, rules, groups, status); done >= 0) return done;
     // The names are all computed first, as the window shows them before "Rename files" runs; the
     // dry run prints the plan that the real run carries out.
     std::vector<std::vector<RenameRequest>> requestsOf(groups.size());
     std::vector<std::vector<std::string>> shownOf(groups.size());
     std::vector<std::string> files;
     for (size_t n = 0; n < groups.size(); ++n)
-        ForEachProposal(groups[n], rules, [&](const std::string& text, const std::string& name, const std::string& proposed) {
+        ForEachProposal(groups[n], rules, [&](const std::string& text, const std::string& name, const NameProposal& proposed) {
             shownOf[n].push_back(text);
-            requestsOf[n].push_back({name, proposed});
+            requestsOf[n].push_back({name, proposed.Name});
             files.push_back(JoinPath(groups[n].Folder, name));
         });
     const std::unique_ptr<JournalEntry> journal = a.has("--dry-run") ? nullptr : BeginCliEntry("rename", files);

@@ -6,9 +6,12 @@
 
 using Args = std::vector<std::string>;
 
+namespace brindlex { class IniFile; }
+
 int RunInfo(const Args& args);
-int RunNames(const Args& args);
-int RunRename(const Args& args);
+// names and rename take the source of the names from the settings unless --prefer gives it.
+int RunNames(const Args& args, const brindlex::IniFile& settings);
+int RunRename(const Args& args, const brindlex::IniFile& settings);
 int RunWrite(const Args& args);
 int RunStripV2(const Args& args);
 int RunHistory(const Args& args);

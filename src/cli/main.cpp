@@ -88,8 +88,8 @@ int main(int argc, char** argv) {
         if (command == "history") return RunHistory(args);
         if (command == "undo") return RunUndo(args);
         if (command == "info") return RunInfo(args);
-        if (command == "names") return RunNames(args);
-        if (command == "rename") return RunRename(args);
+        if (command == "names") return RunNames(args, settings);
+        if (command == "rename") return RunRename(args, settings);
         if (command == "write") return RunWrite(args);
         if (command == "strip-v2") return RunStripV2(args);
     } catch (const std::exception& e) {

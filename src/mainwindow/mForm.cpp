@@ -142,6 +142,9 @@ void TForm1::ConnectHandlers() {
         connect(button, &QRadioButton::toggled, this, [this, button](bool checked) {
             if (checked) RadioButton1Click(button);
         });
+    connect(rgNameSourceItems, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked) rgNameSourceClick();
+    });
 
     connect(butSelAll, &QPushButton::clicked, this, [this] { butSelAllClick(); });
     connect(butDeSelAll, &QPushButton::clicked, this, [this] { butDeSelAllClick(); });

@@ -7,7 +7,7 @@
 //   mForm_settings.cpp   the settings file
 //   mForm_history.cpp    the folder and pattern histories and the folder-history box
 //   mForm_filelist.cpp   the folder scan and the file grid
-//   mForm_nameformat.cpp the pattern choice, the pattern box and the case buttons
+//   mForm_nameformat.cpp the pattern choice, the names' source, the pattern box and the case buttons
 //   mForm_selection.cpp  the selection buttons and the grid's double-click
 //   mForm_rename.cpp     "Rename files"
 //   mForm_details.cpp    showing the selected file: its information line, ID3v2 state and ID3v1 tag
@@ -95,6 +95,7 @@ private slots:
 
     // ---- Name format (mForm_nameformat.cpp) --------------------------------------------------
     void rgNamesClick();
+    void rgNameSourceClick();
     void RadioButton1Click(QRadioButton* sender);
     void cbNameFormatChange();
     void cbNameFormatKeyPress();
@@ -159,7 +160,8 @@ private:
     // The shown file's ID3v2 tag when it has a readable one, else null. "Copy from ID3v2" and
     // "Remove ID3v2 tag" act on it; batch commands use tag objects of their own.
     std::unique_ptr<brindlex::Tid3v2tag> Id3v2Tag;
-    std::string NamePattern = brindlex::kDefaultNamePattern; // code page
+    std::string NamePattern = brindlex::kDefaultNamePattern; // UTF-8, as typed
+    brindlex::NameSource NamesFrom = brindlex::NameSource::Id3v1First;
     brindlex::CaseMode ArtistCase = brindlex::CaseMode::EachWordCapital;
     brindlex::CaseMode TitleCase = brindlex::CaseMode::EachWordCapital;
     brindlex::CaseMode AlbumCase = brindlex::CaseMode::EachWordCapital;
@@ -217,6 +219,7 @@ private:
     // ---- Name format (mForm_nameformat.cpp) --------------------------------------------------
     brindlex::NameCaseModes CaseModes() const { return {ArtistCase, TitleCase, AlbumCase}; }
     void RecomputeNames();
+    void SetNameSource(brindlex::NameSource source); // checks its item, which applies it
 
     // ---- Selection (mForm_selection.cpp) -----------------------------------------------------
     void ToggleMark(int row);

@@ -12,6 +12,7 @@
 #include "core/platform/codepage.h"
 #include "core/platform/file_io.h"
 #include "mainwindow/background_work.h"
+#include "mainwindow/name_cells.h"
 #include "mainwindow/typing_limit_edit.h"
 
 #include <QComboBox>
@@ -33,10 +34,6 @@ const QString kMark = QStringLiteral("x");
 // counter moves often and input is handled between batches.
 constexpr std::size_t kScanBatch = 100;
 
-QString FileNameText(const std::string& name) {
-    return QFile::decodeName(QByteArray::fromStdString(name));
-}
-
 } // namespace
 
 std::string TForm1::CurrentFolder() const {
@@ -56,7 +53,7 @@ int TForm1::FileRowCount() const {
 }
 
 NameRules TForm1::CurrentNameRules() const {
-    return {NamePattern, FromUtf8(edNoChange->text().toStdString()), CaseModes()};
+    return {NamePattern, edNoChange->text().toStdString(), CaseModes(), NamesFrom};
 }
 
 // A different folder became current: record it, scan it, fill the grid with every file marked
@@ -85,6 +82,7 @@ void TForm1::WriteGridCaptions() {
     Grid->setCell(0, 0, tr("Sel"));
     Grid->setCell(1, 0, tr("Old name"));
     Grid->setCell(2, 0, tr("New name"));
+    Grid->setCell(3, 0, tr("Tag", "the column of the tag each new name comes from"));
 }
 
 // Empties the grid and scans the current folder anew, every row marked; `done` runs once the
@@ -105,6 +103,7 @@ void TForm1::StartScan(std::function<void()> done) {
         [this, folder](const BackgroundWork::Job& job) {
             ScanOptions options;
             options.ReadInListingOrder = true; // rows and the counter come as the files are read
+            options.AllId3v2Texts = true;      // the names' source can change without reading again
             ScanFolder(folder, "mp3", kScanBatch,
                        [this, &job](std::vector<ScannedFile>&& batch) {
                            auto rows = std::make_shared<std::vector<ScannedFile>>(std::move(batch));
@@ -122,11 +121,13 @@ void TForm1::StartScan(std::function<void()> done) {
 // One batch of the running scan: its rows join the hidden grid, marked, with their proposed
 // names under the rules the scan started with or the last recompute set.
 void TForm1::AddScannedRows(std::vector<ScannedFile>&& rows) {
-    const NameRules& rules = scanRules_;
+    const NameProposer proposer(scanRules_);
     QList<QStringList> cells;
     cells.reserve(static_cast<qsizetype>(rows.size()));
-    for (const ScannedFile& file : rows)
-        cells.append({kMark, FileNameText(file.Name), FileNameText(ProposedNameFromTag(file, rules))});
+    for (const ScannedFile& file : rows) {
+        const NameProposal proposal = proposer.Propose(file.Name, file.Tag, file.Id3v2.get());
+        cells.append({kMark, FileNameText(file.Name), FileNameText(proposal.Name), NameTagText(proposal.From)});
+    }
     Grid->AppendRows(cells);
     Files.insert(Files.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     panFiles->setText(QString::number(Files.size()));

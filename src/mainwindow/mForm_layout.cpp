@@ -210,6 +210,25 @@ void TForm1::CreateNamesPage() {
     }
     rgNamesItems->button(0)->setChecked(true);
     patternRow->addWidget(rgNames);
+    // Which tag names are made from; the other is taken where a file lacks the chosen one.
+    rgNameSource = Named(new QGroupBox(tr("Names from"), tsNames), "rgNameSource", tr("Names from"));
+    rgNameSourceItems = new QButtonGroup(rgNameSource);
+    auto* sources = new QVBoxLayout(rgNameSource);
+    sources->setContentsMargins(kGroupMargins);
+    sources->setSpacing(0);
+    const char* const kSourceItems[][2] = {
+        {QT_TR_NOOP("ID3v1"), QT_TR_NOOP("Names from the ID3v1 tag, from the ID3v2 tag where a file has no ID3v1 tag")},
+        {QT_TR_NOOP("ID3v2"), QT_TR_NOOP("Names from the ID3v2 tag, from the ID3v1 tag where a file has no ID3v2 tag")}};
+    for (int i = 0; i < 2; ++i) {
+        const QByteArray name = "rgNameSourceItem" + QByteArray::number(i);
+        auto* item = Named(new QRadioButton(tr(kSourceItems[i][0]), rgNameSource), name.constData(), tr(kSourceItems[i][0]));
+        item->setToolTip(tr(kSourceItems[i][1]));
+        item->setAccessibleDescription(tr(kSourceItems[i][1]));
+        rgNameSourceItems->addButton(item, i);
+        sources->addWidget(item);
+    }
+    rgNameSourceItems->button(0)->setChecked(true);
+    patternRow->addWidget(rgNameSource);
     patternRow->addStretch(1);
     page->addLayout(patternRow);
 
@@ -524,7 +543,7 @@ void TForm1::CreateFolderAndFileArea() {
     auto* files = new QVBoxLayout(panFiles);
     files->setContentsMargins(0, 0, 0, 0);
     Grid = Named(new TStringGridEx(panFiles), "Grid", tr("Files"));
-    Grid->setColCount(3);
+    Grid->setColCount(4); // the mark, the present name, the proposed name, the tag it comes from
     Grid->setRowCount(1);
     Grid->setDefaultRowHeight(kRowHeight);
     Grid->setGridLineWidth(0); // the grid draws its own silver lines

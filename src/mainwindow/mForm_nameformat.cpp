@@ -1,13 +1,13 @@
-// The controls that set the name engine's state: the pattern choice, the free pattern box with
-// its history, and the fifteen case buttons. Every change recomputes the proposed names.
+// The controls that set the name engine's state: the pattern choice, the names' source, the free
+// pattern box with its history, and the fifteen case buttons. Every change recomputes the
+// proposed names.
 #include "mainwindow/mForm.h"
 
 #include "controls/StrGrdEx.h"
-#include "core/platform/codepage.h"
+#include "mainwindow/name_cells.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QFile>
 #include <QRadioButton>
 
 #include <algorithm>
@@ -32,27 +32,45 @@ CaseMode ModeOfTag(int tag) {
     }
 }
 
-QString FileNameText(const std::string& name) {
-    return QFile::decodeName(QByteArray::fromStdString(name));
-}
-
 std::string PatternOf(const QString& text) {
-    return FromUtf8(text.toStdString());
+    return text.toStdString();
 }
 
 } // namespace
 
-// The proposed names of the marked rows under the present rules, from the tags the scan read;
-// unmarked rows keep theirs. Only the "Nowa nazwa" column changes: the grid stays as it is.
+// The proposed names of the marked rows under the present rules, from the tags the scan read,
+// with the tag each comes from; unmarked rows keep theirs. Only those two columns change: the
+// grid stays as it is.
 void TForm1::RecomputeNames() {
     const NameRules rules = CurrentNameRules();
     scanRules_ = rules; // the rows a running scan still brings follow them too
+    const NameProposer proposer(rules);
     const int count = std::min(static_cast<int>(Files.size()), FileRowCount());
-    QStringList names;
+    QStringList names, sources;
     names.reserve(count);
-    for (int row = 1; row <= count; ++row)
-        names.append(IsMarked(row) ? FileNameText(ProposedNameFromTag(Files[row - 1], rules)) : Grid->Cells(2, row));
+    sources.reserve(count);
+    for (int row = 1; row <= count; ++row) {
+        if (!IsMarked(row)) {
+            names.append(Grid->Cells(2, row));
+            sources.append(Grid->Cells(3, row));
+            continue;
+        }
+        const ScannedFile& file = Files[row - 1];
+        const NameProposal proposal = proposer.Propose(file.Name, file.Tag, file.Id3v2.get());
+        names.append(FileNameText(proposal.Name));
+        sources.append(NameTagText(proposal.From));
+    }
     Grid->setColumnCells(2, 1, names);
+    Grid->setColumnCells(3, 1, sources);
+}
+
+void TForm1::rgNameSourceClick() {
+    NamesFrom = rgNameSourceItems->checkedId() == 1 ? NameSource::Id3v2First : NameSource::Id3v1First;
+    RecomputeNames();
+}
+
+void TForm1::SetNameSource(NameSource source) {
+    rgNameSourceItems->button(source == NameSource::Id3v2First ? 1 : 0)->setChecked(true);
 }
 
 void TForm1::rgNamesClick() {

@@ -76,6 +76,9 @@ void TForm1::ReadSettings(const IniFile& ini) {
     LoadHistory(cbCurrentDir, ini, kSettingsSection, "D", kHistoryCount);
     LoadHistory(cbNameFormat, ini, kSettingsSection, "F", kHistoryCount);
 
+    // The names of the last folder come from the tag chosen last.
+    SetNameSource(NameSourceSetting(ini));
+
     // Restoring the last folder scans it, with the protected words the box holds by default.
     const std::string lastDir = ini.ReadString(kSettingsSection, "LastDir", kNotSet);
     if (lastDir != kNotSet) {
@@ -112,6 +115,7 @@ void TForm1::WriteSettings(IniFile& ini) const {
                         .toStdString());
     ini.WriteString(kSettingsSection, "LastDir", QFile::encodeName(DirList->SelectedPath()).toStdString());
     ini.WriteString(kSettingsSection, "NoChange", edNoChange->text().toStdString());
+    ini.WriteString(kSettingsSection, kNameSourceKey, NameSourceWord(NamesFrom));
     ini.WriteString(kSettingsSection, "ActiveTab", std::to_string(ActivePage()));
     SaveHistory(cbCurrentDir, ini, kSettingsSection, "D", kHistoryCount);
     SaveHistory(cbNameFormat, ini, kSettingsSection, "F", kHistoryCount);

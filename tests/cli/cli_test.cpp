@@ -151,6 +151,7 @@ TEST(Cli, UsageErrorsAndMissingFiles) {
         {"names", 2},
         {"names --pattern '' " + Q(dir.path()), 2},
         {"names --title-case shouty " + Q(dir.path()), 2},
+        {"names --prefer v3 " + Q(dir.path()), 2},
         {"write --genre Polka! x", 2},
         {"write --title", 2},
         {"info " + Q(dir.file("none.mp3")), 1},

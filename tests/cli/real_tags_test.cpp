@@ -1,10 +1,14 @@
 // strip-v2 over files tagged by the taggers people use (mutagen, eyeD3, ffmpeg), in ID3v2.3 with
 // UTF-16 and ID3v2.4 with UTF-8, with Polish, Czech, Cyrillic, Greek and CJK texts, across the
 // code pages: the new ID3v1 tag holds what the code page can hold, and stderr names what was cut.
+// names and rename over such files: the names their ID3v2 tags give, whole and in Unicode.
 #include "core/tags/id3v1.h"
 #include "support/cli_run.h"
 #include "support/test_files.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <iconv.h>
 
@@ -158,5 +162,134 @@ TEST(RealTags, PolishTitleUnderCp1250) {
         const Id3v1Tag v1 = ReadId3v1Tag(file);
         EXPECT_EQ(v1.Title, "Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1") << version;
         EXPECT_EQ(v1.Artist, "Czes\xB3" "aw Niemen") << version;
+    }
+}
+
+// ---- Names from ID3v2 tags -----------------------------------------------------------------
+
+namespace {
+
+// One file of the names folder: its ID3v2 texts and the name written out by hand that
+// "%4. %1 - %2" with every word capitalised gives from them.
+struct NamedFile {
+    const char* file;
+    std::string artist, title, track;
+    std::string expected;
+};
+
+std::string Repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+const NamedFile kNamedFiles[] = {
+    {"pl.mp3", "Czesław Niemen", "Dziwny jest ten świat", "1", "01. Czesław Niemen - Dziwny Jest Ten Świat.mp3"},
+    {"el.mp3", "Μίκης Θεοδωράκης", "ΤΟ ΤΡΑΓΟΥΔΙ ΤΗΣ ΘΑΛΑΣΣΑΣ", "02/10",
+     "02. Μίκης Θεοδωράκης - Το Τραγουδι Της Θαλασσας.mp3"},
+    {"ja.mp3", "坂本九", "上を向いて歩こう", "03/12", "03. 坂本九 - 上を向いて歩こう.mp3"},
+    {"slash.mp3", "AC/DC", "Live: Donington", "4", "04. ACDC - Live Donington.mp3"},
+    // 300 characters of two bytes: cut between two of them so that "_001" still fits in 255 bytes.
+    {"long.mp3", "a", Repeat("ś", 300), "5", "05. A - Ś" + Repeat("ś", 118) + ".mp3"},
+};
+
+std::string MutagenTags(const std::string& file, const NamedFile& f, int version, int encoding, const std::string& script) {
+    WriteText(script, "import sys\nfrom mutagen.id3 import ID3, TIT2, TPE1, TRCK\n"
+                      "t = ID3()\n"
+                      "t.add(TPE1(encoding=" + std::to_string(encoding) + ", text=sys.argv[2]))\n"
+                      "t.add(TIT2(encoding=" + std::to_string(encoding) + ", text=sys.argv[3]))\n"
+                      "t.add(TRCK(encoding=" + std::to_string(encoding) + ", text=sys.argv[4]))\n"
+                      "t.save(sys.argv[1], v2_version=" + std::to_string(version) + ", v1=0)\n");
+    return "/usr/bin/python3 " + Q(script) + " " + Q(file) + " " + Q(f.artist) + " " + Q(f.title) + " " + Q(f.track);
+}
+
+std::string EyeD3Tags(const std::string& file, const NamedFile& f, const char* options) {
+    const size_t slash = f.track.find('/');
+    std::string track = "-n " + f.track.substr(0, slash);
+    if (slash != std::string::npos) track += " -N " + f.track.substr(slash + 1);
+    return std::string("eyeD3 -Q ") + options + " -a " + Q(f.artist) + " -t " + Q(f.title) + " " + track + " " + Q(file) +
+           " >/dev/null";
+}
+
+struct NameTagger {
+    const char* name;
+    std::string (*command)(const std::string& file, const NamedFile& f, const std::string& script);
+};
+
+const NameTagger kNameTaggers[] = {
+    {"mutagen v2.3 UTF-16", [](const std::string& file, const NamedFile& f, const std::string& s) { return MutagenTags(file, f, 3, 1, s); }},
+    {"mutagen v2.4 UTF-8", [](const std::string& file, const NamedFile& f, const std::string& s) { return MutagenTags(file, f, 4, 3, s); }},
+    {"eyeD3 v2.3 UTF-16", [](const std::string& file, const NamedFile& f, const std::string&) { return EyeD3Tags(file, f, "--to-v2.3 --encoding utf16"); }},
+    {"eyeD3 v2.4 UTF-8", [](const std::string& file, const NamedFile& f, const std::string&) { return EyeD3Tags(file, f, "--to-v2.4 --encoding utf8"); }},
+};
+
+// The lines names prints, in the listing's order.
+std::string Lines(const std::vector<std::pair<std::string, std::string>>& rows) {
+    std::string out;
+    for (const auto& [file, proposed] : rows) out += "x\t" + file + "\t" + proposed + "\n";
+    return out;
+}
+
+} // namespace
+
+// Files as current taggers leave them, ID3v2 only, named from their tags; a file with both tags
+// whose texts differ named from ID3v1 unless ID3v2 is preferred (by option or by the settings).
+TEST(RealTags, NamesFromId3v2Tags) {
+    const NamedFile both{"both.mp3", "v2 artist", "v2 title", "6", ""};
+    for (const NameTagger& tagger : kNameTaggers) {
+        SCOPED_TRACE(tagger.name);
+        TempDir dir;
+        for (const NamedFile& f : kNamedFiles) {
+            WriteBytes(dir.file(f.file), RealMp3Audio());
+            ASSERT_EQ(RunCommand(tagger.command(dir.file(f.file), f, dir.file("tag.py"))), 0) << f.file;
+        }
+        WriteBytes(dir.file(both.file), RealMp3Audio());
+        ASSERT_EQ(RunCommand(tagger.command(dir.file(both.file), both, dir.file("tag.py"))), 0);
+        Bytes withTrailer = ReadBytes(dir.file(both.file));
+        const Bytes trailer = MakeTrailer("V1 TITLE", "v1 ARTIST", "", "", "", 6);
+        withTrailer.insert(withTrailer.end(), trailer.begin(), trailer.end());
+        WriteBytes(dir.file(both.file), withTrailer);
+        WriteBytes(dir.file("none.mp3"), RealMp3Audio());
+        std::remove(dir.file("tag.py").c_str());
+
+        const auto expected = [&](const std::string& bothName) {
+            return Lines({{"both.mp3", bothName},
+                          {"el.mp3", kNamedFiles[1].expected},
+                          {"ja.mp3", kNamedFiles[2].expected},
+                          {"long.mp3", kNamedFiles[4].expected},
+                          {"none.mp3", "none.mp3"},
+                          {"pl.mp3", kNamedFiles[0].expected},
+                          {"slash.mp3", kNamedFiles[3].expected}});
+        };
+        const std::string pattern = "--pattern '%4. %1 - %2' ";
+        const std::string fromV1 = expected("06. V1 Artist - V1 Title.mp3"), fromV2 = expected("06. V2 Artist - V2 Title.mp3");
+        CliRun r = Cli("names " + pattern + Q(dir.path()));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, fromV1);
+        r = Cli("names --prefer v2 " + pattern + Q(dir.path()));
+        EXPECT_EQ(r.out, fromV2);
+
+        // The window's choice in the settings, unless the option says otherwise.
+        std::filesystem::create_directories(dir.file("config/brindlex"));
+        WriteText(dir.file("config/brindlex/brindlex.ini"), "[Settings]\nNameSource=v2\n");
+        const std::string settings = "XDG_CONFIG_HOME=" + Q(dir.file("config")) + " ";
+        EXPECT_EQ(RunCli("names " + pattern + Q(dir.path()), settings).out, fromV2);
+        EXPECT_EQ(RunCli("names --prefer v1 " + pattern + Q(dir.path()), settings).out, fromV1);
+
+        // Which tag each name came from.
+        r = Cli("names --json " + Q(dir.file("both.mp3")) + " " + Q(dir.file("pl.mp3")) + " " + Q(dir.file("none.mp3")));
+        EXPECT_NE(r.out.find("\"proposed\": \"V1 Artist - V1 Title.mp3\", \"source\": \"id3v1\""), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("\"proposed\": \"Czesław Niemen - Dziwny Jest Ten Świat.mp3\", \"source\": \"id3v2\""),
+                  std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("\"proposed\": \"none.mp3\", \"source\": null"), std::string::npos) << r.out;
+
+        // Renamed on disk as proposed, the 246-byte name too.
+        r = Cli("rename --prefer v2 " + pattern + Q(dir.path()));
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::vector<std::string> names;
+        for (const NamedFile& f : kNamedFiles) names.push_back(f.expected);
+        names.insert(names.end(), {"06. V2 Artist - V2 Title.mp3", "config", "none.mp3"});
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(dir.Names(), names);
     }
 }

@@ -8,6 +8,7 @@
 #include "core/platform/file_io.h"
 #include "support/test_files.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <stdexcept>
@@ -22,6 +23,11 @@ using namespace brindlex;
 namespace fs = std::filesystem;
 
 namespace {
+
+Bytes operator+(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
 
 // Every field the trailer decodes to, so a row compares whole.
 std::string Describe(const Id3v1Tag& t) {
@@ -42,6 +48,64 @@ std::vector<ScannedFile> ScanAll(const std::string& folder, std::size_t batchSiz
     return rows;
 }
 
+// The ID3v2 texts a row was given, or "-" for none.
+std::string DescribeId3v2(const ScannedFile& f) {
+    return f.Id3v2 ? f.Id3v2->Artist + "|" + f.Id3v2->Title + "|" + f.Id3v2->Album + "|" + f.Id3v2->Track : "-";
+}
+
+Bytes Synchsafe(uint32_t v) {
+    return {uint8_t(v >> 21 & 0x7F), uint8_t(v >> 14 & 0x7F), uint8_t(v >> 7 & 0x7F), uint8_t(v & 0x7F)};
+}
+
+// A text frame of version 3 (big-endian size) or 4 (synchsafe size).
+Bytes TextFrame(int version, const char* id, const Bytes& data) {
+    const uint32_t n = uint32_t(data.size());
+    Bytes b = ToBytes(id);
+    const Bytes size = version == 3 ? Bytes{uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)} : Synchsafe(n);
+    b.insert(b.end(), size.begin(), size.end());
+    b.insert(b.end(), {0, 0});
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+}
+
+Bytes Utf16Le(const std::u16string& s) {
+    Bytes b{1, 0xFF, 0xFE};
+    for (const char16_t c : s) b.insert(b.end(), {uint8_t(c & 0xFF), uint8_t(c >> 8)});
+    return b;
+}
+
+// An ID3v2 tag with texts of file n, of the kind that `kind` picks: 0 version 2.3 in UTF-16; 1
+// version 2.4 in UTF-8 with 6000 bytes of padding (more than the scan's first read of a file); 2
+// version 2.3 with a 5000-byte picture before its texts; 3 version 2.3 unsynchronised whole.
+Bytes Id3v2Tag(int kind, int n) {
+    const std::string digits = std::to_string(n);
+    const std::u16string number(digits.begin(), digits.end());
+    const int version = kind == 1 ? 4 : 3;
+    Bytes body;
+    if (kind == 2) body = TextFrame(3, "APIC", Bytes(5000, 0xFF));
+    const auto add = [&](const char* id, const std::u16string& text, const std::string& utf8) {
+        const Bytes frame = version == 4 ? TextFrame(4, id, Bytes{3} + ToBytes(utf8)) : TextFrame(3, id, Utf16Le(text));
+        body.insert(body.end(), frame.begin(), frame.end());
+    };
+    add("TPE1", u"wykonawca \u00c6 " + number, "wykonawca \u00c6 " + digits);
+    add("TIT2", u"TYTU\u0141 \u03a3\u039f\u03a3", "TYTU\u0141 \u03a3\u039f\u03a3");
+    add("TRCK", number + u"/99", digits + "/99");
+    uint8_t flags = 0;
+    if (kind == 3) {
+        Bytes escaped;
+        for (size_t i = 0; i < body.size(); ++i) {
+            escaped.push_back(body[i]);
+            if (body[i] == 0xFF && (i + 1 == body.size() || body[i + 1] == 0 || body[i + 1] >= 0xE0)) escaped.push_back(0);
+        }
+        body = escaped;
+        flags = 0x80;
+    }
+    body.resize(body.size() + (kind == 1 ? 6000 : 100), 0);
+    Bytes tag = Bytes{'I', 'D', '3', uint8_t(version), 0, flags} + Synchsafe(uint32_t(body.size()));
+    tag.insert(tag.end(), body.begin(), body.end());
+    return tag;
+}
+
 // The threads of this process other than the kernel's io_uring workers (which end on their own
 // some time after their ring is gone).
 int OwnThreads() {
@@ -54,8 +118,9 @@ int OwnThreads() {
 }
 
 // 10,000 files of every kind the listing meets: tagged with varied texts (letters of the code
-// page, case to change, protected words), untagged, shorter than a trailer, empty, names that
-// differ only in case, and entries that are no regular files.
+// page, case to change, protected words), untagged, shorter than a trailer, empty, with an ID3v2
+// tag of each kind Id3v2Tag makes (with and without a trailer), names that differ only in case,
+// and entries that are no regular files.
 class ScanFixture : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -65,7 +130,7 @@ protected:
             char name[64];
             std::snprintf(name, sizeof name, "%s %05d%s.%s", i % 3 ? "track" : "Track", (i * 7919) % 10007,
                           i % 11 ? "" : " \xc5\x9b", i % 13 ? "mp3" : "MP3");
-            Bytes bytes = audio;
+            Bytes bytes = i % 7 == 3 ? Id3v2Tag(i / 7 % 4, i) + audio : audio;
             if (i % 17 == 0) {
                 bytes.resize(static_cast<std::size_t>(i % 128));  // shorter than a trailer, or empty
             } else if (i % 5) {
@@ -103,36 +168,55 @@ TempDir* ScanFixture::dir_ = nullptr;
 TEST_F(ScanFixture, SameRowsTagsAndNamesAsTheSerialPath) {
     const std::vector<std::string> names = ListFiles(dir_->path(), "mp3");
     ASSERT_GT(names.size(), 10000u);
-    NameRules rules;
-    rules.Pattern = "%4 %1 - %2 (%3)";
-    std::vector<std::string> serialTags, serialNames;
+    // Names from ID3v1 first, and from ID3v2 first.
+    NameRules rulesOf[2];
+    rulesOf[0].Pattern = rulesOf[1].Pattern = "%4 %1 - %2 (%3)";
+    rulesOf[1].Source = NameSource::Id3v2First;
+    std::vector<std::string> serialTags, serialNames[2], serialId3v2[2];
     std::vector<bool> serialTagged;
     for (const std::string& name : names) {
         const Id3v1Tag tag = ReadId3v1Tag(JoinPath(dir_->path(), name));
         serialTags.push_back(Describe(tag));
         serialTagged.push_back(tag.IsTagged());
-        serialNames.push_back(ProposedName(dir_->path(), name, rules));
+        for (int s = 0; s < 2; ++s) {
+            serialNames[s].push_back(ProposedName(dir_->path(), name, rulesOf[s]));
+            serialId3v2[s].push_back(DescribeId3v2(ReadFileTags(dir_->path(), name, s == 1)));
+        }
     }
+    // File 3 has both tags: its ID3v2 texts name it when they come first (a final sigma lowered
+    // as such), its ID3v1 texts otherwise.
+    EXPECT_EQ(std::count(serialNames[1].begin(), serialNames[1].end(), "03 Wykonawca \u00c6 3 - Tytu\u0142 \u03a3\u03bf\u03c2 ().mp3"), 1);
+    EXPECT_EQ(std::count(serialNames[0].begin(), serialNames[0].end(), "03 Wykonawca \u00c6 3 - Tytu\u0142 \u03a3\u03bf\u03c2 ().mp3"), 0);
     // One thread or many, through rings or one file at a time (the way without io_uring), names
     // built by the scan or after it; batches shorter and longer than the runs the threads take.
+    // The ID3v2 tags of every file, or only of those without a trailer, as the options and the
+    // rules' source ask.
     struct Case {
         std::size_t batchSize;
         unsigned threads;
         bool ring;
         bool rules;
         bool listingOrder = false;
+        int source = 0;
+        bool allId3v2 = false;
     };
-    const Case cases[] = {{1, 0, true, false},        {7, 4, true, true},           {500, 1, true, true},
-                          {500, 3, false, true},      {64, 1, false, false},        {names.size() * 2, 0, true, true},
-                          {100, 0, true, false, true}, {7, 3, false, true, true}};
+    const Case cases[] = {{1, 0, true, false},          {7, 4, true, true},
+                          {500, 1, true, true, false, 1}, {500, 3, false, true, false, 1},
+                          {64, 1, false, false},        {names.size() * 2, 0, true, true},
+                          {100, 0, true, false, true, 0, true}, {7, 3, false, true, true, 0, true},
+                          {100, 2, true, true, false, 1, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "batch " << c.batchSize << ", threads " << c.threads << ", ring " << c.ring
-                                        << ", rules " << c.rules << ", listing order " << c.listingOrder);
+                                        << ", rules " << c.rules << ", listing order " << c.listingOrder << ", source "
+                                        << c.source << ", all ID3v2 " << c.allId3v2);
+        const NameRules& rules = rulesOf[c.source];
         ScanOptions options;
         options.Threads = c.threads;
         options.Ring = c.ring;
         options.Rules = c.rules ? &rules : nullptr;
         options.ReadInListingOrder = c.listingOrder;
+        options.AllId3v2Texts = c.allId3v2;
+        const int read = c.allId3v2 || (c.rules && c.source == 1) ? 1 : 0;
         std::vector<std::size_t> sizes;
         const std::vector<ScannedFile> rows = ScanAll(dir_->path(), c.batchSize, &sizes, options);
         ASSERT_EQ(rows.size(), names.size());
@@ -140,8 +224,9 @@ TEST_F(ScanFixture, SameRowsTagsAndNamesAsTheSerialPath) {
             ASSERT_EQ(rows[i].Name, names[i]) << i;
             ASSERT_EQ(Describe(rows[i].Tag), serialTags[i]) << names[i];
             ASSERT_EQ(rows[i].HasTag, serialTagged[i]) << names[i];
-            ASSERT_EQ(ProposedNameFromTag(rows[i], rules), serialNames[i]) << names[i];
-            ASSERT_EQ(rows[i].Proposed, c.rules ? serialNames[i] : "") << names[i];
+            ASSERT_EQ(DescribeId3v2(rows[i]), serialId3v2[read][i]) << names[i];
+            ASSERT_EQ(ProposedNameFromTag(rows[i], rules), serialNames[c.source][i]) << names[i];
+            ASSERT_EQ(rows[i].Proposed, c.rules ? serialNames[c.source][i] : "") << names[i];
         }
         // Full batches but the last, which holds the rest.
         for (std::size_t b = 0; b + 1 < sizes.size(); ++b) ASSERT_EQ(sizes[b], c.batchSize);

@@ -33,9 +33,16 @@ Bytes Tag(const Bytes& frames, uint8_t revision = 0) {
            Bytes(40, 0);
 }
 
+// COMM: language "eng", an empty description ended by its zero, the comment.
 const Bytes kFrames = TextFrame("TIT2", "A Title") + TextFrame("TPE1", "The Artist") +
-                      TextFrame("COMM", "engXnot a text frame") + TextFrame("TYER", "2003-05-01") +
+                      TextFrame("COMM", std::string("eng\0A comment", 13)) + TextFrame("TYER", "2003-05-01") +
                       TextFrame("TRCK", "300");
+
+Id3v2Texts TextsOf(const Bytes& tagBytes) {
+    Tid3v2tag tag;
+    EXPECT_EQ(tag.LoadFromBytes(tagBytes.data(), tagBytes.size()), 0);
+    return ReadId3v2Texts(tag);
+}
 
 } // namespace
 
@@ -47,10 +54,51 @@ TEST(Id3v2Transfer, TextsForTheEditor) {
     const Id3v2Texts t = ReadId3v2Texts(tag);
     EXPECT_EQ(t.Title, "A Title");
     EXPECT_EQ(t.Artist, "The Artist");
-    EXPECT_EQ(t.Album, "");    // no such frame
-    EXPECT_EQ(t.Comment, "");  // COMM is no text frame
+    EXPECT_EQ(t.Album, "");  // no such frame
+    EXPECT_EQ(t.Comment, "A comment");
     EXPECT_EQ(t.Year, "2003-05-01");
     EXPECT_EQ(t.Track, "300");
+    EXPECT_TRUE(t.Losses.empty());
+}
+
+// The comment is the COMM frame without a description; else the first that is no note of
+// iTunes'. Its own encoding is read, the description's end found by it.
+TEST(Id3v2Transfer, TheCommentFromComm) {
+    const auto comm = [](const std::string& description, const std::string& text) {
+        return TextFrame("COMM", "eng" + description + std::string(1, '\0') + text);
+    };
+    struct Case {
+        Bytes frames;
+        const char* comment;
+    };
+    const Case cases[] = {
+        {comm("iTunNORM", " 00000A2B 00000B3C") + comm("", "the comment"), "the comment"},
+        {comm("iTunNORM", " 00000A2B 00000B3C"), ""},
+        {comm("iTunNORM", " 00000A2B") + comm("note", "a note"), "a note"},
+        {comm("", "first") + comm("", "second"), "first"},
+        {TextFrame("COMM", "en"), ""},         // cut short: no comment
+        {TextFrame("COMM", "engdesc"), ""},    // a description without its end
+        // UTF-16: each text with its byte order mark, the description ended by 00 00
+        {ToBytes("COMM") + Bytes{0, 0, 0, 16, 0, 0, 1, 'e', 'n', 'g', 0xFF, 0xFE, 0, 0, 0xFF, 0xFE, 'O', 0, 'K', 0, 0, 0},
+         "OK"},
+    };
+    for (const Case& c : cases) {
+        const Id3v2Texts t = TextsOf(Tag(c.frames));
+        EXPECT_EQ(t.Comment, c.comment);
+        EXPECT_TRUE(t.Losses.empty()) << c.comment;
+    }
+}
+
+// Version 2.4 keeps the year in TDRC, a time: its first four digits, where TYER is missing.
+TEST(Id3v2Transfer, TheYearFromTdrcWithoutTyer) {
+    const std::pair<Bytes, const char*> cases[] = {
+        {TextFrame("TDRC", "2003-05-01T20:00"), "2003"},
+        {TextFrame("TDRC", "1999"), "1999"},
+        {TextFrame("TDRC", "99"), ""},
+        {TextFrame("TDRC", "May 2003"), ""},
+        {TextFrame("TYER", "1980") + TextFrame("TDRC", "2003"), "1980"},
+    };
+    for (const auto& [frames, year] : cases) EXPECT_EQ(TextsOf(Tag(frames)).Year, year);
 }
 
 TEST(Id3v2Transfer, TrailerFromTexts) {
@@ -89,7 +137,7 @@ TEST(Id3v2Transfer, StripGivesAnUntaggedFileATrailerFirst) {
     EXPECT_TRUE(r.TrailerAdded);
     EXPECT_EQ(r.Removal, rrDone);
     EXPECT_TRUE(r.Removed());
-    Id3v2Texts texts{"A Title", "The Artist", "", "", "2003-05-01", "300", {}};
+    Id3v2Texts texts{"A Title", "The Artist", "", "A comment", "2003-05-01", "300", {}};
     const Id3v1Block trailer = TrailerFromId3v2Texts(texts);
     EXPECT_TRUE(ReadBytes(path) == audio + Bytes(trailer.begin(), trailer.end()));
 }

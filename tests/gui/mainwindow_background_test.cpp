@@ -59,8 +59,7 @@ QStringList Texts(const std::vector<std::string>& names) {
 
 // What the serial listing proposes for the folder under the window's present rules.
 QStringList SerialProposedNames(WindowUnderTest& w, const std::string& folder) {
-    const NameRules rules{w.access().NamePattern(), FromUtf8(w->edNoChange->text().toStdString()),
-                          w.access().CaseModes()};
+    const NameRules rules{w.access().NamePattern(), w->edNoChange->text().toStdString(), w.access().CaseModes()};
     QStringList names;
     for (const std::string& name : ListFiles(folder, "mp3"))
         names << QFile::decodeName(QByteArray::fromStdString(ProposedName(folder, name, rules)));

@@ -99,7 +99,7 @@ private slots:
         QCOMPARE(w->edTitleS->text(), QString::fromStdString(kTitle40)); // beyond the typing limit
         QCOMPARE(w->edArtistS->text(), QStringLiteral("The Artist"));
         QCOMPARE(w->edAlbumS->text(), QString());   // no TALB frame
-        QCOMPARE(w->edCommentS->text(), QString()); // COMM is no text frame
+        QCOMPARE(w->edCommentS->text(), QStringLiteral("a comment"));
         QCOMPARE(w->edYearS->text(), QStringLiteral("2003-05-01"));
         QCOMPARE(w->edTrackS->text(), QStringLiteral("3/12"));
         QCOMPARE(w->edGenreS->currentIndex(), GenreToListIndex(17));
@@ -147,7 +147,7 @@ private slots:
         WriteMp3WithId3v2(music.file("2 v2 only.mp3"), {{"TIT2", kTitle40},
                                                          {"TPE1", "The Artist"},
                                                          {"TALB", "The Album"},
-                                                         {"COMM", "not copied"},
+                                                         {"COMM", "copied too"},
                                                          {"TYER", "2003-05-01"},
                                                          {"TRCK", "7"}});
         WriteMp3(music.file("3 v1 only.mp3"), v1);
@@ -165,7 +165,7 @@ private slots:
         QVERIFY(w.boxes.messages.isEmpty());
         QCOMPARE(ReadBytes(music.file("1 both.mp3")), AudioWith(v1));
         QCOMPARE(ReadBytes(music.file("2 v2 only.mp3")),
-                 AudioWith(MakeTrailer(kTitle40.substr(0, 30), "The Artist", "The Album", "2003", "", 7, 255)));
+                 AudioWith(MakeTrailer(kTitle40.substr(0, 30), "The Artist", "The Album", "2003", "copied too", 7, 255)));
         QCOMPARE(ReadBytes(music.file("3 v1 only.mp3")), AudioWith(v1));
         QCOMPARE(ReadBytes(music.file("4 none.mp3")), Audio());
         QCOMPARE(ReadBytes(music.file("5 unmarked.mp3")), unmarked);

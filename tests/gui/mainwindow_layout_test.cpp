@@ -220,11 +220,12 @@ private slots:
         QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(w->Grid);
         QVERIFY(grid && grid->tableInterface());
         QAccessibleTableInterface* table = grid->tableInterface();
-        QCOMPARE(table->columnCount(), 3);
+        QCOMPARE(table->columnCount(), 4);
         QCOMPARE(table->rowCount(), 2);
         QCOMPARE(table->columnDescription(0), QStringLiteral("Sel"));
         QCOMPARE(table->columnDescription(1), QStringLiteral("Stara nazwa"));
         QCOMPARE(table->columnDescription(2), QStringLiteral("Nowa nazwa"));
+        QCOMPARE(table->columnDescription(3), QStringLiteral("Tag"));
         QAccessibleInterface* first = table->cellAt(0, 0);
         QAccessibleInterface* second = table->cellAt(1, 0);
         QVERIFY(first && second);

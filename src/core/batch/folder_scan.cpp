@@ -1,6 +1,7 @@
 #include "core/batch/folder_scan.h"
 
 #include "core/batch/file_list.h"
+#include "core/id3v2/name_frames.h"
 #include "core/platform/byte_source.h"
 #include "core/platform/codepage.h"
 #include "core/platform/file_io.h"
@@ -12,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <numeric>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <dirent.h>
@@ -24,51 +26,61 @@ namespace brindlex {
 
 namespace {
 
-// The proposed name of the file `name` with the trailer `tag`.
-std::string NameFromTag(const Id3v1Tag& tag, const std::string& name, const NameRules& rules) {
-    std::string built = BuildFileName(tag, rules.Pattern, rules.ProtectedWords, rules.Modes);
-    // Without a tag, or with nothing of a name left, the file keeps the one it has.
-    if (built.empty()) return name;
-    // Plain ASCII is the same in every code page and in UTF-8.
-    if (std::all_of(built.begin(), built.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return built;
-    return ToUtf8(built);
-}
+// The first bytes of a file read for its ID3v2 name texts: the tag's header and, as taggers
+// write them, its text frames (a tag's pictures and padding come behind them).
+constexpr size_t kNameHeadBytes = 4096;
 
 // The files a thread takes at a time, and whose reads go to the kernel together through a ring:
 // one system call a step for this many files.
 constexpr unsigned kRunFiles = 64;
 
-// The trailer of one entry, as ReadId3v1Tag(JoinPath(folder, name)) gives it, one file at a time:
-// the way for what the ring does not take, and for all when there is no ring. An entry the folder
+// Whether a file of `size` bytes whose trailer says `tagged` is read for its ID3v2 names.
+bool WantsId3v2(bool allId3v2, bool tagged, int64_t size) {
+    return (allId3v2 || !tagged) && size >= 10;
+}
+
+// The ID3v2 name texts of a row from its file's source.
+void ReadId3v2Names(const ByteSource& source, int64_t size, ScannedFile& row) {
+    Id3v2NameTexts texts;
+    if (ReadId3v2NameTexts(source, size, texts)) row.Id3v2 = std::make_shared<const Id3v2NameTexts>(std::move(texts));
+}
+
+// The tags of one entry, as ReadFileTags(folder, name) gives them, one file at a time: the way
+// for what the ring does not take, and for all when there is no ring. An entry the folder
 // calls a regular file is opened by name inside the open folder, non-blocking: should it have
 // become a FIFO or device since, the open cannot block and the fstat refuses it. Links and
 // entries of unknown kind take the careful path that opens nothing but regular files; what the
 // folder calls anything else (folder, FIFO, socket, device) is not opened at all.
-Id3v1Tag ReadEntryTrailer(int folderFd, const std::string& folder, const FolderEntry& entry) {
+void ReadEntryTags(int folderFd, const std::string& folder, const FolderEntry& entry, bool allId3v2, ScannedFile& row) {
+    row.Id3v2.reset();
     if (entry.Type == DT_REG && folderFd >= 0) {
         FileHandle file(::openat(folderFd, entry.Name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         struct stat st {};
         if (file.IsOpen() && ::fstat(file.Fd(), &st) == 0 && S_ISREG(st.st_mode))
-            return ReadId3v1Tag(FileSource(file), st.st_size);
-        return DecodeId3v1Block(Id3v1Block{});
+            return ReadFileTags(file, st.st_size, allId3v2, row);
+    } else if (entry.Type == DT_LNK || entry.Type == DT_UNKNOWN || folderFd < 0) {
+        ScannedFile read = ReadFileTags(folder, entry.Name, allId3v2);
+        row.Tag = std::move(read.Tag);
+        row.Id3v2 = std::move(read.Id3v2);
+        return;
     }
-    if (entry.Type == DT_LNK || entry.Type == DT_UNKNOWN || folderFd < 0) return ReadId3v1Tag(JoinPath(folder, entry.Name));
-    return DecodeId3v1Block(Id3v1Block{});
+    row.Tag = DecodeId3v1Block(Id3v1Block{});
 }
 
-// The trailer reads of the regular files of a run, through io_uring: the opens of the whole run go
-// to the kernel in one call, then their status, their reads and their closes, so a run costs four
-// system calls instead of four a file. The results are ReadEntryTrailer's.
-class TrailerRing {
+// The tag reads of the regular files of a run, through io_uring: the opens of the whole run go
+// to the kernel in one call, then their status, their reads and their closes, so a run costs a
+// few system calls instead of four a file. A file read for its ID3v2 names also has its first
+// kNameHeadBytes read: with the trailer when every file's are wanted, else in a step of its own
+// for the files without a trailer. The results are ReadEntryTags'.
+class TagRing {
 public:
     // Without `wanted` no ring is set up and Usable() is false.
-    explicit TrailerRing(bool wanted) { ok_ = wanted && io_uring_queue_init(kRunFiles, &ring_, 0) == 0; }
-    ~TrailerRing() {
+    explicit TagRing(bool wanted) { ok_ = wanted && io_uring_queue_init(2 * kRunFiles, &ring_, 0) == 0; }
+    ~TagRing() {
         if (ok_) io_uring_queue_exit(&ring_);
     }
-    TrailerRing(const TrailerRing&) = delete;
-    TrailerRing& operator=(const TrailerRing&) = delete;
+    TagRing(const TagRing&) = delete;
+    TagRing& operator=(const TagRing&) = delete;
 
     // False when the system offers no io_uring (an old kernel, or one that forbids it).
     bool Usable() const { return ok_; }
@@ -76,27 +88,35 @@ public:
     // Reads the tags of those of the n entries that the folder calls regular files into their
     // rows. False when the ring failed: nothing is left open, the ring is not used again, and the
     // caller reads these files another way.
-    bool Read(int folderFd, const FolderEntry* entries, ScannedFile* rows, unsigned n) {
+    bool Read(int folderFd, const FolderEntry* entries, ScannedFile* rows, unsigned n, bool allId3v2) {
         count_ = 0;
         for (unsigned i = 0; i < n; ++i)
             if (entries[i].Type == DT_REG) slots_[count_++] = Slot{.Row = i};
+        const auto readHead = [&](Slot& s, unsigned k) {
+            s.HeadRead = true;
+            io_uring_prep_read(Queue(k, 1), s.Fd, Head(k), kNameHeadBytes, 0);
+        };
         const bool read =
-            Step([](const Slot&) { return true; },
-                 [&](io_uring_sqe* sqe, Slot& s) {
-                     io_uring_prep_openat(sqe, folderFd, entries[s.Row].Name.c_str(),
+            Step([&](Slot&, unsigned k) {
+                     io_uring_prep_openat(Queue(k, 0), folderFd, entries[slots_[k].Row].Name.c_str(),
                                           O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+                     return 1u;
                  },
-                 [](Slot& s, int res) { s.Fd = res; }) &&
-            Step([](const Slot& s) { return s.Fd >= 0; },
-                 [](io_uring_sqe* sqe, Slot& s) {
-                     io_uring_prep_statx(sqe, s.Fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_SIZE, &s.Status);
+                 [](Slot& s, unsigned, int res) { s.Fd = res; }) &&
+            Step([&](Slot& s, unsigned k) {
+                     if (s.Fd < 0) return 0u;
+                     io_uring_prep_statx(Queue(k, 0), s.Fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_SIZE, &s.Status);
+                     return 1u;
                  },
-                 [](Slot& s, int res) { s.Regular = res == 0 && S_ISREG(s.Status.stx_mode); }) &&
-            Step([](const Slot& s) { return s.Regular; },
-                 [](io_uring_sqe* sqe, Slot& s) {
-                     io_uring_prep_read(sqe, s.Fd, s.Block.data(), id3v1::kSize, static_cast<uint64_t>(s.TrailerAt()));
+                 [](Slot& s, unsigned, int res) { s.Regular = res == 0 && S_ISREG(s.Status.stx_mode); }) &&
+            Step([&](Slot& s, unsigned k) {
+                     if (!s.Regular) return 0u;
+                     io_uring_prep_read(Queue(k, 0), s.Fd, s.Block.data(), id3v1::kSize, static_cast<uint64_t>(s.TrailerAt()));
+                     if (!allId3v2 || !WantsId3v2(true, false, s.Size())) return 1u;
+                     readHead(s, k);
+                     return 2u;
                  },
-                 [](Slot& s, int res) { s.Got = res; });
+                 [](Slot& s, unsigned op, int res) { (op == 0 ? s.Got : s.GotHead) = res; });
         if (!read) {
             Abandon();
             return false;
@@ -110,10 +130,35 @@ public:
                 s.Fd = file.Release();
             }
             rows[s.Row].Tag = DecodeId3v1Block(s.Block);
+            rows[s.Row].Id3v2.reset();
+        }
+        if (!allId3v2 && !Step(
+                             [&](Slot& s, unsigned k) {
+                                 if (!s.Regular || !WantsId3v2(false, rows[s.Row].Tag.IsTagged(), s.Size())) return 0u;
+                                 readHead(s, k);
+                                 return 1u;
+                             },
+                             [](Slot& s, unsigned, int res) { s.GotHead = res; })) {
+            Abandon();
+            return false;
+        }
+        for (unsigned k = 0; k < count_; ++k) {
+            Slot& s = slots_[k];
+            if (!s.HeadRead || s.GotHead < 0) continue;
+            // What the tag holds past the bytes read comes from the file.
+            FileHandle file(s.Fd);
+            ReadId3v2Names(PrefetchedSource(file, s.Size(), Head(k), static_cast<size_t>(s.GotHead)), s.Size(),
+                           rows[s.Row]);
+            s.Fd = file.Release();
         }
         // Closing cannot lose anything of a file only read; a ring that fails here still closes.
-        if (!Step([](const Slot& s) { return s.Fd >= 0; },
-                  [](io_uring_sqe* sqe, Slot& s) { io_uring_prep_close(sqe, s.Fd); }, [](Slot& s, int) { s.Fd = -1; }))
+        if (!Step(
+                [&](Slot& s, unsigned k) {
+                    if (s.Fd < 0) return 0u;
+                    io_uring_prep_close(Queue(k, 0), s.Fd);
+                    return 1u;
+                },
+                [](Slot& s, unsigned, int) { s.Fd = -1; }))
             Abandon();
         return true;
     }
@@ -132,26 +177,35 @@ private:
         int Fd = -1;
         bool Regular = false;
         int Got = 0;
+        bool HeadRead = false;  // the file's first bytes were asked for
+        int GotHead = -1;
         struct statx Status {};
         Id3v1Block Block{};
+        int64_t Size() const { return static_cast<int64_t>(Status.stx_size); }
         // A file shorter than the trailer is read from its first byte.
-        int64_t TrailerAt() const {
-            return Status.stx_size < id3v1::kSize ? 0 : static_cast<int64_t>(Status.stx_size) - id3v1::kSize;
-        }
+        int64_t TrailerAt() const { return Size() < id3v1::kSize ? 0 : Size() - id3v1::kSize; }
     };
 
-    // Queues one operation for every slot that wants it, submits them in one call and hands each
-    // slot its result. False when the ring failed (what it had taken is completed first).
-    bool Step(const std::function<bool(const Slot&)>& wants, const std::function<void(io_uring_sqe*, Slot&)>& prepare,
-              const std::function<void(Slot&, int)>& done) {
+    // Where slot k's first bytes go; the room for them is made when first wanted.
+    uint8_t* Head(unsigned k) {
+        if (!heads_) heads_ = std::make_unique_for_overwrite<uint8_t[]>(kRunFiles * kNameHeadBytes);
+        return heads_.get() + size_t{k} * kNameHeadBytes;
+    }
+
+    // An entry of the ring for operation `op` (0 or 1) of slot k.
+    io_uring_sqe* Queue(unsigned k, unsigned op) {
+        io_uring_sqe* sqe = io_uring_get_sqe(&ring_);
+        io_uring_sqe_set_data64(sqe, 2 * k + op);
+        return sqe;
+    }
+
+    // Queues the operations of every slot (`prepare` queues them through Queue and says how
+    // many), submits them in one call and hands each result to `done` with its slot and
+    // operation. False when the ring failed (what it had taken is completed first).
+    template <class Prepare, class Done>
+    bool Step(Prepare&& prepare, Done&& done) {
         unsigned queued = 0;
-        for (unsigned k = 0; k < count_; ++k) {
-            if (!wants(slots_[k])) continue;
-            io_uring_sqe* sqe = io_uring_get_sqe(&ring_);
-            prepare(sqe, slots_[k]);
-            io_uring_sqe_set_data64(sqe, k);
-            ++queued;
-        }
+        for (unsigned k = 0; k < count_; ++k) queued += prepare(slots_[k], k);
         int submitted;
         while ((submitted = io_uring_submit(&ring_)) == -EINTR) {
         }
@@ -161,7 +215,8 @@ private:
             while ((rc = io_uring_wait_cqe(&ring_, &cqe)) == -EINTR) {
             }
             if (rc != 0) return false;
-            done(slots_[io_uring_cqe_get_data64(cqe)], cqe->res);
+            const uint64_t data = io_uring_cqe_get_data64(cqe);
+            done(slots_[data / 2], static_cast<unsigned>(data % 2), cqe->res);
             io_uring_cqe_seen(&ring_, cqe);
         }
         return submitted == static_cast<int>(queued);
@@ -171,22 +226,24 @@ private:
     bool ok_ = false;
     Slot slots_[kRunFiles];
     unsigned count_ = 0;
+    std::unique_ptr<uint8_t[]> heads_;
 };
 
-// One reading thread's way to the trailers of a run of entries: through its own ring, or one
-// file at a time.
+// One reading thread's way to the tags of a run of entries: through its own ring, or one file at
+// a time.
 class RunReader {
 public:
-    explicit RunReader(bool ring) : ring_(ring) {}
+    RunReader(bool ring, bool allId3v2) : ring_(ring), allId3v2_(allId3v2) {}
 
     void Read(int folderFd, const std::string& folder, const FolderEntry* entries, ScannedFile* rows, unsigned n) {
-        const bool ringRead = ring_.Usable() && folderFd >= 0 && ring_.Read(folderFd, entries, rows, n);
+        const bool ringRead = ring_.Usable() && folderFd >= 0 && ring_.Read(folderFd, entries, rows, n, allId3v2_);
         for (unsigned i = 0; i < n; ++i)
-            if (!ringRead || entries[i].Type != DT_REG) rows[i].Tag = ReadEntryTrailer(folderFd, folder, entries[i]);
+            if (!ringRead || entries[i].Type != DT_REG) ReadEntryTags(folderFd, folder, entries[i], allId3v2_, rows[i]);
     }
 
 private:
-    TrailerRing ring_;
+    TagRing ring_;
+    const bool allId3v2_;
 };
 
 // The rows of a scan in runs of kRunFiles entries, read while the listing goes on: the calling
@@ -199,7 +256,10 @@ class ScanRuns {
 public:
     ScanRuns(const std::string& folder, int folderFd, const ScanOptions& options, const std::atomic<bool>& cancel)
         : folder_(folder), folderFd_(folderFd), options_(options), cancel_(cancel),
-          threads_(options.Threads ? options.Threads : std::max(1u, std::thread::hardware_concurrency())) {}
+          threads_(options.Threads ? options.Threads : std::max(1u, std::thread::hardware_concurrency())),
+          allId3v2_(options.AllId3v2Texts || (options.Rules && options.Rules->Source == NameSource::Id3v2First)) {
+        if (options.Rules) proposer_.emplace(*options.Rules);
+    }
     ~ScanRuns() {
         {
             const std::lock_guard<std::mutex> lock(mutex_);
@@ -210,6 +270,9 @@ public:
     }
     ScanRuns(const ScanRuns&) = delete;
     ScanRuns& operator=(const ScanRuns&) = delete;
+
+    // A reader as this scan's threads read.
+    RunReader Reader() const { return RunReader(options_.Ring, allId3v2_); }
 
     // The calling thread's listing: the next entry, and the end of the list.
     void Add(FolderEntry&& entry) {
@@ -284,7 +347,7 @@ private:
         if (!another) return;
         try {
             helpers_.emplace_back([this] {
-                RunReader reader(options_.Ring);
+                RunReader reader = Reader();
                 while (WaitForRun()) ReadNextRun(reader);  // another thread may take it first
             });
         } catch (const std::system_error&) {
@@ -307,7 +370,11 @@ private:
             row.HasTag = row.Tag.IsTagged();
             // The name itself is moved in when the row is handed over: the calling thread may be
             // sorting by the entries' names now.
-            if (options_.Rules) row.Proposed = NameFromTag(row.Tag, run.Entries[i].Name, *options_.Rules);
+            if (proposer_) {
+                NameProposal p = proposer_->Propose(run.Entries[i].Name, row.Tag, row.Id3v2.get());
+                row.Proposed = std::move(p.Name);
+                row.ProposedFrom = p.From;
+            }
         }
         {
             // Under the lock, so the calling thread cannot miss it between its look and its wait.
@@ -322,6 +389,8 @@ private:
     const ScanOptions& options_;
     const std::atomic<bool>& cancel_;
     const unsigned threads_;
+    const bool allId3v2_;
+    std::optional<NameProposer> proposer_;  // when the rows get their names here
     // Runs are only added (by the calling thread, under the lock), so a run's place never moves.
     std::deque<Run> runs_;
     Run* open_ = nullptr;         // the run the listing fills, not yet published
@@ -360,7 +429,7 @@ bool ScanFolder(const std::string& folder, const std::string& extension, std::si
         for (std::size_t i = 0; i < names.size(); ++i) names[i] = runs.Entry(i).Name;
         order = ListingOrder(names);
     }
-    RunReader reader(options.Ring);
+    RunReader reader = runs.Reader();
     for (std::size_t handed = 0; handed < order.size();) {
         if (cancel.load(std::memory_order_relaxed)) return false;
         const std::size_t ready = runs.ReadyRows(order);
@@ -383,7 +452,31 @@ bool ScanFolder(const std::string& folder, const std::string& extension, std::si
 }
 
 std::string ProposedNameFromTag(const ScannedFile& file, const NameRules& rules) {
-    return NameFromTag(file.Tag, file.Name, rules);
+    return NameProposer(rules).Propose(file.Name, file.Tag, file.Id3v2.get()).Name;
+}
+
+void ReadFileTags(const FileHandle& file, int64_t size, bool allId3v2, ScannedFile& row) {
+    row.Id3v2.reset();
+    if (!allId3v2) {
+        row.Tag = ReadId3v1Tag(FileSource(file), size);
+        if (!WantsId3v2(false, row.Tag.IsTagged(), size)) return;
+    }
+    // The trailer of a small file comes from the same first bytes.
+    const HeadCachedSource head(file, size, kNameHeadBytes);
+    if (allId3v2) row.Tag = ReadId3v1Tag(head, size);
+    if (WantsId3v2(allId3v2, row.Tag.IsTagged(), size)) ReadId3v2Names(head, size, row);
+}
+
+ScannedFile ReadFileTags(const std::string& folder, const std::string& name, bool allId3v2) {
+    ScannedFile row;
+    FileHandle file;
+    if (OpenRegularFile(file, JoinPath(folder, name), O_RDONLY) == 0) {
+        ReadFileTags(file, file.Size(), allId3v2, row);
+    } else {
+        row.Tag = DecodeId3v1Block(Id3v1Block{});
+    }
+    row.HasTag = row.Tag.IsTagged();
+    return row;
 }
 
 } // namespace brindlex

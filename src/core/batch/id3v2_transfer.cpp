@@ -4,21 +4,40 @@
 #include "core/platform/io_error.h"
 #include "core/platform/utf8.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string_view>
 #include <utility>
 
 namespace brindlex {
 
 Id3v2Texts ReadId3v2Texts(Tid3v2tag& tag) {
     Id3v2Texts t;
+    const auto note = [&](const char* id, FrameTextResult result, char32_t cutAt) {
+        if (result == ftWideChar || result == ftUnknownEncoding || result == ftInvalidText || result == ftEncrypted)
+            t.Losses.push_back({id, result, cutAt});
+    };
     const std::pair<const char*, std::string*> fields[] = {{"TIT2", &t.Title}, {"TPE1", &t.Artist},
                                                            {"TALB", &t.Album}, {"COMM", &t.Comment},
                                                            {"TYER", &t.Year},  {"TRCK", &t.Track}};
     for (const auto& [id, text] : fields) {
         char32_t cutAt = 0;
+        if (std::string_view(id) == "COMM") {
+            note(id, tag.GetCommentText(*text, &cutAt), cutAt);
+            continue;
+        }
         const FrameTextResult result = tag.GetFrameText(id, *text, &cutAt);
-        if (result == ftWideChar || result == ftUnknownEncoding || result == ftInvalidText || result == ftEncrypted)
-            t.Losses.push_back({id, result, cutAt});
+        // Version 4 keeps the year in the recording time ("2003-05-01T20:00"), without TYER.
+        if (result == ftNoFrame && std::string_view(id) == "TYER") {
+            std::string time;
+            const FrameTextResult timeResult = tag.GetFrameText("TDRC", time, &cutAt);
+            if (time.size() >= 4 && std::all_of(time.begin(), time.begin() + 4, [](char c) { return c >= '0' && c <= '9'; }))
+                text->assign(time, 0, 4);
+            // A time cut behind its year loses nothing the year holds.
+            note("TDRC", timeResult == ftWideChar && !text->empty() ? ftOk : timeResult, cutAt);
+            continue;
+        }
+        note(id, result, cutAt);
     }
     return t;
 }

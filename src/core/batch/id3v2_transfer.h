@@ -20,10 +20,10 @@ struct TextLoss {
     char32_t CutAt = 0;
 };
 
-// The texts of TIT2, TPE1, TALB, COMM, TYER and TRCK as GetFrameText gives them: empty for a
-// missing frame or one that cannot be read. COMM is no text frame, so Comment is always empty
-// (the editor's comment is emptied by "Copy from ID3v2"). Losses lists, in that order, the frames
-// whose text did not come over whole.
+// The texts of TIT2, TPE1, TALB, COMM, TYER and TRCK as GetFrameText gives them (the comment as
+// GetCommentText does): empty for a missing frame or one that cannot be read. Where TYER is
+// missing (version 4), the year is the first four digits of TDRC. Losses lists, in that order, the
+// frames whose text did not come over whole.
 struct Id3v2Texts {
     std::string Title, Artist, Album, Comment, Year, Track;
     std::vector<TextLoss> Losses;

@@ -34,6 +34,33 @@ enum FrameFormatFlag : uint8_t {
     ffDataLength = 0x01,
 };
 
+// Version-3 frame flags in the version-4 layout (status, format).
+inline void ConvertV3Flags(uint8_t& status, uint8_t& format) {
+    const uint8_t stored = format;
+    status = static_cast<uint8_t>(status >> 1);
+    format = 0;
+    if (stored & 0x80) format |= ffCompression | ffDataLength;
+    if (stored & 0x40) format |= ffEncryption;
+    if (stored & 0x20) format |= ffGrouping;
+}
+
+// The bytes between a frame's header and its data, counted in its size, by its format flags in
+// the version-4 layout: the group, the encryption method and the length (version 3: the
+// decompressed size of a compressed frame; version 4: the data length indicator).
+inline uint32_t FrameExtraBytes(uint8_t format, bool v3) {
+    const bool lengthField = v3 ? (format & ffCompression) : (format & ffDataLength);
+    return (format & ffGrouping ? 1 : 0) + (format & ffEncryption ? 1 : 0) + (lengthField ? 4 : 0);
+}
+
+// Four letters or digits once a-z are upper-cased: a frame identifier as the index takes it.
+inline bool IsFrameId(const uint8_t* id) {
+    for (int i = 0; i < 4; ++i) {
+        const uint8_t c = id[i] >= 'a' && id[i] <= 'z' ? static_cast<uint8_t>(id[i] - 32) : id[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
 struct FrameEntry {
     std::string FrameId;                   // four letters or digits, upper case
     std::array<uint8_t, 2> FrameFlags{};   // status, format as they apply now: the compression and

@@ -2,6 +2,9 @@
 #pragma once
 
 #include "core/id3v2/frame_index.h"
+#include "core/id3v2/id3v2.h"
+
+#include <string>
 
 namespace brindlex {
 
@@ -14,5 +17,11 @@ void ResyncFrame(FrameEntry& frame);
 // ffUnsynchronisation, then clears ffCompression. A stream that fails to inflate (or would exceed
 // kInflateLimit) leaves the frame as stored. Returns true when the data was inflated.
 bool DecompressFrame(FrameEntry& frame);
+
+// The text of a text frame in UTF-8, every encoding read and every character kept (a lone UTF-16
+// surrogate becomes U+FFFD); ISO-8859-1 bytes are taken as the tag code page's, as GetFrameText
+// takes them. Undoes the frame's unsynchronisation and compression first, once, in place.
+// Results as GetFrameText's, but never ftWideChar.
+FrameTextResult FrameTextUtf8(FrameEntry& frame, std::string& text);
 
 } // namespace brindlex

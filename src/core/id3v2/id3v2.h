@@ -98,6 +98,13 @@ public:
     // given in *cutAt (0 for every other result). Undoes the frame's unsynchronisation and
     // compression once, in place.
     FrameTextResult GetFrameText(const std::string& frameId, std::string& text, char32_t* cutAt = nullptr);
+    // The same text in UTF-8, whole (FrameTextUtf8): for file names, which are not limited to the
+    // code page.
+    FrameTextResult GetFrameTextUtf8(const std::string& frameId, std::string& text);
+    // The comment (COMM) in the tag code page, as GetFrameText gives a text: the first COMM frame
+    // without a description, else the first that is not one of iTunes' notes ("iTunNORM", ...);
+    // ftNoFrame when there is none.
+    FrameTextResult GetCommentText(std::string& text, char32_t* cutAt = nullptr);
 
     // Cuts the tag of the last load out of FileName: the bytes behind it, then `append`, are
     // written to a new file in the same folder that then replaces the original in one rename

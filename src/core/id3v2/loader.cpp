@@ -15,24 +15,6 @@ namespace {
 constexpr uint32_t kFrameHeaderSize = 10;
 constexpr uint64_t kV3FrameEndLimit = 0x10000000;
 
-// Padding starts at a frame header place that is all zero bytes or begins with "MP3e".
-bool IsPadding(const std::vector<uint8_t>& chunk) {
-    if (chunk.size() >= 4 && chunk[0] == 'M' && chunk[1] == 'P' && chunk[2] == '3' && chunk[3] == 'e') return true;
-    for (uint8_t b : chunk)
-        if (b != 0) return false;
-    return true;
-}
-
-// Version-3 frame flags in the version-4 layout.
-void ConvertV3Flags(uint8_t& status, uint8_t& format) {
-    const uint8_t stored = format;
-    status = static_cast<uint8_t>(status >> 1);
-    format = 0;
-    if (stored & 0x80) format |= ffCompression | ffDataLength;
-    if (stored & 0x40) format |= ffEncryption;
-    if (stored & 0x20) format |= ffGrouping;
-}
-
 // Reads one tag into a Tid3v2tag. Lives for one load: nothing of it outlives the load.
 class TagLoader {
 public:
@@ -166,7 +148,7 @@ void TagLoader::ReadFrameList(TagBuffer& body, uint16_t& result) {
     while (body.Remaining() > 0) {
         const uint64_t before = body.Remaining();
         Take(body, kFrameHeaderSize);
-        if (IsPadding(chunk_)) {
+        if (IsPaddingStart(chunk_.data(), chunk_.size())) {
             // Everything from here to the end of the tag is padding. When this chunk took the
             // tag's last bytes, they are the padding found, whatever the extended header said.
             if (body.Remaining() == 0) {
@@ -205,7 +187,7 @@ void TagLoader::ReadFrameList(TagBuffer& body, uint16_t& result) {
         FrameEntry& frame = tag_.Frames.Entry(index);
         const bool grouped = format & ffGrouping, encrypted = format & ffEncryption;
         const bool lengthField = V3() ? (format & ffCompression) : (format & ffDataLength);
-        const uint32_t extra = (grouped ? 1 : 0) + (encrypted ? 1 : 0) + (lengthField ? 4 : 0);
+        const uint32_t extra = FrameExtraBytes(format, V3());
         if (size < extra || !Take(body, extra)) {
             result |= loCorrupt;
             return;

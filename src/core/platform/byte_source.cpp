@@ -39,4 +39,18 @@ int64_t HeadCachedSource::ReadAt(void* buf, size_t n, int64_t offset) const {
     return file_.ReadAt(buf, n, offset);
 }
 
+const uint8_t* PrefetchedSource::View(int64_t offset, size_t n) const {
+    if (offset < 0 || static_cast<uint64_t>(offset) > headBytes_ || n > headBytes_ - static_cast<size_t>(offset))
+        return nullptr;
+    return head_ + offset;
+}
+
+int64_t PrefetchedSource::ReadAt(void* buf, size_t n, int64_t offset) const {
+    if (const uint8_t* bytes = View(offset, n)) {
+        if (n > 0) std::memcpy(buf, bytes, n);
+        return static_cast<int64_t>(n);
+    }
+    return file_.ReadAt(buf, n, offset);
+}
+
 } // namespace brindlex

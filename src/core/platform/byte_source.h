@@ -50,6 +50,23 @@ private:
     int64_t headBytes_ = 0;  // bytes in head_; a failed read leaves none, and the file answers
 };
 
+// An open file whose first bytes the caller read already: reads within them are served from
+// there, the others from the file. The handle and the bytes must outlive the source.
+class PrefetchedSource final : public ByteSource {
+public:
+    PrefetchedSource(const FileHandle& file, int64_t size, const uint8_t* head, size_t headBytes)
+        : file_(file), size_(size), head_(head), headBytes_(headBytes) {}
+    int64_t Size() const override { return size_; }
+    int64_t ReadAt(void* buf, size_t n, int64_t offset) const override;
+    const uint8_t* View(int64_t offset, size_t n) const override;
+
+private:
+    const FileHandle& file_;
+    int64_t size_;
+    const uint8_t* head_;
+    size_t headBytes_;
+};
+
 // Bytes in memory, not copied: they must outlive the source.
 class MemorySource final : public ByteSource {
 public:

@@ -3,7 +3,6 @@
 #include "core/platform/codepage.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string_view>
 
 namespace brindlex {
@@ -99,26 +98,14 @@ std::string BuildFileName(const Id3v1Tag& tag, const std::string& pattern, const
         name += field;
         ChangeCaseFrom(name, from, mode, protectedWords, keys);
     };
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] != '%') {
-            name += pattern[i];
-            continue;
-        }
-        if (++i >= pattern.size()) break;
-        switch (pattern[i]) {
+    ExpandNamePattern(pattern, name, [&](char code) {
+        switch (code) {
         case '1': putField(tag.Artist, modes.Artist); break;
         case '2': putField(tag.Title, modes.Title); break;
         case '3': putField(tag.Album, modes.Album); break;
-        case '4': {
-            char track[8];
-            std::snprintf(track, sizeof track, "%2.2d", tag.Track);
-            name += track;
-            break;
+        default: AppendTrackNumber(name, tag.Track); break;
         }
-        case '%': name += '%'; break;
-        default: break;
-        }
-    }
+    });
     StripFileNameChars(name);
     // Nothing of a name is left: ".mp3" would be a hidden file.
     if (name.find_first_not_of(' ') == std::string::npos) return {};

@@ -4,7 +4,9 @@
 
 #include "core/tags/id3v1.h"
 
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace brindlex {
 
@@ -33,6 +35,32 @@ void ChangeCase(std::string& text, CaseMode mode, const std::string& protectedWo
 
 // Removes " * / : < > ? \ |, control bytes (0x00-0x1F, 0x7F) and leading dots from a file name.
 void StripFileNameChars(std::string& name);
+
+// Reads a name pattern into `name`: each "%1", "%2", "%3" and "%4" becomes insert('1'...'4'), "%%"
+// a percent sign; another code, and a '%' that ends the pattern, give nothing. Every other
+// character is copied.
+template <class Insert>
+void ExpandNamePattern(std::string_view pattern, std::string& name, Insert&& insert) {
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '%') {
+            name += pattern[i];
+            continue;
+        }
+        if (++i >= pattern.size()) break;
+        const char code = pattern[i];
+        if (code == '%')
+            name += '%';
+        else if (code >= '1' && code <= '4')
+            insert(code);
+    }
+}
+
+// A track number as "%4" shows it: at least two digits.
+inline void AppendTrackNumber(std::string& name, unsigned track) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%2.2u", track);
+    name += text;
+}
 
 // The proposed name with ".mp3", or "" when the tag's header is not "TAG" or nothing but blanks is
 // left of the name before ".mp3".
