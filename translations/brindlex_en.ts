@@ -651,6 +651,35 @@ Do you want to roll these changes back?</source>
 
 Do you want to roll these changes back?</translation>
     </message>
+    <message>
+        <source>Tag</source>
+        <comment>the column of the tag each new name comes from</comment>
+        <translation>Tag</translation>
+    </message>
+    <message>
+        <source>From tag</source>
+        <translation>From tag</translation>
+    </message>
+    <message>
+        <source>Names from tag</source>
+        <translation>Names from tag</translation>
+    </message>
+    <message>
+        <source>ID3v1</source>
+        <translation>ID3v1</translation>
+    </message>
+    <message>
+        <source>Names from the ID3v1 tag, from the ID3v2 tag where a file has no ID3v1 tag</source>
+        <translation>Names from the ID3v1 tag, from the ID3v2 tag where a file has no ID3v1 tag</translation>
+    </message>
+    <message>
+        <source>ID3v2</source>
+        <translation>ID3v2</translation>
+    </message>
+    <message>
+        <source>Names from the ID3v2 tag, from the ID3v1 tag where a file has no ID3v2 tag</source>
+        <translation>Names from the ID3v2 tag, from the ID3v1 tag where a file has no ID3v2 tag</translation>
+    </message>
 </context>
 <context>
     <name>TfrmProgress</name>

@@ -651,6 +651,35 @@ Do you want to roll these changes back?</source>
 
 Czy wycofać te zmiany?</translation>
     </message>
+    <message>
+        <source>Tag</source>
+        <comment>the column of the tag each new name comes from</comment>
+        <translation>Tag</translation>
+    </message>
+    <message>
+        <source>From tag</source>
+        <translation>Z tagu</translation>
+    </message>
+    <message>
+        <source>Names from tag</source>
+        <translation>Nazwy z tagu</translation>
+    </message>
+    <message>
+        <source>ID3v1</source>
+        <translation>ID3v1</translation>
+    </message>
+    <message>
+        <source>Names from the ID3v1 tag, from the ID3v2 tag where a file has no ID3v1 tag</source>
+        <translation>Nazwy z tagu ID3v1, z tagu ID3v2 tam, gdzie plik nie ma tagu ID3v1</translation>
+    </message>
+    <message>
+        <source>ID3v2</source>
+        <translation>ID3v2</translation>
+    </message>
+    <message>
+        <source>Names from the ID3v2 tag, from the ID3v1 tag where a file has no ID3v2 tag</source>
+        <translation>Nazwy z tagu ID3v2, z tagu ID3v1 tam, gdzie plik nie ma tagu ID3v2</translation>
+    </message>
 </context>
 <context>
     <name>TfrmProgress</name>

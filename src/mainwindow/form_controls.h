@@ -70,7 +70,7 @@ struct TForm1Controls {
     // ---- Page "ID3 -> Name" ------------------------------------------------------------------
     QGroupBox* rgNames = nullptr; // "Name format"
     QButtonGroup* rgNamesItems = nullptr;
-    QGroupBox* rgNameSource = nullptr; // "Names from": item 0 ID3v1 first, 1 ID3v2 first
+    QGroupBox* rgNameSource = nullptr; // "From tag": item 0 ID3v1 first, 1 ID3v2 first
     QButtonGroup* rgNameSourceItems = nullptr;
     QComboBox* cbNameFormat = nullptr;
     QLabel* labBryk = nullptr;

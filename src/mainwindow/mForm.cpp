@@ -42,14 +42,14 @@ namespace {
 constexpr int kStartWidth = 597;
 constexpr int kStartHeight = 534;
 
-// The check column keeps its designed width unless its caption ("Sel") needs more to stand
-// clear of the column's lines with the desktop's font: the header's own margin and a little air
-// on each side.
-int CheckColumnWidth(const TStringGridEx* grid, int designed) {
+// A narrow column (the check column, the tag column) keeps its designed width unless its caption
+// ("Sel", "Tag") needs more to stand clear of the column's lines with the desktop's font: the
+// header's own margin and a little air on each side.
+int NarrowColumnWidth(const TStringGridEx* grid, int col, int designed) {
     constexpr int kAir = 3;
     const QHeaderView* header = grid->horizontalHeader();
     const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    const int caption = header->fontMetrics().horizontalAdvance(grid->Cells(0, 0));
+    const int caption = header->fontMetrics().horizontalAdvance(grid->Cells(col, 0));
     return std::max(designed, caption + 2 * (margin + kAir));
 }
 
@@ -222,13 +222,15 @@ void TForm1::BuildGenreLists() {
 }
 
 void TForm1::FormResize() {
-    // The two name columns share a little less than the grid's width, which leaves room for a
-    // vertical scroll bar.
-    const int checkWidth = CheckColumnWidth(Grid, kCheckColumnWidth);
-    const int nameWidth = static_cast<int>(std::nearbyint((Grid->width() - checkWidth) / 2.1));
+    // The two name columns share a little less than the mark's and the tag's columns leave,
+    // which leaves room for a vertical scroll bar.
+    const int checkWidth = NarrowColumnWidth(Grid, 0, kCheckColumnWidth);
+    const int tagWidth = NarrowColumnWidth(Grid, 3, kTagColumnWidth);
+    const int nameWidth = static_cast<int>(std::nearbyint((Grid->width() - checkWidth - tagWidth) / 2.1));
     Grid->setColWidths(0, checkWidth);
     Grid->setColWidths(1, nameWidth);
     Grid->setColWidths(2, nameWidth);
+    Grid->setColWidths(3, tagWidth);
 }
 
 bool TForm1::FormKeyDown(int key, Qt::KeyboardModifiers) {

@@ -149,6 +149,7 @@ private:
     static constexpr int kHistoryCount = 10;
     static constexpr int kRowHeight = 20;
     static constexpr int kCheckColumnWidth = 20;
+    static constexpr int kTagColumnWidth = 24; // "v1", "v2"
     static constexpr const char* kVersion = brindlex::kBrindlexVersion;
 
     // ---- State owned by the window -----------------------------------------------------------

@@ -196,7 +196,7 @@ void TForm1::CreateNamesPage() {
     auto* items = new QGridLayout(rgNames);
     items->setContentsMargins(kGroupMargins);
     items->setVerticalSpacing(0);
-    items->setHorizontalSpacing(10);
+    items->setHorizontalSpacing(6); // room beside the group for the tag choice at the start width
     static const char* const kPatternItems[] = {
         QT_TR_NOOP("Artist - Title"),       QT_TR_NOOP("Title"),     QT_TR_NOOP("Title - Artist"),
         QT_TR_NOOP("Artist - Album - Title"), QT_TR_NOOP("Artist - Tr. - Title"), QT_TR_NOOP("Tr. Title"),
@@ -210,8 +210,8 @@ void TForm1::CreateNamesPage() {
     }
     rgNamesItems->button(0)->setChecked(true);
     patternRow->addWidget(rgNames);
-    // Which tag names are made from; the other is taken where a file lacks the chosen one.
-    rgNameSource = Named(new QGroupBox(tr("Names from"), tsNames), "rgNameSource", tr("Names from"));
+    // The tag names are made from; the other is taken where a file lacks the chosen one.
+    rgNameSource = Named(new QGroupBox(tr("From tag"), tsNames), "rgNameSource", tr("Names from tag"));
     rgNameSourceItems = new QButtonGroup(rgNameSource);
     auto* sources = new QVBoxLayout(rgNameSource);
     sources->setContentsMargins(kGroupMargins);

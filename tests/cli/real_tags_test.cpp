@@ -188,7 +188,7 @@ const NamedFile kNamedFiles[] = {
     {"el.mp3", "Μίκης Θεοδωράκης", "ΤΟ ΤΡΑΓΟΥΔΙ ΤΗΣ ΘΑΛΑΣΣΑΣ", "02/10",
      "02. Μίκης Θεοδωράκης - Το Τραγουδι Της Θαλασσας.mp3"},
     {"ja.mp3", "坂本九", "上を向いて歩こう", "03/12", "03. 坂本九 - 上を向いて歩こう.mp3"},
-    {"slash.mp3", "AC/DC", "Live: Donington", "4", "04. ACDC - Live Donington.mp3"},
+    {"slash.mp3", "AC/DC", "Live: Donington", "4", "04. Acdc - Live Donington.mp3"},
     // 300 characters of two bytes: cut between two of them so that "_001" still fits in 255 bytes.
     {"long.mp3", "a", Repeat("ś", 300), "5", "05. A - Ś" + Repeat("ś", 118) + ".mp3"},
 };

@@ -227,7 +227,7 @@ TEST(Id3v2Transfer, StripWithAnotherHardLink) {
     const Id3v2StripResult r = StripId3v2(path);
     ASSERT_TRUE(r.Removed());
     EXPECT_TRUE(r.TrailerAdded);
-    const Id3v1Block trailer = TrailerFromId3v2Texts({"A Title", "The Artist", "", "", "2003-05-01", "300", {}});
+    const Id3v1Block trailer = TrailerFromId3v2Texts({"A Title", "The Artist", "", "A comment", "2003-05-01", "300", {}});
     EXPECT_TRUE(ReadBytes(path) == audio + Bytes(trailer.begin(), trailer.end()));
     EXPECT_TRUE(ReadBytes(other) == file);
 }

@@ -185,7 +185,7 @@ private slots:
     }
 
     // A case button recomputes the proposed names of the marked rows: no row goes or comes, the
-    // grid is not hidden, and only the "Nowa nazwa" column changes.
+    // grid is not hidden, and only the "Nowa nazwa" column (and the tag each name comes from) changes.
     void recomputeChangesOnlyTheNewNameColumn() {
         TempDir music;
         WriteFolder(music, "t", 300);
@@ -206,9 +206,10 @@ private slots:
         QCOMPARE(resets.count() + removed.count() + inserted.count() + layouts.count(), 0);
         QCOMPARE(gridHides.hides, 0);
         QVERIFY(!changed.isEmpty());
+        // The new names and the tags they come from.
         for (const QList<QVariant>& args : changed) {
-            QCOMPARE(args[0].toModelIndex().column(), 2);
-            QCOMPARE(args[1].toModelIndex().column(), 2);
+            QVERIFY(args[0].toModelIndex().column() >= 2);
+            QVERIFY(args[1].toModelIndex().column() <= 3);
         }
         QCOMPARE(w.column(1), oldNames);
         const QStringList serial = SerialProposedNames(w, music.path());

@@ -244,8 +244,8 @@ private slots:
         QVERIFY(w->DirList->isExpanded(w->DirList->IndexOf(w->DirList->Selected())));
     }
 
-    // The name columns share what the check column leaves. That column is 20 px unless its
-    // caption needs more with the desktop's font, so the grid widths are given beyond it.
+    // The name columns share what the check and tag columns leave. Those are 20 and 24 px unless
+    // their captions need more with the desktop's font, so the grid widths are given beyond them.
     void columnWidthsFollowTheGridWidth_data() {
         QTest::addColumn<int>("widthBeyondCheck");
         QTest::addColumn<int>("nameWidth");
@@ -261,16 +261,18 @@ private slots:
         WriteMp3(music.file("a.mp3"));
         WindowUnderTest w;
         w.selectFolder(music.path());
-        const int check = w->Grid->ColWidths(0);
+        const int check = w->Grid->ColWidths(0), tag = w->Grid->ColWidths(3);
         QVERIFY(check >= 20);
-        w->Grid->resize(check + widthBeyondCheck, 100);
+        QVERIFY(tag >= 24);
+        w->Grid->resize(check + tag + widthBeyondCheck, 100);
         w.access().FormResize();
         QCOMPARE(w->Grid->ColWidths(0), check);
         QCOMPARE(w->Grid->ColWidths(1), nameWidth);
         QCOMPARE(w->Grid->ColWidths(2), nameWidth);
+        QCOMPARE(w->Grid->ColWidths(3), tag);
 
         w.form().resize(900, 600); // the window's own resize recomputes them
-        QTRY_COMPARE(w->Grid->ColWidths(1), qRound((w->Grid->width() - check) / 2.1));
+        QTRY_COMPARE(w->Grid->ColWidths(1), qRound((w->Grid->width() - check - tag) / 2.1));
     }
 
     // F5 refreshes the folder tree wherever the focus is (a folder made on disk shows at once,

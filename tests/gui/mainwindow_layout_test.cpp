@@ -62,7 +62,7 @@ private slots:
         // Dragging the splitter keeps the grid's columns fitted to it.
         w->Splitter1->setSizes({300, 297});
         emit w->Splitter1->splitterMoved(300, 1);
-        QCOMPARE(w->Grid->ColWidths(1), qRound((w->Grid->width() - w->Grid->ColWidths(0)) / 2.1));
+        QCOMPARE(w->Grid->ColWidths(1), qRound((w->Grid->width() - w->Grid->ColWidths(0) - w->Grid->ColWidths(3)) / 2.1));
     }
 
     // At the start size both editors of the multi-file page are whole: the page needs no

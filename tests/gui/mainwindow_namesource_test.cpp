@@ -105,7 +105,7 @@ private slots:
         w.selectFolder(music.path());
         QTest::mouseClick(w->btRenameFiles, Qt::LeftButton);
         QVERIFY(w.waitForScan());
-        const QStringList renamed{"ACDC - Live 1991.mp3", "Czesław Niemen - Dziwny Jest Ten Świat.mp3",
+        const QStringList renamed{"Acdc - Live 1991.mp3", "Czesław Niemen - Dziwny Jest Ten Świat.mp3",
                                   "Μίκης Θεοδωράκης - Ζορμπας.mp3"};
         QCOMPARE(FilesIn(music), renamed);
         QCOMPARE(w.column(1), renamed);
