@@ -112,7 +112,8 @@ public:
             Step([&](Slot& s, unsigned k) {
                      if (!s.Regular) return 0u;
                      io_uring_prep_read(Queue(k, 0), s.Fd, s.Block.data(), id3v1::kSize, static_cast<uint64_t>(s.TrailerAt()));
-                     if (!allId3v2 || !WantsId3v2(true, false, s.Size())) return 1u;
+                     // The trailer is not read yet: the first bytes come along where every file's are wanted.
+                     if (!WantsId3v2(allId3v2, true, s.Size())) return 1u;
                      readHead(s, k);
                      return 2u;
                  },

@@ -28,13 +28,14 @@ NameSource NameSourceSetting(const IniFile& settings) {
 }
 
 NameProposer::NameProposer(const NameRules& rules)
-    : rules_(rules), codePagePattern_(FromUtf8(rules.Pattern)), codePageProtected_(FromUtf8(rules.ProtectedWords)) {}
+    : rules_(rules), codePagePattern_(FromUtf8(rules.Pattern)), codePageProtected_(FromUtf8(rules.ProtectedWords)),
+      protected_(rules.ProtectedWords) {}
 
 NameProposal NameProposer::Propose(const std::string& name, const Id3v1Tag& id3v1, const Id3v2NameTexts* id3v2) const {
     const bool useId3v2 = id3v2 && (rules_.Source == NameSource::Id3v2First || !id3v1.IsTagged());
     NameProposal p;
     if (useId3v2) {
-        p.Name = BuildUnicodeFileName(*id3v2, rules_.Pattern, rules_.ProtectedWords, rules_.Modes);
+        p.Name = BuildUnicodeFileName(*id3v2, rules_.Pattern, protected_, rules_.Modes);
         p.From = NameTag::Id3v2;
     } else if (id3v1.IsTagged()) {
         p.Name = BuildFileName(id3v1, codePagePattern_, codePageProtected_, rules_.Modes);

@@ -55,7 +55,8 @@ public:
 
 private:
     NameRules rules_;
-    std::string codePagePattern_, codePageProtected_;
+    std::string codePagePattern_, codePageProtected_;  // for ID3v1 texts
+    ProtectedWords protected_;                          // for ID3v2 texts
 };
 
 // The proposed name of one file of a folder, its tags read through one open.

@@ -11,11 +11,12 @@
 
 namespace brindlex {
 
-std::string UpperCaseUtf8(std::string_view text);
-std::string LowerCaseUtf8(std::string_view text);
+// The text in upper or lower case, appended to `out`.
+void AppendUpperCase(std::string& out, std::string_view text);
+void AppendLowerCase(std::string& out, std::string_view text);
 // The first character in title case and the rest in lower case: "świat" -> "Świat",
 // "ΑΣ" -> "Ας", "ǆem" -> "ǅem".
-std::string CapitalizedUtf8(std::string_view text);
+void AppendCapitalized(std::string& out, std::string_view text);
 
 // A character as a case-blind comparison sees it: two characters that differ only in letter
 // case ('Σ', 'σ', 'ς'; 'Ł', 'ł') give the same one, and a character stays one character.

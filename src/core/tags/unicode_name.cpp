@@ -11,76 +11,73 @@ namespace {
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
-// The characters of a UTF-8 text; a byte that starts no character stands for U+FFFD.
-std::u32string Chars(std::string_view text) {
-    std::u32string chars;
-    chars.reserve(text.size());
-    for (size_t i = 0; i < text.size();) {
-        const char32_t c = DecodeUtf8(text, i);
-        chars += c == kInvalidUtf8 ? U'\uFFFD' : c;
-    }
-    return chars;
+// The character at text[i], i moved past it; a byte that starts no character stands for U+FFFD.
+char32_t NextChar(std::string_view text, size_t& i) {
+    const char32_t c = DecodeUtf8(text, i);
+    return c == kInvalidUtf8 ? U'\uFFFD' : c;
 }
 
-// The protected words as words are looked up in them: their characters, and beside them the
-// characters' case-blind forms followed by a space.
-struct ProtectedKeys {
-    std::u32string Spelling, Keys;
-    explicit ProtectedKeys(std::string_view words) : Spelling(Chars(words)) {
-        Keys.reserve(Spelling.size() + 1);
-        for (const char32_t c : Spelling) Keys += CaselessChar(c);
-        Keys += U' ';
+// Appends `text` with the letter case of each word changed by the mode (ChangeCaseUtf8).
+void AppendChangedCase(std::string& out, std::string_view text, CaseMode mode, const ProtectedWords& words) {
+    if (mode == CaseMode::Unchanged) {
+        out += text;
+        return;
     }
-
-    // The protected spelling of the word, or false when it is not found. As with ID3v1 texts, a
-    // match ends before a space of the keys and may start inside a protected word.
-    bool Find(std::string_view word, std::string& spelling) const {
-        std::u32string key = Chars(word);
-        for (char32_t& c : key) c = CaselessChar(c);
-        const size_t n = key.size();
-        for (size_t end = n; end < Keys.size(); ++end) {
-            if (Keys[end] != U' ' || Keys.compare(end - n, n, key) != 0) continue;
-            for (size_t i = end - n; i < end; ++i) AppendUtf8(spelling, Spelling[i]);
-            return true;
-        }
-        return false;
-    }
-};
-
-void ChangeCaseWith(std::string& text, CaseMode mode, const ProtectedKeys& keys) {
-    if (mode == CaseMode::Unchanged) return;
-    std::string out;
-    out.reserve(text.size() + 8);
-    const std::string_view all(text);
+    const size_t from = out.size();
     // Every space closes a word (so "a  b" holds an empty word); the end closes the last.
     size_t position = 0;
-    for (size_t start = 0; start <= all.size(); ++position) {
-        size_t end = all.find(' ', start);
-        if (end == std::string_view::npos) end = all.size();
-        const std::string_view word = all.substr(start, end - start);
+    for (size_t start = 0; start <= text.size(); ++position) {
+        size_t end = text.find(' ', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view word = text.substr(start, end - start);
         start = end + 1;
         if (std::all_of(word.begin(), word.end(), IsBlank)) {
             out += word;
-        } else if (!keys.Find(word, out)) {
+        } else if (!words.AppendSpelling(word, out)) {
             if (mode == CaseMode::AllUpper)
-                out += UpperCaseUtf8(word);
+                AppendUpperCase(out, word);
             else if (mode == CaseMode::EachWordCapital || (mode == CaseMode::FirstWordCapital && position == 0))
-                out += CapitalizedUtf8(word);
+                AppendCapitalized(out, word);
             else
-                out += LowerCaseUtf8(word);
+                AppendLowerCase(out, word);
         }
         out += ' ';
     }
-    size_t b = 0, e = out.size();
+    size_t b = from, e = out.size();
     while (b < e && IsBlank(out[b])) ++b;
     while (e > b && IsBlank(out[e - 1])) --e;
-    text.assign(out, b, e - b);
+    out.erase(e);
+    out.erase(from, b - from);
 }
 
 } // namespace
 
+ProtectedWords::ProtectedWords(std::string_view words) {
+    for (size_t i = 0; i < words.size();) spelling_ += NextChar(words, i);
+    keys_.reserve(spelling_.size() + 1);
+    for (const char32_t c : spelling_) keys_ += CaselessChar(c);
+    keys_ += U' ';
+}
+
+bool ProtectedWords::AppendSpelling(std::string_view word, std::string& out) const {
+    size_t n = 0;
+    for (size_t i = 0; i < word.size(); ++n) NextChar(word, i);
+    for (size_t end = n; end < keys_.size(); ++end) {
+        if (keys_[end] != U' ') continue;
+        size_t k = end - n, i = 0;
+        while (i < word.size() && CaselessChar(NextChar(word, i)) == keys_[k]) ++k;
+        if (k != end) continue;
+        for (k = end - n; k < end; ++k) AppendUtf8(out, spelling_[k]);
+        return true;
+    }
+    return false;
+}
+
 void ChangeCaseUtf8(std::string& text, CaseMode mode, std::string_view protectedWords) {
-    if (mode != CaseMode::Unchanged) ChangeCaseWith(text, mode, ProtectedKeys(protectedWords));
+    if (mode == CaseMode::Unchanged) return;
+    std::string out;
+    AppendChangedCase(out, text, mode, ProtectedWords(protectedWords));
+    text = std::move(out);
 }
 
 void StripFileNameCharsUtf8(std::string& name) {
@@ -131,20 +128,14 @@ std::string FitFileName(std::string name) {
 }
 
 std::string BuildUnicodeFileName(const Id3v2NameTexts& texts, std::string_view pattern,
-                                 std::string_view protectedWords, const NameCaseModes& modes) {
-    const ProtectedKeys keys(protectedWords);
+                                 const ProtectedWords& protectedWords, const NameCaseModes& modes) {
     std::string name;
     name.reserve(pattern.size() + texts.Artist.size() + texts.Title.size() + 16);
-    const auto putField = [&](const std::string& field, CaseMode mode) {
-        std::string text = field;
-        ChangeCaseWith(text, mode, keys);
-        name += text;
-    };
     ExpandNamePattern(pattern, name, [&](char code) {
         switch (code) {
-        case '1': putField(texts.Artist, modes.Artist); break;
-        case '2': putField(texts.Title, modes.Title); break;
-        case '3': putField(texts.Album, modes.Album); break;
+        case '1': AppendChangedCase(name, texts.Artist, modes.Artist, protectedWords); break;
+        case '2': AppendChangedCase(name, texts.Title, modes.Title, protectedWords); break;
+        case '3': AppendChangedCase(name, texts.Album, modes.Album, protectedWords); break;
         default: AppendTrackNumber(name, TrackNumber(texts.Track)); break;
         }
     });
@@ -152,6 +143,11 @@ std::string BuildUnicodeFileName(const Id3v2NameTexts& texts, std::string_view p
     // Nothing of a name is left: ".mp3" would be a hidden file.
     if (name.find_first_not_of(' ') == std::string::npos) return {};
     return FitFileName(NfcUtf8(name) + ".mp3");
+}
+
+std::string BuildUnicodeFileName(const Id3v2NameTexts& texts, std::string_view pattern,
+                                 std::string_view protectedWords, const NameCaseModes& modes) {
+    return BuildUnicodeFileName(texts, pattern, ProtectedWords(protectedWords), modes);
 }
 
 } // namespace brindlex

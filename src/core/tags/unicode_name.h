@@ -20,6 +20,20 @@ struct Id3v2NameTexts {
 constexpr size_t kMaxFileNameBytes = 255;
 constexpr size_t kNumberedSuffixBytes = 4;
 
+// The protected words as ChangeCaseUtf8 looks words up in them, prepared once for many names.
+class ProtectedWords {
+public:
+    explicit ProtectedWords(std::string_view words);
+    // Appends the spelling the protected words give the word and returns true; false when the
+    // word is not among them. As with ID3v1 texts, a match ends before a space of the protected
+    // words and may start inside one of them.
+    bool AppendSpelling(std::string_view word, std::string& out) const;
+
+private:
+    std::u32string spelling_;  // the words' characters
+    std::u32string keys_;      // their case-blind forms (CaselessChar), a space behind
+};
+
 // ChangeCase on UTF-8: words are split at spaces, blanks (characters 0..32) trimmed, and each
 // word changed by the mode through Unicode's case mappings. A word found in `protectedWords`
 // without regard to letter case (any letter, not only A-Z) takes the spelling written there.
@@ -40,6 +54,8 @@ std::string FitFileName(std::string name);
 // The proposed name with ".mp3": pattern and protected words in UTF-8, the texts changed by the
 // modes, the characters a name may not hold removed, in Unicode normalization form C, fitted by
 // FitFileName. "" when nothing but blanks is left of it.
+std::string BuildUnicodeFileName(const Id3v2NameTexts& texts, std::string_view pattern,
+                                 const ProtectedWords& protectedWords, const NameCaseModes& modes);
 std::string BuildUnicodeFileName(const Id3v2NameTexts& texts, std::string_view pattern,
                                  std::string_view protectedWords, const NameCaseModes& modes);
 
