@@ -155,7 +155,9 @@ TEST(JournalCrash, RenameOf500FilesKilledAtRandomRollsBack) {
     ::mkdir(journalFolder.c_str(), 0700);  // so it can be watched
     const auto command = [&] {
         Journal own(journalFolder);
-        const auto entry = own.Begin("rename", {});
+        std::vector<std::string> files;
+        for (const RenameRequest& r : requests) files.push_back(music.file(r.CurrentName));
+        const auto entry = own.Begin("rename", files);
         CarryOutRenames(music.path(), PlanRenames(music.path(), requests), entry.get());
     };
     // A whole run tells how many events there are to kill between.
