@@ -349,10 +349,13 @@ UndoResult Journal::Undo(uint64_t id, bool dryRun) {
 
     for (Step& s : steps) result.Files.push_back(std::move(s.Result));
     if (undo) {
-        // One that left files keeps its target to be undone (partly undone); one that changed
-        // nothing and left files is no undo at all.
-        const bool skipped = result.AnySkipped();
-        if (skipped && !undo->ChangedAnyFile()) {
+        // One that left files it may put back later (a read-only file, a folder that takes no new
+        // file, a name taken) keeps its target to be undone: partly undone. A file another program
+        // changed since is its own now: an undo that met only those is as complete as it can be.
+        const bool skipped = std::any_of(result.Files.begin(), result.Files.end(), [](const UndoFileResult& f) {
+            return f.Status == UndoFileStatus::Skipped && f.Reason != kChangedSince && f.Reason != kNotInEntry;
+        });
+        if (skipped && !undo->ChangedAnyFile()) {  // nothing done: the target stays as it was
             undo->Abandon();
             const uint64_t dropped = undo->Id();
             undo.reset();
@@ -407,7 +410,9 @@ void Journal::UndoSplice(const Record& change, const ParsedEntry& parsed, const 
                         BytesAre(f, now.Size - static_cast<int64_t>(r.Appended.size()), r.Appended) &&
                         BytesAre(f, static_cast<int64_t>(r.At), Text(ReadSide(side, r.InsertedOffset, r.InsertedLength)));
     if (!asLeft) {
-        const bool unchanged = untouched || asBefore();
+        // A change its command never said was done, in an entry that ended, was never put in
+        // place (the command failed, or another program changed the file meanwhile).
+        const bool unchanged = untouched || (!r.Done && closed) || asBefore();
         result.Status = unchanged ? UndoFileStatus::Unchanged : UndoFileStatus::Skipped;
         result.Reason = unchanged ? "" : kChangedSince;
         return;
