@@ -5,6 +5,7 @@
 // number of them, so the kills land before, between and after the changes; after the rollback
 // every file is byte for byte as before, none is missing and no new file is left.
 #include "core/batch/id3v2_transfer.h"
+#include "core/batch/multi_writer.h"
 #include "core/batch/rename_files.h"
 #include "core/journal/journal.h"
 #include "core/journal/journal_entry.h"
@@ -181,6 +182,45 @@ TEST(JournalCrash, RenameOf500FilesKilledAtRandomRollsBack) {
         ASSERT_EQ(Take(music), before) << "trial " << trial << ", killed after " << events << " events";
     }
     Report("rename of 500 files", counts);
+}
+
+TEST(JournalCrash, SaveTagsOf500FilesKilledAtRandomRollsBack) {
+    TempDir state, music;
+    std::vector<std::string> files;
+    for (int i = 0; i < 500; ++i) {
+        files.push_back(music.file("track" + std::to_string(i) + ".mp3"));
+        Bytes bytes = Noise(300, i);
+        if (i % 3) {  // two files in three have a trailer, the others get one appended
+            const Bytes trailer = MakeTrailer("Title " + std::to_string(i), "Band", "");
+            bytes.insert(bytes.end(), trailer.begin(), trailer.end());
+        }
+        WriteBytes(files.back(), bytes);
+    }
+    const auto before = Take(music);
+    const std::string journalFolder = state.path() + "/journal";
+    Journal journal(journalFolder);
+    ::mkdir(journalFolder.c_str(), 0700);
+    const auto command = [&] {
+        Journal own(journalFolder);
+        MultiTagFields fields;
+        fields.Artist = "Someone";
+        fields.Year = "2026";
+        WriteMultiTags(files, fields, own.Begin("write", files).get());
+    };
+    int total = 0;
+    RunAndKill({music.path(), journalFolder}, INT_MAX, command, &total);
+    TrialCounts counts;
+    RollBack(journal, counts, false, false);
+    ASSERT_EQ(Take(music), before);
+    counts = {};
+    std::mt19937 random(20261214);
+    for (int trial = 0; trial < kTrials; ++trial) {
+        const int events = std::uniform_int_distribution<int>(0, total)(random);
+        const bool killed = RunAndKill({music.path(), journalFolder}, events, command);
+        RollBack(journal, counts, killed, false);
+        ASSERT_EQ(Take(music), before) << "trial " << trial << ", killed after " << events << " events";
+    }
+    Report("Save Tags of 500 files", counts);
 }
 
 // An undo killed part way leaves its command partly undone: the next plain undo finishes it
