@@ -262,6 +262,7 @@ int64_t AudioEnd(const ByteSource& source, int64_t size, int64_t audioStart) {
     // The last bytes hold an ID3v1 trailer and the footer of an APE tag before it, or the footer
     // of an APE tag written behind the trailer; others are read where they lie.
     uint8_t tailBuf[160], scratch[32];
+    audioStart = std::max<int64_t>(audioStart, 0);
     const int64_t tailBytes = std::clamp<int64_t>(size - audioStart, 0, sizeof tailBuf);
     const int64_t tailStart = size - tailBytes;
     const uint8_t* tail = source.View(tailStart, static_cast<size_t>(tailBytes));
