@@ -4,8 +4,9 @@
 // Inputs whose last byte is odd are also written to a file and scanned there: the file scan
 // must give the memory scan's answer, and so must the scan over the file opened beforehand.
 // A found stream is measured too (its headers, the frame walk, the trailing tags): in memory in
-// either counting mode, and over the file read in chunks, the same length; a count left undone
-// or cancelled says so and nothing else.
+// either counting mode the same length; over the file, read in chunks behind its first bytes, the
+// length of the same bytes in memory that show only those first bytes as held there; a count
+// left undone or cancelled says so and nothing else.
 #include "core/mpeg/MPEGUtils.h"
 #include "core/mpeg/mpeg_info_line.h"
 #include "core/mpeg/stream_length.h"
@@ -92,6 +93,19 @@ void CheckScan(const uint8_t* data, size_t size, int64_t start) {
     if (found && plain.FrameLength != info.FrameLength) __builtin_trap();
 }
 
+// Bytes in memory that show only their first `head` bytes as held there, as HeadCachedSource
+// does: the rest is copied out by ReadAt.
+class HeadViewSource final : public ByteSource {
+public:
+    HeadViewSource(const uint8_t* data, size_t size, size_t head) : all_(data, size), head_(data, std::min(head, size)) {}
+    int64_t Size() const override { return all_.Size(); }
+    int64_t ReadAt(void* buf, size_t n, int64_t offset) const override { return all_.ReadAt(buf, n, offset); }
+    const uint8_t* View(int64_t offset, size_t n) const override { return head_.View(offset, n); }
+
+private:
+    MemorySource all_, head_;
+};
+
 // One scratch file for the process, in the temporary folder.
 const std::string& ScratchFile() {
     static const std::string path = [] {
@@ -136,19 +150,30 @@ void CheckFileScan(const uint8_t* data, size_t size) {
         __builtin_trap();
     if (rc != 0) return;
 
-    // Measured over the file, in chunks: the length in memory. Counting in memory only, or
-    // cancelled, it is that length or the mark of a count left undone.
-    const HeadCachedSource head(file, st.st_size, 1000);
+    // Measured over the file, in chunks: the length of the same bytes in memory that hold only
+    // the head there. Bytes all in memory are all looked at: a rate that varies only where a
+    // stream without header is not looked into is seen there alone.
+    constexpr size_t kHead = 1000;
+    const HeadCachedSource head(file, st.st_size, kHead);
+    const HeadViewSource headView(data, size, kHead);
     CheckMemoryLength(data, size, 0, fromMemory);
-    MpegFileInfo whole = fromHandle, inHead = fromHandle, cancelled = fromHandle;
-    if (!MeasureStreamLength(head, 0, whole) || !SameLength(whole, fromMemory)) __builtin_trap();
-    const bool headOnly = MeasureStreamLength(head, 0, inHead, FrameCounting::InMemory);
-    CheckLength(headOnly, inHead);
-    if (headOnly && !SameLength(inHead, fromMemory)) __builtin_trap();
+    for (const FrameCounting counting : {FrameCounting::All, FrameCounting::InMemory}) {
+        MpegFileInfo fromFile = fromHandle, inMemory = fromHandle;
+        const bool measured = MeasureStreamLength(head, 0, fromFile, counting);
+        CheckLength(measured, fromFile);
+        if (MeasureStreamLength(headView, 0, inMemory, counting) != measured || !SameLength(fromFile, inMemory))
+            __builtin_trap();
+        if (counting == FrameCounting::All &&
+            (!measured || !(SameLength(fromFile, fromMemory) || (!fromFile.Vbr && fromMemory.Vbr))))
+            __builtin_trap();
+    }
+    // Cancelled: the length, or the mark of a count left undone.
+    MpegFileInfo whole = fromHandle, cancelled = fromHandle;
+    MeasureStreamLength(head, 0, whole);
     const std::atomic<bool> cancel{true};
     const bool counted = MeasureStreamLength(head, 0, cancelled, FrameCounting::All, &cancel);
     CheckLength(counted, cancelled);
-    if (counted && !SameLength(cancelled, fromMemory)) __builtin_trap();
+    if (counted && !SameLength(cancelled, whole)) __builtin_trap();
 }
 
 } // namespace

@@ -69,6 +69,7 @@ public:
     ChunkReader(const ByteSource& source, int64_t end, size_t chunkSize = kChunkSize)
         : source_(source), end_(end), chunkSize_(chunkSize) {}
 
+    void SetEnd(int64_t end) { end_ = end; }
     void AllowReading(bool allow, const std::atomic<bool>* cancel = nullptr) {
         reads_ = allow;
         cancel_ = cancel;
@@ -172,7 +173,7 @@ bool ProbesFindOtherRates(const ByteSource& source, const Frame& first, int64_t 
 
 // What a Xing/Info or VBRI header in the first frame says.
 struct StreamHeader {
-    int64_t frames = 0;  // audio frames behind the header's own frame
+    int64_t frames = 0;  // audio frames behind the header's own frame; 0: not given
     int64_t bytes = 0;   // of the stream, the header's frame included; 0: not given
     int64_t delay = 0;   // samples the encoder put in front (LAME tag)
     int64_t padding = 0; // samples it put behind the end (LAME tag)
@@ -198,8 +199,7 @@ bool ReadXingHeader(const uint8_t* frame, size_t size, const Frame& f, StreamHea
     const uint8_t* bytes = flags & 2 ? next(4) : nullptr;
     if (flags & 4) next(100);  // the seek table
     if (flags & 8) next(4);    // the quality
-    if (!frames) return false;
-    h.frames = Be32(frames);
+    h.frames = frames ? Be32(frames) : 0;
     h.bytes = bytes ? Be32(bytes) : 0;
     h.vbr = xing;
     // The LAME tag: 9 bytes of encoder name, ..., at 21 the delay and padding, 12 bits each.
@@ -301,8 +301,9 @@ bool MeasureStreamLength(const ByteSource& source, int64_t startOffset, MpegFile
 
     const size_t frameBytes = static_cast<size_t>(std::min<int64_t>(first.length, size - at));
     StreamHeader h;
-    if (const uint8_t* frame = reader.At(at, frameBytes);
-        frame && (ReadXingHeader(frame, frameBytes, first, h) || ReadVbriHeader(frame, frameBytes, h)) && h.frames > 0) {
+    const uint8_t* frame = reader.At(at, frameBytes);
+    const bool headed = frame && (ReadXingHeader(frame, frameBytes, first, h) || ReadVbriHeader(frame, frameBytes, h));
+    if (headed && h.frames > 0) {
         const int64_t samples = h.frames * first.samples;
         // Delay and padding that would leave nothing are not believed.
         const int64_t played = h.delay + h.padding < samples ? samples - h.delay - h.padding : samples;
@@ -313,12 +314,21 @@ bool MeasureStreamLength(const ByteSource& source, int64_t startOffset, MpegFile
         return true;
     }
 
+    // A header without a frame count holds no audio: the stream starts behind it.
+    if (headed) {
+        const uint8_t* p = reader.At(at + first.length, 4);
+        Frame audio;
+        if (!p || !ParseFrame(Be32(p), audio) || !SameStream(audio, first)) return true;
+        at += first.length;
+        first = audio;
+    }
     // No header: the frames in memory, then a few stretches inside, tell whether the bit rate varies.
+    // The frames counted first are those in the bytes read so far (the first chunk among them).
     const int64_t audioEnd = AudioEnd(source, size, at);
-    ChunkReader walker(source, audioEnd);
-    walker.AllowReading(false);
+    reader.SetEnd(audioEnd);
+    reader.AllowReading(false);
     Walk walk{.next = at};
-    bool whole = StepFrames(walker, first, walk);
+    bool whole = StepFrames(reader, first, walk);
     if (!whole && !walk.varied) walk.varied = ProbesFindOtherRates(source, first, at, audioEnd);
     if (!walk.varied) {
         const int64_t audioBytes = audioEnd - at;
@@ -334,8 +344,8 @@ bool MeasureStreamLength(const ByteSource& source, int64_t startOffset, MpegFile
             SetLength(info, -1, 0, 0, true);
             return false;
         }
-        walker.AllowReading(true, cancel);
-        whole = StepFrames(walker, first, walk);
+        reader.AllowReading(true, cancel);
+        whole = StepFrames(reader, first, walk);
         if (!whole) {
             SetLength(info, -1, 0, 0, true);
             return false;
