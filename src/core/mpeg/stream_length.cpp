@@ -76,15 +76,15 @@ public:
         leftUndone_ = false;
     }
     // The n bytes (at most the chunk size) at pos; nullptr past the end, where reading is not
-    // allowed or was cancelled (LeftUndone), and from the first failed or short read on (the file
-    // changed under the reader): what follows counts as the end.
-    const uint8_t* At(int64_t pos, size_t n) {
+    // allowed or was cancelled (LeftUndone, unless only `peeking`), and from the first failed or
+    // short read on (the file changed under the reader): what follows counts as the end.
+    const uint8_t* At(int64_t pos, size_t n, bool peeking = false) {
         if (failed_ || pos < 0 || pos > end_ || static_cast<int64_t>(n) > end_ - pos) return nullptr;
         if (pos >= chunkStart_ && pos + static_cast<int64_t>(n) <= chunkStart_ + chunkBytes_)
             return chunk_.get() + (pos - chunkStart_);
         if (const uint8_t* bytes = source_.View(pos, n)) return bytes;
         if (!reads_ || (cancel_ && cancel_->load(std::memory_order_relaxed))) {
-            leftUndone_ = true;
+            leftUndone_ |= !peeking;
             return nullptr;
         }
         if (!chunk_) chunk_ = std::make_unique_for_overwrite<uint8_t[]>(chunkSize_);
@@ -123,6 +123,20 @@ bool ConfirmedFrameAt(ChunkReader& reader, int64_t pos, const Frame& first, Fram
     return q && ParseFrame(Be32(q), following) && SameStream(following, first);
 }
 
+// The first 0xFF byte (where a frame may start) at or behind pos, sought through windows of the
+// reader's bytes; pos itself where those cannot be had (the caller's own read tells why).
+int64_t NextSyncByte(ChunkReader& reader, int64_t pos) {
+    constexpr int64_t kWindow = 4096;
+    for (;;) {
+        const int64_t n = std::min(kWindow, reader.End() - pos);
+        const uint8_t* bytes = n >= 4 ? reader.At(pos, static_cast<size_t>(n), true) : nullptr;
+        if (!bytes) return pos;
+        if (const void* ff = std::memchr(bytes, 0xFF, static_cast<size_t>(n - 3)))
+            return pos + (static_cast<const uint8_t*>(ff) - bytes);
+        pos += n - 3;
+    }
+}
+
 // The count of a walk over the frames.
 struct Walk {
     int64_t next = 0;    // where the next frame starts
@@ -148,11 +162,11 @@ bool StepFrames(ChunkReader& reader, const Frame& first, Walk& walk) {
             walk.next += f.length;
             continue;
         }
-        int64_t pos = walk.next + 1;
+        int64_t pos = NextSyncByte(reader, walk.next + 1);
         while (!ConfirmedFrameAt(reader, pos, first, f)) {
             if (reader.LeftUndone()) return false;
             if (pos + 4 > reader.End()) return true;
-            ++pos;
+            pos = NextSyncByte(reader, pos + 1);
         }
         walk.next = pos;
     }
@@ -245,7 +259,8 @@ bool FindFirstFrame(ChunkReader& reader, int64_t from, const MpegFileInfo& info,
     const uint8_t* p = reader.At(info.FrameOffset, 4);
     if (!p || !ParseFrame(Be32(p), first)) return false;
     at = info.FrameOffset;
-    for (int64_t pos = std::max<int64_t>(from, 0); pos < info.FrameOffset; ++pos) {
+    for (int64_t pos = NextSyncByte(reader, std::max<int64_t>(from, 0)); pos < info.FrameOffset;
+         pos = NextSyncByte(reader, pos + 1)) {
         Frame f;
         if (ConfirmedFrameAt(reader, pos, first, f)) {
             first = f;
