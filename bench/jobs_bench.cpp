@@ -12,6 +12,9 @@
 //             one thread with a ring): its default is the fastest
 //   info      ReadFileDetails in the process and brindlex-cli info --json, 10,000 files, beside
 //             open + pread of the ID3v2 header, its body and the first frame header + close
+//   length    ReadFileDetails beside the same reads without the stream's length (the trailer, the
+//             tag, the scan, the line), 10,000 files each: the files of `info`; 100 KB files at a
+//             constant rate without header, behind a Xing header, and varying without header
 //   removal   removing a 5 MB tag from a 101 MB file beside copying its audio to a new file +
 //             fdatasync + rename over the original + fsync of the folder
 // JOBS_ROUNDS (default 5) sets the rounds; JOBS_DIR the folder the files are made in (default
@@ -19,6 +22,9 @@
 #include "core/batch/file_details.h"
 #include "core/batch/folder_scan.h"
 #include "core/id3v2/id3v2.h"
+#include "core/mpeg/mpeg_info_line.h"
+#include "core/platform/byte_source.h"
+#include "core/tags/id3v1.h"
 
 #include <algorithm>
 #include <array>
@@ -103,17 +109,50 @@ Bytes TrackFile(int i, size_t size, bool id3v2) {
     return b;
 }
 
+// The streams of the length job, each in a file of `size` bytes with an ID3v2 tag of 1 KiB in
+// front and an ID3v1 trailer behind.
+enum class Stream { Constant, Xing, Varying };
+
+Bytes StreamFile(int i, size_t size, Stream stream) {
+    Bytes b = TrackFile(i, 1024 + 128, true);  // the tag and the trailer
+    const Bytes trailer(b.end() - 128, b.end());
+    b.resize(1024);
+    const size_t first = b.size();  // the Xing header's frame
+    const struct {
+        uint32_t header;
+        size_t length;
+    } rates[] = {{kFrameHeader, kFrameLength}, {0xFFFBA064, 522}, {0xFFFB5064, 208}};  // 128, 160, 64 kbit/s
+    size_t n = 0;
+    for (; b.size() + 1044 + 128 <= size; ++n) {
+        const auto& f = rates[stream == Stream::Constant ? 0 : n % 3];
+        const size_t at = b.size();
+        b.resize(at + f.length, 0);
+        for (int k = 0; k < 4; ++k) b[at + static_cast<size_t>(k)] = static_cast<uint8_t>(f.header >> (24 - 8 * k));
+    }
+    if (stream == Stream::Xing) {
+        // "Xing", flags: the frame count, which leaves the header's own frame out.
+        const uint8_t header[12] = {'X', 'i', 'n', 'g', 0, 0, 0, 1, uint8_t((n - 1) >> 24), uint8_t((n - 1) >> 16),
+                                    uint8_t((n - 1) >> 8), uint8_t(n - 1)};
+        std::memcpy(b.data() + first + 36, header, sizeof header);
+    }
+    b.resize(size - 128, 0);
+    b.insert(b.end(), trailer.begin(), trailer.end());
+    return b;
+}
+
 struct Folder {
     std::string path;
     std::vector<std::string> names;  // in the order they were made
-    Folder(const std::string& base, int files, size_t size, bool id3v2) {
+    Folder(const std::string& base, int files, size_t size, bool id3v2)
+        : Folder(base, files, [&](int i) { return TrackFile(i, size, id3v2); }) {}
+    Folder(const std::string& base, int files, const std::function<Bytes(int)>& make) {
         std::string templ = base + "/brindlex-jobs-XXXXXX";
         if (!::mkdtemp(templ.data())) Die("mkdtemp");
         path = templ;
         for (int i = 0; i < files; ++i) {
             char name[80];
             std::snprintf(name, sizeof name, "The Artist %06d - Track Title.mp3", (i * 7919) % files);
-            PutFile(path + "/" + name, TrackFile(i, size, id3v2));
+            PutFile(path + "/" + name, make(i));
             names.push_back(name);
         }
     }
@@ -152,6 +191,21 @@ void Compare(const char* job, const char* floorName, const std::function<void()>
 }
 
 // ---- the floors ----
+
+// ReadFileDetails without the stream's length: the same open, head read, trailer, tag, scan and line.
+void DetailsWithoutLength(const std::string& path) {
+    constexpr size_t kHeadBytes = 32 * 1024;  // as ReadFileDetails reads
+    FileHandle file;
+    struct stat st {};
+    if (OpenRegularFileForReading(file, path, st) != 0) Die(path.c_str());
+    const HeadCachedSource source(file, st.st_size, kHeadBytes);
+    const Id3v1Tag v1 = ReadId3v1Tag(source, st.st_size);
+    Tid3v2tag tag;
+    const uint16_t loaded = tag.LoadFromFile(source, st.st_size, path, 0);
+    MpegFileInfo info;
+    const int32_t rc = ScanMpegFile(source, st, path, info, loaded == loRead ? tag.TagSize : 0);
+    if (MpegInfoLine(rc, info).empty() || !v1.IsTagged()) Die("details");
+}
 
 // readdir, then open + fstat + pread of the last 128 bytes + close for every *.mp3, serial.
 size_t TrailerFloor(const std::string& folder) {
@@ -416,6 +470,26 @@ int main(int argc, char** argv) {
                     [&] { RunCli({"info", "--json", "--files-from", list}); }, "<= 1.3");
             std::filesystem::remove(list);
         }
+    }
+
+    if (wanted("length")) {
+        const auto compare = [](const char* job, const Folder& folder) {
+            Compare(job, "no length",
+                    [&] {
+                        for (const std::string& name : folder.names) DetailsWithoutLength(folder.path + "/" + name);
+                    },
+                    [&] {
+                        for (const std::string& name : folder.names) ReadFileDetails(folder.path + "/" + name);
+                    },
+                    "<= 1.05");
+        };
+        compare("details with length, the files of info", Folder(base, 10000, 17 * 1024, true));
+        const size_t size = 100 * 1024;
+        compare("details with length, 100 KB Xing VBR", Folder(base, 10000, [&](int i) { return StreamFile(i, size, Stream::Xing); }));
+        compare("details with length, 100 KB CBR, no header",
+                Folder(base, 10000, [&](int i) { return StreamFile(i, size, Stream::Constant); }));
+        compare("details with length, 100 KB VBR, no header (counted)",
+                Folder(base, 10000, [&](int i) { return StreamFile(i, size, Stream::Varying); }));
     }
 
     if (wanted("names100k")) {

@@ -256,11 +256,12 @@ void SetLength(MpegFileInfo& info, int64_t durationMs, int64_t frames, int32_t a
 // the first (a VBR stream's header frame among them). The scan's frame where none before it is
 // confirmed.
 bool FindFirstFrame(ChunkReader& reader, int64_t from, const MpegFileInfo& info, Frame& first, int64_t& at) {
+    const int64_t start = std::clamp<int64_t>(from, 0, info.FrameOffset);
+    reader.At(start, 4);  // a chunk read from the search's start, which mostly holds the scan's frame too
     const uint8_t* p = reader.At(info.FrameOffset, 4);
     if (!p || !ParseFrame(Be32(p), first)) return false;
     at = info.FrameOffset;
-    for (int64_t pos = NextSyncByte(reader, std::max<int64_t>(from, 0)); pos < info.FrameOffset;
-         pos = NextSyncByte(reader, pos + 1)) {
+    for (int64_t pos = NextSyncByte(reader, start); pos < info.FrameOffset; pos = NextSyncByte(reader, pos + 1)) {
         Frame f;
         if (ConfirmedFrameAt(reader, pos, first, f)) {
             first = f;
@@ -343,8 +344,14 @@ bool MeasureStreamLength(const ByteSource& source, int64_t startOffset, MpegFile
     reader.SetEnd(audioEnd);
     reader.AllowReading(false);
     Walk walk{.next = at};
-    bool whole = StepFrames(reader, first, walk);
-    if (!whole && !walk.varied) walk.varied = ProbesFindOtherRates(source, first, at, audioEnd);
+    // A rate seen to vary asks for the count; the count itself tells whether the frames vary.
+    if (!StepFrames(reader, first, walk) && (walk.varied || ProbesFindOtherRates(source, first, at, audioEnd))) {
+        reader.AllowReading(counting == FrameCounting::All, cancel);
+        if (!StepFrames(reader, first, walk)) {
+            SetLength(info, -1, 0, 0, true);
+            return false;
+        }
+    }
     if (!walk.varied) {
         const int64_t audioBytes = audioEnd - at;
         const int32_t rate = first.bitRate;  // kbit/s are bits per millisecond
@@ -353,18 +360,6 @@ bool MeasureStreamLength(const ByteSource& source, int64_t startOffset, MpegFile
                               (static_cast<double>(first.samples) * rate * 1000);
         SetLength(info, ms, std::llround(frames), rate, false);
         return true;
-    }
-    if (!whole) {
-        if (counting == FrameCounting::InMemory) {
-            SetLength(info, -1, 0, 0, true);
-            return false;
-        }
-        reader.AllowReading(true, cancel);
-        whole = StepFrames(reader, first, walk);
-        if (!whole) {
-            SetLength(info, -1, 0, 0, true);
-            return false;
-        }
     }
     const int64_t samples = walk.frames * first.samples;
     SetLength(info, samples * 1000 / first.sampleRate, walk.frames, KbitPerSecond(walk.bytes, samples, first.sampleRate),
