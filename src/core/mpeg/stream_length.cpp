@@ -331,10 +331,9 @@ bool MeasureStreamLength(const ByteSource& source, int64_t startOffset, MpegFile
     }
 
     // A header without a frame count holds no audio: the stream starts behind it.
-    if (headed) {
-        const uint8_t* p = reader.At(at + first.length, 4);
-        Frame audio;
-        if (!p || !ParseFrame(Be32(p), audio) || !SameStream(audio, first)) return true;
+    Frame audio;
+    if (const uint8_t* p = headed ? reader.At(at + first.length, 4) : nullptr;
+        p && ParseFrame(Be32(p), audio) && SameStream(audio, first)) {
         at += first.length;
         first = audio;
     }
