@@ -109,8 +109,8 @@ Bytes TrackFile(int i, size_t size, bool id3v2) {
     return b;
 }
 
-// The streams of the length job, each in a file of `size` bytes with an ID3v2 tag of 1 KiB in
-// front and an ID3v1 trailer behind.
+// The streams of the length job, each in a file of about `size` bytes with an ID3v2 tag of 1 KiB
+// in front and an ID3v1 trailer behind.
 enum class Stream { Constant, Xing, Varying };
 
 Bytes StreamFile(int i, size_t size, Stream stream) {
@@ -120,23 +120,30 @@ Bytes StreamFile(int i, size_t size, Stream stream) {
     const size_t first = b.size();  // the Xing header's frame
     const struct {
         uint32_t header;
-        size_t length;
-    } rates[] = {{kFrameHeader, kFrameLength}, {0xFFFBA064, 522}, {0xFFFB5064, 208}};  // 128, 160, 64 kbit/s
+        double length;  // the mean: frames are padded by a byte as the fraction adds up, as encoders do
+    } rates[] = {{kFrameHeader, 417.959}, {0xFFFBA064, 522.449}, {0xFFFB5064, 208.980}};  // 128, 160, 64 kbit/s
     size_t n = 0;
+    double owed = 0;
     for (; b.size() + 1044 + 128 <= size; ++n) {
         const auto& f = rates[stream == Stream::Constant ? 0 : n % 3];
+        owed += f.length - static_cast<size_t>(f.length);
+        const bool padded = owed >= 1;
+        owed -= padded ? 1 : 0;
+        const uint32_t header = f.header | (padded ? 0x200 : 0);
         const size_t at = b.size();
-        b.resize(at + f.length, 0);
-        for (int k = 0; k < 4; ++k) b[at + static_cast<size_t>(k)] = static_cast<uint8_t>(f.header >> (24 - 8 * k));
+        b.resize(at + static_cast<size_t>(f.length) + (padded ? 1 : 0), 0);
+        for (int k = 0; k < 4; ++k) b[at + static_cast<size_t>(k)] = static_cast<uint8_t>(header >> (24 - 8 * k));
     }
     if (stream == Stream::Xing) {
-        // "Xing", flags: the frame count, which leaves the header's own frame out.
-        const uint8_t header[12] = {'X', 'i', 'n', 'g', 0, 0, 0, 1, uint8_t((n - 1) >> 24), uint8_t((n - 1) >> 16),
-                                    uint8_t((n - 1) >> 8), uint8_t(n - 1)};
+        // As LAME writes it: "Xing", flags, the frame count (the header's own frame left out), the
+        // stream's bytes.
+        const size_t bytes = b.size() - first;
+        const uint8_t header[16] = {'X', 'i', 'n', 'g', 0, 0, 0, 3, uint8_t((n - 1) >> 24), uint8_t((n - 1) >> 16),
+                                    uint8_t((n - 1) >> 8), uint8_t(n - 1), uint8_t(bytes >> 24), uint8_t(bytes >> 16),
+                                    uint8_t(bytes >> 8), uint8_t(bytes)};
         std::memcpy(b.data() + first + 36, header, sizeof header);
     }
-    b.resize(size - 128, 0);
-    b.insert(b.end(), trailer.begin(), trailer.end());
+    b.insert(b.end(), trailer.begin(), trailer.end());  // right behind the last frame, as encoders leave it
     return b;
 }
 

@@ -336,6 +336,40 @@ TEST(StreamLength, AudioBytesWithoutTheTags) {
     }
 }
 
+// Bytes in memory that show their first 32 KiB as held there and count the reads of other bytes
+// than those and the last 4 KiB, which a details read reads anyway.
+class ReadCountingSource final : public ByteSource {
+public:
+    explicit ReadCountingSource(const Bytes& b) : all_(b.data(), b.size()), head_(b.data(), std::min<size_t>(b.size(), 32768)) {}
+    int64_t Size() const override { return all_.Size(); }
+    int64_t ReadAt(void* buf, size_t n, int64_t offset) const override {
+        if (offset < all_.Size() - 4096) ++reads;
+        return all_.ReadAt(buf, n, offset);
+    }
+    const uint8_t* View(int64_t offset, size_t n) const override { return head_.View(offset, n); }
+    mutable int reads = 0;
+
+private:
+    MemorySource all_, head_;
+};
+
+// A stream without header whose first frames keep one rate and whose audio is a whole number of
+// such frames is measured from the bytes read anyway; one that is not is looked into.
+TEST_F(RealStreams, ConstantRateWithoutHeaderNeedsNoMoreReads) {
+    for (const bool whole : {true, false}) {
+        SCOPED_TRACE(whole);
+        Bytes bytes = ReadBytes(Stream("lame CBR 128 without header").path);
+        if (!whole) bytes.resize(bytes.size() - 100);  // a cut-off last frame
+        const ReadCountingSource source(bytes);
+        MpegFileInfo info;
+        info.FileAge = 1;
+        ASSERT_EQ(ScanMpegBytes(bytes.data(), bytes.size(), info, 0), 0);
+        ASSERT_TRUE(MeasureStreamLength(source, 0, info, FrameCounting::InMemory));
+        EXPECT_FALSE(info.Vbr);
+        EXPECT_EQ(source.reads, whole ? 0 : 1);  // the look into the middle (the quarter lies in the head)
+    }
+}
+
 // Counting only what is in memory: a stream whose rate varies within the first bytes but runs on
 // past them is left undone; all of it in memory, it is counted.
 TEST(StreamLength, CountingInMemory) {

@@ -12,6 +12,7 @@ namespace brindlex {
 namespace {
 
 constexpr size_t kChunkSize = 64 * 1024;
+constexpr int64_t kWindow = 4096;  // the bytes looked through at once where the source holds them
 constexpr int64_t kProbeSize = 4096;
 constexpr int kProbes = 3;
 // Sync, version, layer and sampling rate: the bits every frame of one stream shares.
@@ -61,6 +62,30 @@ bool ParseFrame(uint32_t word, Frame& f) {
 
 bool SameStream(const Frame& a, const Frame& b) { return ((a.word ^ b.word) & kStreamBits) == 0; }
 
+// The frames of the stream of a first frame, by bit-rate index and padding bit: stepping from
+// frame to frame needs a lookup, each kind of frame is decoded once.
+class StreamTable {
+public:
+    explicit StreamTable(const Frame& first) : first_(first.word) { std::fill(std::begin(lengths_), std::end(lengths_), kUnknown); }
+    // The length of the frame `word` starts; 0 when it starts no frame of the stream.
+    uint32_t Length(uint32_t word) {
+        if ((word ^ first_) & kStreamBits) return 0;
+        uint32_t& length = lengths_[(word >> 12 & 15) << 1 | (word >> 9 & 1)];
+        if (length == kUnknown) {
+            Frame f;
+            length = ParseFrame(word, f) ? f.length : 0;
+        }
+        return length;
+    }
+    // The frame's bit rate is not the first frame's.
+    bool OtherRate(uint32_t word) const { return ((word ^ first_) & 0xF000) != 0; }
+
+private:
+    static constexpr uint32_t kUnknown = UINT32_MAX;
+    uint32_t first_;
+    uint32_t lengths_[32];
+};
+
 // The source's bytes at any offset below `end`: where the source holds them in memory, else from
 // the last chunk read, else (while reading is allowed) from a new chunk read there. One chunk
 // buffer at most, so a walk over a whole file holds little memory.
@@ -95,6 +120,25 @@ public:
         failed_ = got != static_cast<int64_t>(want);
         return failed_ ? nullptr : chunk_.get();
     }
+    // The bytes at pos at hand in one piece, `avail` of them (at least 4): in the chunk, in the
+    // source's memory (a window, else 4 bytes), else in a chunk read now; nullptr as At gives it.
+    const uint8_t* Span(int64_t pos, int64_t& avail) {
+        if (pos >= chunkStart_ && pos + 4 <= std::min(chunkStart_ + chunkBytes_, end_)) {
+            avail = std::min(chunkStart_ + chunkBytes_, end_) - pos;
+            return chunk_.get() + (pos - chunkStart_);
+        }
+        if (!failed_ && pos >= 0 && end_ - pos >= 4) {
+            for (const int64_t n : {std::min(kWindow, end_ - pos), int64_t{4}}) {
+                if (const uint8_t* bytes = source_.View(pos, static_cast<size_t>(n))) {
+                    avail = n;
+                    return bytes;
+                }
+            }
+        }
+        const uint8_t* bytes = At(pos, 4);
+        if (bytes) avail = std::min(chunkStart_ + chunkBytes_, end_) - pos;
+        return bytes;
+    }
     int64_t End() const { return end_; }
     bool LeftUndone() const { return leftUndone_; }
 
@@ -111,22 +155,20 @@ private:
     bool failed_ = false;
 };
 
-// A frame of the stream of `first` at pos whose end the next frame of the stream confirms (or
-// which ends right at the reader's end).
-bool ConfirmedFrameAt(ChunkReader& reader, int64_t pos, const Frame& first, Frame& f) {
+// A frame of the stream at pos whose end the next frame of the stream confirms (or which ends
+// right at the reader's end).
+bool ConfirmedFrameAt(ChunkReader& reader, int64_t pos, StreamTable& stream) {
     const uint8_t* p = reader.At(pos, 4);
-    if (!p || p[0] != 0xFF || !ParseFrame(Be32(p), f) || !SameStream(f, first)) return false;
-    const int64_t next = pos + f.length;
-    if (next == reader.End()) return true;
-    Frame following;
-    const uint8_t* q = reader.At(next, 4);
-    return q && ParseFrame(Be32(q), following) && SameStream(following, first);
+    const uint32_t length = p ? stream.Length(Be32(p)) : 0;
+    if (length == 0) return false;
+    if (pos + length == reader.End()) return true;
+    const uint8_t* q = reader.At(pos + length, 4);
+    return q && stream.Length(Be32(q)) != 0;
 }
 
 // The first 0xFF byte (where a frame may start) at or behind pos, sought through windows of the
 // reader's bytes; pos itself where those cannot be had (the caller's own read tells why).
 int64_t NextSyncByte(ChunkReader& reader, int64_t pos) {
-    constexpr int64_t kWindow = 4096;
     for (;;) {
         const int64_t n = std::min(kWindow, reader.End() - pos);
         const uint8_t* bytes = n >= 4 ? reader.At(pos, static_cast<size_t>(n), true) : nullptr;
@@ -146,24 +188,30 @@ struct Walk {
 };
 
 // Steps from frame header to frame header up to the reader's end, counting the frames of the
-// stream of `first` that end before it. Bytes that hold no frame of the stream (damage, a tag) are
-// passed over to the next frame that the one behind it confirms. Stops where the reader stops;
-// true when the walk reached the end.
-bool StepFrames(ChunkReader& reader, const Frame& first, Walk& walk) {
+// stream that end before it. Bytes that hold no frame of the stream (damage, a tag) are passed
+// over to the next frame that the one behind it confirms. Stops where the reader stops; true when
+// the walk reached the end.
+bool StepFrames(ChunkReader& reader, StreamTable& stream, Walk& walk) {
     for (;;) {
-        Frame f;
-        const uint8_t* p = reader.At(walk.next, 4);
-        if (!p) return !reader.LeftUndone();
-        if (ParseFrame(Be32(p), f) && SameStream(f, first)) {
-            if (walk.next + f.length > reader.End()) return true;  // a cut-off last frame
+        int64_t avail = 0;
+        const uint8_t* span = reader.Span(walk.next, avail);
+        if (!span) return !reader.LeftUndone();
+        const int64_t spanStart = walk.next;
+        bool lost = false;
+        while (!lost && walk.next + 4 <= spanStart + avail) {
+            const uint32_t word = Be32(span + (walk.next - spanStart));
+            const uint32_t length = stream.Length(word);
+            lost = length == 0;
+            if (lost) break;
+            if (walk.next + length > reader.End()) return true;  // a cut-off last frame
             ++walk.frames;
-            walk.bytes += f.length;
-            walk.varied |= f.bitRate != first.bitRate;
-            walk.next += f.length;
-            continue;
+            walk.bytes += length;
+            walk.varied |= stream.OtherRate(word);
+            walk.next += length;
         }
+        if (!lost) continue;
         int64_t pos = NextSyncByte(reader, walk.next + 1);
-        while (!ConfirmedFrameAt(reader, pos, first, f)) {
+        while (!ConfirmedFrameAt(reader, pos, stream)) {
             if (reader.LeftUndone()) return false;
             if (pos + 4 > reader.End()) return true;
             pos = NextSyncByte(reader, pos + 1);
@@ -174,15 +222,27 @@ bool StepFrames(ChunkReader& reader, const Frame& first, Walk& walk) {
 
 // The stretches of a few kilobytes at a quarter, half and three quarters of the audio: whether a
 // frame in them has another bit rate than the first frame.
-bool ProbesFindOtherRates(const ByteSource& source, const Frame& first, int64_t start, int64_t end) {
+bool ProbesFindOtherRates(const ByteSource& source, StreamTable& stream, int64_t start, int64_t end) {
     for (int k = 1; k <= kProbes; ++k) {
         const int64_t pos = start + (end - start) / (kProbes + 1) * k;
         ChunkReader probe(source, std::min(end, pos + kProbeSize), kProbeSize);
         Walk walk{.next = pos};
-        StepFrames(probe, first, walk);
+        StepFrames(probe, stream, walk);
         if (walk.varied) return true;
     }
     return false;
+}
+
+// A constant rate fills the audio bytes with whole frames of that rate: their number times their
+// mean length (padding spreads the fraction) comes within one padding of the bytes. A varying
+// rate seldom does, so a stream that does and whose frames read so far (16 at least) keep one
+// rate needs no look inside.
+bool FillsWithFrames(int64_t bytes, const Frame& f, int64_t framesRead) {
+    constexpr int64_t kFramesRead = 16;
+    if (framesRead < kFramesRead) return false;
+    const double mean = f.samples * 125.0 * f.bitRate / f.sampleRate;
+    const double frames = std::round(static_cast<double>(bytes) / mean);
+    return std::fabs(static_cast<double>(bytes) - frames * mean) <= (f.samples == 384 ? 4 : 1);  // Layer I pads 4 bytes
 }
 
 // What a Xing/Info or VBRI header in the first frame says.
@@ -261,10 +321,10 @@ bool FindFirstFrame(ChunkReader& reader, int64_t from, const MpegFileInfo& info,
     const uint8_t* p = reader.At(info.FrameOffset, 4);
     if (!p || !ParseFrame(Be32(p), first)) return false;
     at = info.FrameOffset;
+    StreamTable stream(first);
     for (int64_t pos = NextSyncByte(reader, start); pos < info.FrameOffset; pos = NextSyncByte(reader, pos + 1)) {
-        Frame f;
-        if (ConfirmedFrameAt(reader, pos, first, f)) {
-            first = f;
+        if (ConfirmedFrameAt(reader, pos, stream)) {
+            ParseFrame(Be32(reader.At(pos, 4)), first);
             at = pos;
             return true;
         }
@@ -342,11 +402,14 @@ bool MeasureStreamLength(const ByteSource& source, int64_t startOffset, MpegFile
     const int64_t audioEnd = AudioEnd(source, size, at);
     reader.SetEnd(audioEnd);
     reader.AllowReading(false);
+    StreamTable stream(first);
     Walk walk{.next = at};
     // A rate seen to vary asks for the count; the count itself tells whether the frames vary.
-    if (!StepFrames(reader, first, walk) && (walk.varied || ProbesFindOtherRates(source, first, at, audioEnd))) {
+    if (!StepFrames(reader, stream, walk) &&
+        (walk.varied || (!FillsWithFrames(audioEnd - at, first, walk.frames) &&
+                         ProbesFindOtherRates(source, stream, at, audioEnd)))) {
         reader.AllowReading(counting == FrameCounting::All, cancel);
-        if (!StepFrames(reader, first, walk)) {
+        if (!StepFrames(reader, stream, walk)) {
             SetLength(info, -1, 0, 0, true);
             return false;
         }
