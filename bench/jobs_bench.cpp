@@ -14,7 +14,9 @@
 //             open + pread of the ID3v2 header, its body and the first frame header + close
 //   length    ReadFileDetails beside the same reads without the stream's length (the trailer, the
 //             tag, the scan, the line), 10,000 files each: the files of `info`; 100 KB files at a
-//             constant rate without header, behind a Xing header, and varying without header
+//             constant rate without header, behind a Xing header, and varying without header; with
+//             JOBS_BASE_CLI (a brindlex-cli built before the length was read) also info --json by
+//             it beside this build's
 //   removal   removing a 5 MB tag from a 101 MB file beside copying its audio to a new file +
 //             fdatasync + rename over the original + fsync of the folder
 // JOBS_ROUNDS (default 5) sets the rounds; JOBS_DIR the folder the files are made in (default
@@ -350,17 +352,17 @@ size_t ScanAndName(const std::string& folder, ScanOptions options = {}) {
     return total;
 }
 
-// Runs brindlex-cli with the arguments, its output to /dev/null; returns its peak resident memory
-// in KiB.
-long RunCli(const std::vector<std::string>& args) {
-    std::vector<char*> argv{const_cast<char*>(BRINDLEX_CLI_PATH)};
+// Runs brindlex-cli (or another build of it) with the arguments, its output to /dev/null; returns
+// its peak resident memory in KiB.
+long RunCli(const std::vector<std::string>& args, const char* program = BRINDLEX_CLI_PATH) {
+    std::vector<char*> argv{const_cast<char*>(program)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     pid_t pid;
-    if (posix_spawn(&pid, BRINDLEX_CLI_PATH, &actions, nullptr, argv.data(), environ) != 0) Die("posix_spawn");
+    if (posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ) != 0) Die("posix_spawn");
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     rusage usage{};
@@ -480,8 +482,10 @@ int main(int argc, char** argv) {
     }
 
     if (wanted("length")) {
-        const auto compare = [](const char* job, const Folder& folder) {
-            Compare(job, "no length",
+        // An earlier build of brindlex-cli, which reads no length: info --json by it and by this one.
+        const char* baseCli = std::getenv("JOBS_BASE_CLI");
+        const auto compare = [&](const char* files, const Folder& folder) {
+            Compare((std::string("details with length, ") + files).c_str(), "no length",
                     [&] {
                         for (const std::string& name : folder.names) DetailsWithoutLength(folder.path + "/" + name);
                     },
@@ -489,13 +493,21 @@ int main(int argc, char** argv) {
                         for (const std::string& name : folder.names) ReadFileDetails(folder.path + "/" + name);
                     },
                     "<= 1.05");
+            if (!baseCli || !*baseCli) return;
+            const std::string list = folder.path + ".list";
+            FILE* f = std::fopen(list.c_str(), "w");
+            for (const std::string& name : folder.names) std::fprintf(f, "%s/%s\n", folder.path.c_str(), name.c_str());
+            std::fclose(f);
+            Compare((std::string("brindlex-cli info --json, ") + files).c_str(), "JOBS_BASE_CLI",
+                    [&] { RunCli({"info", "--json", "--files-from", list}, baseCli); },
+                    [&] { RunCli({"info", "--json", "--files-from", list}); }, "<= 1.05");
+            std::filesystem::remove(list);
         };
-        compare("details with length, the files of info", Folder(base, 10000, 17 * 1024, true));
+        compare("the files of info", Folder(base, 10000, 17 * 1024, true));
         const size_t size = 100 * 1024;
-        compare("details with length, 100 KB Xing VBR", Folder(base, 10000, [&](int i) { return StreamFile(i, size, Stream::Xing); }));
-        compare("details with length, 100 KB CBR, no header",
-                Folder(base, 10000, [&](int i) { return StreamFile(i, size, Stream::Constant); }));
-        compare("details with length, 100 KB VBR, no header (counted)",
+        compare("100 KB Xing VBR", Folder(base, 10000, [&](int i) { return StreamFile(i, size, Stream::Xing); }));
+        compare("100 KB CBR, no header", Folder(base, 10000, [&](int i) { return StreamFile(i, size, Stream::Constant); }));
+        compare("100 KB VBR, no header (counted)",
                 Folder(base, 10000, [&](int i) { return StreamFile(i, size, Stream::Varying); }));
     }
 
