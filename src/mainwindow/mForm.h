@@ -22,7 +22,6 @@
 
 #include "core/batch/folder_scan.h"
 #include "core/id3v2/id3v2.h"
-#include "core/platform/messages.h"
 #include "core/tags/name_pattern.h"
 #include "core/version.h"
 #include "mainwindow/form_controls.h"
@@ -298,7 +297,6 @@ private:
     std::unique_ptr<WindowCatalogues> catalogues_; // the window's language, installed while it lives
     std::unique_ptr<MessageBoxes> ownMessageBoxes_; // the real dialogs, when none were given
     MessageBoxes* messageBoxes_;
-    brindlex::MessageHandler previousMessageHandler_;
     std::string settingsPath_;
     std::optional<QRect> placementWhenHidden_; // the client area when the window was last hidden
     bool treeRefreshing_ = false; // F5 refreshes the tree; its selection changes are not folder changes
