@@ -73,7 +73,8 @@ private:
 } // namespace
 
 TForm1::TForm1(MessageBoxes* boxes, QWidget* parent)
-    : QMainWindow(parent), scans_(new BackgroundWork(this)), commands_(new BackgroundWork(this)) {
+    : QMainWindow(parent), scans_(new BackgroundWork(this)), commands_(new BackgroundWork(this)),
+      frameCounts_(new BackgroundWork(this)) {
     if (!boxes) {
         ownMessageBoxes_ = std::make_unique<QtMessageBoxes>();
         boxes = ownMessageBoxes_.get();
@@ -106,6 +107,7 @@ TForm1::~TForm1() {
     // The work threads stop first: nothing they still hand over may reach a window half gone.
     delete scans_;
     delete commands_;
+    delete frameCounts_;
     qApp->removeEventFilter(this);
     FormDestroy();
     // The controls go after this body; what they signal while they go is no longer a command.
@@ -170,9 +172,6 @@ void TForm1::FormCreate() {
     startupWindow_->show();
     startupWindow_->repaint();
 
-    previousMessageHandler_ = SetMessageHandler(
-        [this](const std::string& text) { messageBoxes().showMessage(this, CoreText(ToUtf8(text))); });
-
     ShowSelectedOnly = false;
     Files.clear();
     ArtistCase = TitleCase = AlbumCase = CaseMode::EachWordCapital;
@@ -207,7 +206,6 @@ void TForm1::FormDestroy() {
             messageBoxes().showMessage(
                 this, tr("Unable to write to %1").arg(QFile::decodeName(settingsPath_.c_str())));
     }
-    SetMessageHandler(previousMessageHandler_);
     Files.clear();
 }
 

@@ -22,7 +22,6 @@
 
 #include "core/batch/folder_scan.h"
 #include "core/id3v2/id3v2.h"
-#include "core/platform/messages.h"
 #include "core/tags/name_pattern.h"
 #include "core/version.h"
 #include "mainwindow/form_controls.h"
@@ -66,6 +65,8 @@ public:
     // A batch command ("Save Tags", "Remove ID3v2 tags", the reading of "Select without ID3v1")
     // is working through its files.
     bool CommandRunning() const;
+    // The frames of the shown file's stream are being counted for its information line.
+    bool CountingFrames() const;
 
 signals:
     // The scan of a folder ended with every row in the grid (a cancelled scan never ends).
@@ -228,6 +229,8 @@ private:
     // ---- File details (mForm_details.cpp) ----------------------------------------------------
     void ShowId3v2Found(bool found);
     void DescribeShownFile(const QString& name); // the name as the grid shows it; empty: none
+    // Counts the frames of the shown file's stream off the GUI thread and then shows its line.
+    void CountShownFileFrames();
 
     // ---- Single-file editor (mForm_editor.cpp) -----------------------------------------------
     void SaveTag(); // the saving itself; raises EInOutError
@@ -298,12 +301,12 @@ private:
     std::unique_ptr<WindowCatalogues> catalogues_; // the window's language, installed while it lives
     std::unique_ptr<MessageBoxes> ownMessageBoxes_; // the real dialogs, when none were given
     MessageBoxes* messageBoxes_;
-    brindlex::MessageHandler previousMessageHandler_;
     std::string settingsPath_;
     std::optional<QRect> placementWhenHidden_; // the client area when the window was last hidden
     bool treeRefreshing_ = false; // F5 refreshes the tree; its selection changes are not folder changes
     BackgroundWork* scans_;    // the folder scans
     BackgroundWork* commands_; // the batch commands' file work
+    BackgroundWork* frameCounts_; // the frame count of the shown file's stream
     QString emptyCaption_;     // the file panel's caption for a folder without files
     std::string fileToShow_;   // the file OpenPath named, shown once its folder's scan is done
     brindlex::NameRules scanRules_; // the rules the running scan's rows get their names by

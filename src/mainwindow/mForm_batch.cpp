@@ -145,8 +145,9 @@ void TForm1::StartBatchCommand(const QString& caption, const char* command, std:
         [this, progress, outcome, entry, finish = std::move(finish)] {
             entry->reset();
             delete progress;
-            if (!outcome->Error.empty()) ShowCommandError(CoreText(outcome->Error), outcome->FailedFile);
+            // What the files before a failure said comes first, as it happened first.
             if (finish) finish();
+            if (!outcome->Error.empty()) ShowCommandError(CoreText(outcome->Error), outcome->FailedFile);
             emit CommandFinished();
         });
 }

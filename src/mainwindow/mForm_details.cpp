@@ -1,11 +1,13 @@
 // Showing the selected file: its information line, whether it has an ID3v2 tag, and its ID3v1 tag
-// in the single-file editor. Every shown row reads the file afresh.
+// in the single-file editor. Every shown row reads the file afresh; the frames of a stream without
+// a length header are counted off the GUI thread.
 #include "mainwindow/mForm.h"
 
 #include "controls/StrGrdEx.h"
 #include "core/batch/file_details.h"
 #include "core/platform/codepage.h"
 #include "core/tags/genres.h"
+#include "mainwindow/background_work.h"
 #include "mainwindow/core_texts.h"
 #include "mainwindow/typing_limit_edit.h"
 
@@ -13,6 +15,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QToolButton>
+
+#include <memory>
 
 using namespace brindlex;
 
@@ -28,12 +32,15 @@ void TForm1::GridSelectCell(int, int row) {
     if (row < 1 || row > static_cast<int>(Files.size()) || Grid->Cells(1, row).isEmpty()) return;
     CurrentFile = FilePath(row);
     DescribeShownFile(Grid->Cells(1, row));
-    FileDetails details = ReadFileDetails(CurrentFile);
+    // A stream whose frames must be counted through the file gets its line when the count ends.
+    frameCounts_->CancelAll();
+    FileDetails details = ReadFileDetails(CurrentFile, FrameCounting::InMemory);
     KeepTag(CurrentFolder(), row - 1, Files[row - 1].Name, details.Id3v1);
     // The window keeps the shown file's tag only, and only a readable one.
     Id3v2Tag = details.HasId3v2() ? std::move(details.Id3v2) : nullptr;
     ShowId3v2Found(details.HasId3v2());
     labFileInfo->setText(CoreText(details.InfoLine));
+    if (details.MpegResult == 0 && details.Mpeg.DurationMs < 0) CountShownFileFrames();
 
     // Texts read from the file are shown whole, also where they are longer than what may be typed.
     const Id3v1Tag& tag = details.Id3v1;
@@ -59,6 +66,19 @@ void TForm1::DescribeShownFile(const QString& name) {
     for (QWidget* widget : std::initializer_list<QWidget*>{GroupBox3, edTitleS, edArtistS, edAlbumS, edCommentS,
                                                            edYearS, edTrackS, edGenreS})
         if (widget->accessibleDescription() != description) widget->setAccessibleDescription(description);
+}
+
+void TForm1::CountShownFileFrames() {
+    auto line = std::make_shared<std::string>();
+    frameCounts_->Start(
+        [path = CurrentFile, line](const BackgroundWork::Job& job) {
+            *line = ReadFileDetails(path, FrameCounting::All, &job.Cancelled()).InfoLine;
+        },
+        [this, line] { labFileInfo->setText(CoreText(*line)); });
+}
+
+bool TForm1::CountingFrames() const {
+    return frameCounts_->Busy();
 }
 
 void TForm1::ShowId3v2Found(bool found) {

@@ -181,6 +181,7 @@ void TForm1::ShowDetailsAfterFolderChange() {
         edit->clear();
     edGenreS->setCurrentIndex(-1);
     // No file is shown, so nothing of the previous folder's file stays on the information panel.
+    frameCounts_->CancelAll();
     labFileInfo->clear();
     DescribeShownFile(QString());
     ShowId3v2Found(false);

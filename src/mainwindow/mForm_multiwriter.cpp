@@ -3,6 +3,8 @@
 #include "mainwindow/mForm.h"
 
 #include "core/batch/multi_writer.h"
+#include "core/batch/trailer_batch.h"
+#include "mainwindow/message_boxes.h"
 #include "core/platform/codepage.h"
 #include "core/tags/genres.h"
 #include "mainwindow/typing_limit_edit.h"
@@ -35,12 +37,17 @@ void TForm1::btWriteTagsClick() {
     fields.TrackText = checked(cbTrack, edTrack);
     if (cbGenre->isChecked()) fields.Genre = ListIndexToGenre(edGenre->currentIndex());
 
+    // Empty files are passed over; each is told with "???" once the command is done, on this thread.
+    auto passedOver = std::make_shared<std::vector<std::pair<std::string, int>>>();
     RunBatchCommand(
         tr("Saving tags."), "Save Tags", MarkedFiles(),
         // All files in one call: their old trailers are journaled a batch at a time, one flush each.
-        [fields](const std::vector<std::string>& paths, const std::function<void(size_t)>& reached,
-                 JournalEntry* entry, std::string& failedPath) {
-            WriteMultiTags(paths, fields, entry, &failedPath, reached);
+        [fields, passedOver](const std::vector<std::string>& paths, const std::function<void(size_t)>& reached,
+                             JournalEntry* entry, std::string& failedPath) {
+            WriteMultiTags(paths, fields, entry, &failedPath, reached, passedOver.get());
         },
-        nullptr);
+        [this, passedOver] {
+            for (const auto& file : *passedOver)
+                if (file.second == kErrEmptyFile) messageBoxes().showMessage(this, QStringLiteral("???"));
+        });
 }

@@ -4,17 +4,29 @@
 
 #include "mainwindow/message_boxes.h"
 
+#include <QCoreApplication>
 #include <QStringList>
+#include <QThread>
+
+// Widgets live on the GUI thread only: a box asked for from any other thread ends the test.
+inline void RequireGuiThread() {
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) qFatal("a message box off the GUI thread");
+}
 
 class RecordingMessageBoxes : public MessageBoxes {
 public:
-    void showMessage(QWidget*, const QString& text) override { messages.append(text); }
+    void showMessage(QWidget*, const QString& text) override {
+        RequireGuiThread();
+        messages.append(text);
+    }
     // An error's text joins the messages; the file it names joins errorFiles.
     void showError(QWidget*, const QString& text, const QString& fileName) override {
+        RequireGuiThread();
         messages.append(text);
         errorFiles.append(fileName);
     }
     bool askYesNo(QWidget*, const QString& caption, const QString& text) override {
+        RequireGuiThread();
         questions.append(caption + QLatin1Char('|') + text);
         return answer;
     }
