@@ -5,7 +5,7 @@ set(CPACK_PACKAGE_VENDOR "The Brindlex developers")
 set(CPACK_PACKAGE_CONTACT "The Brindlex developers <brindlex@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "MP3 renaming from ID3 tags and batch ID3v1 tag editing")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Brindlex lists the MP3 files of a folder and proposes for each a name built from its ID3v1 tag;\n"
+    "Brindlex lists the MP3 files of a folder and proposes for each a name built from its ID3 tags;\n"
     "it renames them, writes ID3v1 fields to many files at once, edits one file's tag, shows the\n"
     "MPEG stream's properties and copies or removes ID3v2 tags. brindlex-cli does the same from scripts.")
 set(CPACK_GENERATOR DEB)
