@@ -1,5 +1,6 @@
 // Showing the selected file: its information line, whether it has an ID3v2 tag, and its ID3v1 tag
-// in the single-file editor. Every shown row reads the file afresh.
+// in the single-file editor. Every shown row reads the file afresh; after a command the file is
+// read on the command's thread and shown from what was read there.
 #include "mainwindow/mForm.h"
 
 #include "controls/StrGrdEx.h"
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QToolButton>
 
 using namespace brindlex;
@@ -26,10 +28,13 @@ QString TagText(const std::string& text) {
 
 void TForm1::GridSelectCell(int, int row) {
     if (row < 1 || row > static_cast<int>(Files.size()) || Grid->Cells(1, row).isEmpty()) return;
+    ShowFile(row, ReadFileDetails(FilePath(row)));
+}
+
+void TForm1::ShowFile(int row, FileDetails&& details) {
     CurrentFile = FilePath(row);
     DescribeShownFile(Grid->Cells(1, row));
-    FileDetails details = ReadFileDetails(CurrentFile);
-    KeepTag(CurrentFolder(), row - 1, Files[row - 1].Name, details.Id3v1);
+    if (KeepTag(CurrentFolder(), row - 1, Files[row - 1].Name, details.Id3v1)) ShowProposedName(row);
     // The window keeps the shown file's tag only, and only a readable one.
     Id3v2Tag = details.HasId3v2() ? std::move(details.Id3v2) : nullptr;
     ShowId3v2Found(details.HasId3v2());
@@ -62,6 +67,8 @@ void TForm1::DescribeShownFile(const QString& name) {
 }
 
 void TForm1::ShowId3v2Found(bool found) {
+    // The focus does not go down the chain of controls with a button that goes.
+    if (!found && (butCopyTG2->hasFocus() || butDelTG2->hasFocus())) btSaveTag->setFocus();
     labtg2->setVisible(found);
     butCopyTG2->setVisible(found);
     butDelTG2->setVisible(found);

@@ -46,12 +46,13 @@ void WriteMultiTag(const std::string& path, const MultiTagFields& fields) {
 }
 
 void WriteMultiTags(const std::vector<std::string>& paths, const MultiTagFields& fields, JournalEntry* journal,
-                    std::string* failedPath, const std::function<void(size_t)>& progress) {
+                    std::string* failedPath, const std::function<void(size_t)>& progress,
+                    const std::atomic<bool>* stop) {
     const auto build = [&](size_t, const FileStamp&, const std::optional<Id3v1Block>& present) {
         const Id3v1Tag tag = present ? DecodeId3v1Block(*present) : Id3v1Tag{};
         return TrailerPlan{TrailerAction::Write, BuildMultiTrailer(tag, fields), {}};
     };
-    RaiseFirstTrailerFailure(ChangeTrailers(paths, build, journal, true, progress), paths, failedPath);
+    RaiseFirstTrailerFailure(ChangeTrailers(paths, build, journal, true, progress, stop), paths, failedPath);
 }
 
 } // namespace brindlex

@@ -3,6 +3,7 @@
 
 #include "core/tags/id3v1.h"
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,8 +33,9 @@ void WriteMultiTag(const std::string& path, const MultiTagFields& fields);
 // Save Tags over many files in order, each built under its lock from its own tag, the old
 // trailers journaled first (journal may be null). Stops at the first file that cannot be written,
 // raising EInOutError with its path in *failedPath; the files before it keep their new trailers.
-// `progress` is told each file's index as it is reached.
+// `progress` is told each file's index as it is reached; once `stop` is set no further file is.
 void WriteMultiTags(const std::vector<std::string>& paths, const MultiTagFields& fields, JournalEntry* journal,
-                    std::string* failedPath = nullptr, const std::function<void(size_t)>& progress = {});
+                    std::string* failedPath = nullptr, const std::function<void(size_t)>& progress = {},
+                    const std::atomic<bool>* stop = nullptr);
 
 } // namespace brindlex

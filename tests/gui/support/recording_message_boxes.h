@@ -9,6 +9,12 @@
 class RecordingMessageBoxes : public MessageBoxes {
 public:
     void showMessage(QWidget*, const QString& text) override { messages.append(text); }
+    // A list joins the messages as one text, a line per entry under its text; the lines alone
+    // join `lists`.
+    void showList(QWidget*, const QString& text, const QStringList& lines) override {
+        messages.append(QStringList(text + lines).join(QLatin1Char('\n')));
+        lists.append(lines);
+    }
     // An error's text joins the messages; the file it names joins errorFiles.
     void showError(QWidget*, const QString& text, const QString& fileName) override {
         messages.append(text);
@@ -18,6 +24,10 @@ public:
         questions.append(caption + QLatin1Char('|') + text);
         return answer;
     }
+    bool askYesNoOnce(QWidget* parent, const QString& caption, const QString& text, bool& dontAskAgain) override {
+        dontAskAgain = answerDontAskAgain;
+        return askYesNo(parent, caption, text);
+    }
 
     QString askFolder(QWidget*, const QString& start) override {
         folderStarts.append(start);
@@ -25,9 +35,11 @@ public:
     }
 
     QStringList messages;
+    QList<QStringList> lists;
     QStringList errorFiles;
     QStringList questions; // "caption|text"
     bool answer = true;
+    bool answerDontAskAgain = false; // the "Don't ask again" box of a question that has one
     QStringList folderStarts; // where each folder dialog started
     QString folderAnswer;     // the folder a dialog answers; empty: cancelled
 };
