@@ -316,6 +316,7 @@ void TFolderTree::Impl::hiddenFoldersChanged() {
 void TFolderTree::Impl::fitColumn() {
     fitPending = false;
     q->setColumnWidth(0, std::max(q->viewport()->width(), q->sizeHintForColumn(0)));
+    q->updateGeometries(); // the scroll bar's range at once, so a scroll that follows is not cut to the old one
 }
 
 // Scrolls sideways so that the node's icon and whole name are in view, when they fit.

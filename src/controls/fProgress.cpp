@@ -38,7 +38,8 @@ TfrmProgress::TfrmProgress(QWidget* owner)
 }
 
 void TfrmProgress::reject() {
-    Cancel->setEnabled(false); // asked once; the work stops at the next file
+    if (!Cancel->isEnabled()) return; // asked once; the work stops at the next file
+    Cancel->setEnabled(false);
     emit CancelRequested();
 }
 
@@ -50,6 +51,11 @@ void TfrmProgress::showEvent(QShowEvent* event) {
     } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         area = screen->availableGeometry();
     }
-    if (area.isValid()) move(area.center() - rect().center());
+    if (area.isValid()) {
+        // Placed by its frame, which the window system adds around it.
+        QRect placed(QPoint(), frameGeometry().size());
+        placed.moveCenter(area.center());
+        move(placed.topLeft());
+    }
     QDialog::showEvent(event);
 }

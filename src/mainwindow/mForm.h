@@ -219,9 +219,9 @@ private:
     // last row is in (not when another scan cancels this one), given the details of `shownPath`
     // read on the scan thread after the rows (null when no path is given).
     void StartScan(std::function<void(brindlex::FileDetails* shown)> done, const std::string& shownPath = {});
-    // Reads the current folder again, with the rows keeping their marks under the names `moved`
-    // gives (old path -> new path) and the shown file staying shown, read afresh.
-    void ReadFolderAgain(const std::map<std::string, std::string>& moved = {});
+    // Reads the current folder again, with the rows keeping their marks (or all marked) under the
+    // names `moved` gives (old path -> new path) and the shown file staying shown, read afresh.
+    void ReadFolderAgain(const std::map<std::string, std::string>& moved = {}, bool keepMarks = true);
     // The row (1-based) showing the file of `path`; 0 when none does.
     int RowOfPath(const std::string& path) const;
     void AddScannedRows(std::vector<brindlex::ScannedFile>&& rows);

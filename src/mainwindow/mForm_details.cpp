@@ -34,7 +34,9 @@ void TForm1::GridSelectCell(int, int row) {
 void TForm1::ShowFile(int row, FileDetails&& details) {
     CurrentFile = FilePath(row);
     DescribeShownFile(Grid->Cells(1, row));
-    if (KeepTag(CurrentFolder(), row - 1, Files[row - 1].Name, details.Id3v1)) ShowProposedName(row);
+    // A file changed since it was read gets the name its tag now proposes.
+    const bool changed = !(Files[row - 1].Tag == details.Id3v1);
+    if (KeepTag(CurrentFolder(), row - 1, Files[row - 1].Name, details.Id3v1) && changed) ShowProposedName(row);
     // The window keeps the shown file's tag only, and only a readable one.
     Id3v2Tag = details.HasId3v2() ? std::move(details.Id3v2) : nullptr;
     ShowId3v2Found(details.HasId3v2());
@@ -68,7 +70,7 @@ void TForm1::DescribeShownFile(const QString& name) {
 
 void TForm1::ShowId3v2Found(bool found) {
     // The focus does not go down the chain of controls with a button that goes.
-    if (!found && (butCopyTG2->hasFocus() || butDelTG2->hasFocus())) btSaveTag->setFocus();
+    if (!found && (focusWidget() == butCopyTG2 || focusWidget() == butDelTG2)) btSaveTag->setFocus();
     labtg2->setVisible(found);
     butCopyTG2->setVisible(found);
     butDelTG2->setVisible(found);

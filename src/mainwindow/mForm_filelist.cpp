@@ -75,13 +75,13 @@ void TForm1::DirChange() {
 
 // After a command that renamed files (or undid one), on F5 and after a code page change. Files
 // new to the folder come marked, as a scan marks them; the filter and the folder history stay.
-void TForm1::ReadFolderAgain(const std::map<std::string, std::string>& moved) {
+void TForm1::ReadFolderAgain(const std::map<std::string, std::string>& moved, bool keepMarks) {
     const auto now = [&moved](const std::string& path) {
         const auto found = moved.find(path);
         return found == moved.end() ? path : found->second;
     };
     std::set<std::string> unmarked;
-    for (int row = 1; row <= FileRowCount(); ++row)
+    for (int row = 1; keepMarks && row <= FileRowCount(); ++row)
         if (!IsMarked(row)) unmarked.insert(now(FilePath(row)));
     const std::string shown = CurrentFile.empty() ? std::string() : now(CurrentFile);
 

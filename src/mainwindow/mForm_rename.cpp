@@ -39,6 +39,6 @@ void TForm1::btRenameFilesClick() {
         for (size_t i = 0; i < results.size(); ++i)
             renamed[JoinPath(folder, plan[i].CurrentName)] = JoinPath(folder, results[i].NewName);
     });
-    ReadFolderAgain(renamed);
+    ReadFolderAgain(renamed, false); // every file marked again
     UpdateUndoActions();
 }

@@ -25,6 +25,11 @@ void KeepNormalWidth(QMessageBox& box) {
 } // namespace
 
 std::unique_ptr<QMessageBox> QtMessageBoxes::MakeMessageBox(QWidget* parent, const QString& text) {
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.size() > kMostLines) {
+        const QString first = lines.takeFirst();
+        return MakeListBox(parent, first, lines);
+    }
     auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, QApplication::applicationName(), text,
                                              QMessageBox::Ok, parent);
     KeepNormalWidth(*box);
@@ -35,8 +40,10 @@ std::unique_ptr<QMessageBox> QtMessageBoxes::MakeMessageBox(QWidget* parent, con
 // open from the start.
 std::unique_ptr<QMessageBox> QtMessageBoxes::MakeListBox(QWidget* parent, const QString& text,
                                                          const QStringList& lines) {
-    auto box = MakeMessageBox(parent, text);
-    box->setDetailedText(lines.join(QLatin1Char('\n')));
+    auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, QApplication::applicationName(), text,
+                                             QMessageBox::Ok, parent);
+    box->setDetailedText(lines.join(QLatin1Char('\n'))); // lays the box out anew
+    KeepNormalWidth(*box);
     for (QAbstractButton* button : box->buttons())
         if (box->buttonRole(button) == QMessageBox::ActionRole) button->click(); // "Show Details..."
     return box;
@@ -58,12 +65,6 @@ std::unique_ptr<QMessageBox> QtMessageBoxes::MakeQuestionBox(QWidget* parent, co
 }
 
 void QtMessageBoxes::showMessage(QWidget* parent, const QString& text) {
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (lines.size() > kMostLines) {
-        const QString first = lines.takeFirst();
-        showList(parent, first, lines);
-        return;
-    }
     MakeMessageBox(parent, text)->exec();
 }
 

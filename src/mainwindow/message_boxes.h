@@ -31,12 +31,12 @@ public:
 // The real dialogs (QMessageBox).
 class QtMessageBoxes : public MessageBoxes {
 public:
-    // A text of more lines than a box shows comfortably goes out as its first line and a list.
     void showMessage(QWidget* parent, const QString& text) override;
     void showList(QWidget* parent, const QString& text, const QStringList& lines) override;
     void showError(QWidget* parent, const QString& text, const QString& fileName) override;
 
-    // The boxes as shown, not yet open.
+    // The boxes as shown, not yet open. A message of more lines than a box shows comfortably
+    // comes as its first line and a list.
     static std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& text);
     static std::unique_ptr<QMessageBox> MakeListBox(QWidget* parent, const QString& text, const QStringList& lines);
     static std::unique_ptr<QMessageBox> MakeErrorBox(QWidget* parent, const QString& text, const QString& fileName);

@@ -284,6 +284,8 @@ TEST(WriteMultiTags, StopsBetweenFiles) {
         const Bytes bytes = ReadBytes(paths[i]);
         const bool tagged = bytes.size() == 1128 && std::memcmp(bytes.data() + 1000, "TAG", 3) == 0;
         EXPECT_EQ(tagged, i < 2) << paths[i];
-        if (i >= 2) EXPECT_EQ(bytes, Bytes(1000, 0xFF));
+        if (i >= 2) {
+            EXPECT_EQ(bytes, Bytes(1000, 0xFF));
+        }
     }
 }

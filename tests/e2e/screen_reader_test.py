@@ -211,3 +211,74 @@ wait_for(f"the announcement 'Shown file: {following}'",
 wait_for("the description change heard from the title field",
          lambda: ("object:property-change:accessible-description", "Title", 0) in events)
 print(f"saved {chosen}; announced: Shown file: {following}", flush=True)
+
+# ---- Named controls ---------------------------------------------------------------------------
+# Every page tab has a name (the blank page shown when none is active too); the editor's genre box
+# is named "Genre", its genre read as its text; the file area behind the grid says nothing while
+# the grid lists files; the folder tree's column is named.
+tab_names = [node.name for node in descendants(window) if node.getRole() == pyatspi.ROLE_PAGE_TAB]
+if len(tab_names) < 3 or "" in tab_names:
+    fail(f"page tabs named {tab_names}")
+genre = find(editor, pyatspi.ROLE_COMBO_BOX, "Genre")
+if genre is None:
+    fail("no combo box named 'Genre' in the editor: " + ", ".join(
+        f"'{node.name}'" for node in descendants(editor) if node.getRole() == pyatspi.ROLE_COMBO_BOX))
+file_area = find(window, pyatspi.ROLE_LABEL, "Files")
+if file_area is None or text_of(file_area) != "":
+    fail("the file area behind the grid reads " + (repr(text_of(file_area)) if file_area else "nothing"))
+if folders.getColumnDescription(0) != "Folders":
+    fail(f"the folder tree's column is named '{folders.getColumnDescription(0)}'")
+print(f"named: page tabs {tab_names}, the genre box (reading '{text_of(genre)}'), the tree's column", flush=True)
+
+# ---- History ----------------------------------------------------------------------------------
+# Edit -> History...: the older of the two commands (the rename) selected through the list's table
+# interface is the one Undo takes back. The file saved since the rename is named as not restored
+# in a message whose list reads as text; the other file gets its old name back.
+action(find(window, pyatspi.ROLE_MENU_ITEM, "History..."), "Press")
+
+
+def history_dialog():
+    for child in app:
+        if child is not None and child.getRole() == pyatspi.ROLE_DIALOG and child.name == "History":
+            return child
+    return None
+
+
+dialog = wait_for("the History dialog", history_dialog)
+entries = wait_for("the list of commands", lambda: find(dialog, pyatspi.ROLE_TREE_TABLE, "Commands") or
+                   find(dialog, pyatspi.ROLE_TABLE, "Commands") or find(dialog, pyatspi.ROLE_TREE, "Commands"))
+entry_table = entries.queryTable()
+command_column = next(c for c in range(entry_table.nColumns) if entry_table.getColumnDescription(c) == "Command")
+commands = [entry_table.getAccessibleAt(row, command_column).name for row in range(entry_table.nRows)]
+if commands[:2] != ["Save tag", "Rename files"]:
+    fail(f"History lists {commands}")
+for row in entry_table.getSelectedRows():
+    entry_table.removeRowSelection(row)
+entry_table.addRowSelection(1)
+files_of_entry = find(dialog, pyatspi.ROLE_LIST, "Files of the selected command")
+wait_for("the rename's two files listed", lambda: sorted(
+    os.path.basename(files_of_entry.getChildAtIndex(i).name) for i in range(files_of_entry.childCount)) ==
+    ["a.mp3", "c.mp3"])
+action(find(dialog, pyatspi.ROLE_PUSH_BUTTON, "Undo"), "Press")
+
+
+def message_saying(words):
+    for child in app:
+        if child is None or child.getRole() not in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG):
+            continue
+        for node in descendants(child):
+            if node.getRole() == pyatspi.ROLE_LABEL and words in text_of(node):
+                return child
+    return None
+
+
+message = wait_for("the message naming the file not restored", lambda: message_saying("not restored"))
+listed = [text_of(node) for node in descendants(message) if node.getRole() == pyatspi.ROLE_TEXT]
+if not any("SONG - Band.mp3" in text for text in listed):
+    fail(f"the message's list reads {listed}")
+action(find(message, pyatspi.ROLE_PUSH_BUTTON, "OK"), "Press")
+wait_for("c.mp3 back under its old name", lambda: os.path.exists(os.path.join(MUSIC, "c.mp3")))
+if os.path.exists(os.path.join(MUSIC, "THIRD - Trio.mp3")) or trailer_title("SONG - Band.mp3") != "Spoken Title":
+    fail("the undo took back another command: " + " ".join(sorted(os.listdir(MUSIC))))
+print("History: the rename selected through the table was undone; not restored: SONG - Band.mp3", flush=True)
+action(find(dialog, pyatspi.ROLE_PUSH_BUTTON, "Close"), "Press")

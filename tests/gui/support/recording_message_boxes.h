@@ -12,7 +12,7 @@ public:
     // A list joins the messages as one text, a line per entry under its text; the lines alone
     // join `lists`.
     void showList(QWidget*, const QString& text, const QStringList& lines) override {
-        messages.append(QStringList(text + lines).join(QLatin1Char('\n')));
+        messages.append((QStringList{text} + lines).join(QLatin1Char('\n')));
         lists.append(lines);
     }
     // An error's text joins the messages; the file it names joins errorFiles.
