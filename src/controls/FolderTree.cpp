@@ -319,19 +319,37 @@ void TFolderTree::Impl::fitColumn() {
     q->updateGeometries(); // the scroll bar's range at once, so a scroll that follows is not cut to the old one
 }
 
-// Scrolls sideways so that the node's icon and whole name are in view, when they fit.
+// Scrolls sideways to the place where most names on the node's path read whole (from their
+// icons to their ends), the node's own among them when it fits; of equal places the leftmost.
 void TFolderTree::Impl::showWhole(const QModelIndex& index) {
-    fitColumn();
+    if (fitPending) fitColumn();
     QScrollBar* bar = q->horizontalScrollBar();
-    const QRect cell = q->visualRect(index);
-    if (!cell.isValid()) return;
-    const int start = cell.left() + bar->value();
-    const int end = start + q->sizeHintForIndex(index).width();
+    if (!q->visualRect(index).isValid()) return;
+    struct Span {
+        int start, end; // in the column, not the view
+    };
+    QList<Span> path;
+    for (QModelIndex on = index; on.isValid(); on = on.parent()) {
+        const int start = q->visualRect(on).left() + bar->value();
+        path.append({start, start + q->sizeHintForIndex(on).width()});
+    }
     const int shown = q->viewport()->width();
-    if (end - bar->value() > shown)
-        bar->setValue(std::min(start, end - shown));
-    else if (start < bar->value())
-        bar->setValue(start);
+    const int highest = path[0].start;
+    const int lowest = std::clamp(path[0].end - shown, 0, highest);
+    QList<int> places{lowest, highest};
+    for (const Span& span : path) places << span.start << span.end - shown;
+    int best = lowest, bestCount = -1;
+    for (int place : places) {
+        if (place < lowest || place > highest) continue;
+        const auto count = std::count_if(path.begin(), path.end(), [&](const Span& span) {
+            return span.start >= place && span.end <= place + shown;
+        });
+        if (count > bestCount || (count == bestCount && place < best)) {
+            best = place;
+            bestCount = int(count);
+        }
+    }
+    bar->setValue(best);
 }
 
 // The trash and network nodes come and go with the options; they are not sorted in.
@@ -543,7 +561,6 @@ void TFolderTree::Impl::select(FolderItem* item) {
         const QModelIndex index = indexOf(item);
         q->setCurrentIndex(index);
         q->scrollTo(index);
-        showWhole(index);
         return;
     }
     q->selectionModel()->clearCurrentIndex();
@@ -733,6 +750,12 @@ QString TFolderTree::NodeText(const TFolderNode* node) const {
 }
 
 QStringList TFolderTree::WatchedFolders() const { return d_->watcher->directories(); }
+
+// Up and down as the view scrolls to any node (a selection, a key); sideways to read its path.
+void TFolderTree::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    QTreeView::scrollTo(index, hint);
+    d_->showWhole(index);
+}
 
 void TFolderTree::resizeEvent(QResizeEvent* event) {
     QTreeView::resizeEvent(event);

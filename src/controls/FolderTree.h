@@ -1,7 +1,8 @@
 // TFolderTree: a lazily filled tree of the folders of the system namespace (home folder as the
 // root, the computer with its mounted file systems, the trash and network mounts), following
 // folder and mount changes while it is active. Names are never cut short: a tree wider than its
-// view scrolls sideways, and each node's full path is its tooltip. Hidden folders are left out
+// view scrolls sideways (to read the path of the node it scrolls to), and each node's full path
+// is its tooltip. Hidden folders are left out
 // unless foHiddenFolders is set, but one a selected path goes through is shown.
 #pragma once
 
@@ -91,6 +92,8 @@ public:
     QString NodeText(const TFolderNode* node) const;
     // Folders watched for changes (the loaded ones).
     QStringList WatchedFolders() const;
+
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 signals:
     // The selected node changed; node is null when the selection was cleared.

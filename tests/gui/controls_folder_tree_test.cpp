@@ -378,12 +378,19 @@ void FolderTreeTest::deepNamesScrollInsteadOfBeingCut() {
     QVERIFY(tree_->horizontalScrollBar()->maximum() > 0);
     QVERIFY2(shown.left() >= 0 && shown.left() + nameWidth <= tree_->viewport()->width(),
              qPrintable(QStringLiteral("%1 + %2 in %3").arg(shown.left()).arg(nameWidth).arg(tree_->viewport()->width())));
+    QVERIFY(tree_->horizontalScrollBar()->value() > 0);
     // Every shown name fits the column.
     const QModelIndex parent = index.parent();
     QVERIFY(tree_->columnWidth(0) >= tree_->visualRect(parent).left() + tree_->horizontalScrollBar()->value() +
                                          tree_->sizeHintForIndex(parent).width());
     QCOMPARE(index.data(Qt::ToolTipRole).toString(), path(deep));
     QCOMPARE(tree_->model()->headerData(0, Qt::Horizontal).toString(), QString("Folders"));
+
+    // A folder whose path reads whole in a wider view scrolls back to the left edge.
+    tree_->resize(400, 300);
+    const QModelIndex blues = tree_->IndexOf(tree_->SelectPath(path("music/Blues")));
+    QVERIFY(tree_->visualRect(blues).left() + tree_->sizeHintForIndex(blues).width() <= tree_->viewport()->width());
+    QCOMPARE(tree_->horizontalScrollBar()->value(), 0);
 }
 
 QTEST_MAIN(FolderTreeTest)
