@@ -99,6 +99,38 @@
         <source>the old name is taken</source>
         <translation>the old name is taken</translation>
     </message>
+    <message>
+        <source>not named in the entry</source>
+        <translation>not named in the entry</translation>
+    </message>
+    <message>
+        <source>too short for an ID3v1 tag</source>
+        <translation>too short for an ID3v1 tag</translation>
+    </message>
+    <message>
+        <source>the change journal (%1): %2; no file was changed</source>
+        <translation>the change journal (%1): %2; no file was changed</translation>
+    </message>
+    <message>
+        <source>the change journal (%1): %2; the command stopped before its next file</source>
+        <translation>the change journal (%1): %2; the command stopped before its next file</translation>
+    </message>
+    <message>
+        <source>the change journal (%1): %2; it is not used</source>
+        <translation>the change journal (%1): %2; it is not used</translation>
+    </message>
+    <message>
+        <source>Not a directory</source>
+        <translation>Not a directory</translation>
+    </message>
+    <message>
+        <source>the change journal (%1) belongs to another user; it is not used</source>
+        <translation>the change journal (%1) belongs to another user; it is not used</translation>
+    </message>
+    <message>
+        <source>the change journal (%1) may be written by other users; it is not used (chmod go-w makes it usable)</source>
+        <translation>the change journal (%1) may be written by other users; it is not used (chmod go-w makes it usable)</translation>
+    </message>
 </context>
 <context>
     <name>FolderNamespace</name>
@@ -192,6 +224,26 @@
     <message>
         <source>%1, undone</source>
         <translation>%1, undone</translation>
+    </message>
+    <message>
+        <source>interrupted, undone</source>
+        <translation>interrupted, undone</translation>
+    </message>
+    <message>
+        <source>interrupted, partly undone</source>
+        <translation>interrupted, partly undone</translation>
+    </message>
+    <message>
+        <source>partly undone</source>
+        <translation>partly undone</translation>
+    </message>
+    <message>
+        <source>%1, files left</source>
+        <translation>%1, files left</translation>
+    </message>
+    <message>
+        <source>%1, partly undone</source>
+        <translation>%1, partly undone</translation>
     </message>
     <message>
         <source>Commands</source>

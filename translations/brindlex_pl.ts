@@ -99,6 +99,38 @@
         <source>the old name is taken</source>
         <translation>dawna nazwa jest zajęta</translation>
     </message>
+    <message>
+        <source>not named in the entry</source>
+        <translation>plik spoza listy wpisu</translation>
+    </message>
+    <message>
+        <source>too short for an ID3v1 tag</source>
+        <translation>za krótki na znacznik ID3v1</translation>
+    </message>
+    <message>
+        <source>the change journal (%1): %2; no file was changed</source>
+        <translation>dziennik zmian (%1): %2; żaden plik nie został zmieniony</translation>
+    </message>
+    <message>
+        <source>the change journal (%1): %2; the command stopped before its next file</source>
+        <translation>dziennik zmian (%1): %2; polecenie zatrzymało się przed kolejnym plikiem</translation>
+    </message>
+    <message>
+        <source>the change journal (%1): %2; it is not used</source>
+        <translation>dziennik zmian (%1): %2; nie jest używany</translation>
+    </message>
+    <message>
+        <source>Not a directory</source>
+        <translation>Not a directory</translation>
+    </message>
+    <message>
+        <source>the change journal (%1) belongs to another user; it is not used</source>
+        <translation>dziennik zmian (%1) należy do innego użytkownika; nie jest używany</translation>
+    </message>
+    <message>
+        <source>the change journal (%1) may be written by other users; it is not used (chmod go-w makes it usable)</source>
+        <translation>dziennik zmian (%1) mogą zapisywać inni użytkownicy; nie jest używany (chmod go-w to naprawia)</translation>
+    </message>
 </context>
 <context>
     <name>FolderNamespace</name>
@@ -192,6 +224,26 @@
     <message>
         <source>%1, undone</source>
         <translation>%1, cofnięte</translation>
+    </message>
+    <message>
+        <source>interrupted, undone</source>
+        <translation>przerwane, cofnięte</translation>
+    </message>
+    <message>
+        <source>interrupted, partly undone</source>
+        <translation>przerwane, częściowo cofnięte</translation>
+    </message>
+    <message>
+        <source>partly undone</source>
+        <translation>częściowo cofnięte</translation>
+    </message>
+    <message>
+        <source>%1, files left</source>
+        <translation>%1, pominięto pliki</translation>
+    </message>
+    <message>
+        <source>%1, partly undone</source>
+        <translation>%1, częściowo cofnięte</translation>
     </message>
     <message>
         <source>Commands</source>

@@ -1,5 +1,6 @@
 #include "cli/cli_journal.h"
 
+#include "core/journal/journal_files.h"
 #include "core/platform/io_error.h"
 
 #include <cstdio>
@@ -22,21 +23,26 @@ Journal& CliJournal() {
 }
 
 std::unique_ptr<JournalEntry> BeginCliEntry(const std::string& command, const std::vector<std::string>& files) {
-    try {
-        return runJournal->Begin(command, files);
-    } catch (const ECoreError& e) {
-        throw ECoreError("cannot write the change journal in " + runJournal->Folder() + ": " + e.what() +
-                             "; no file was changed",
-                         e.ErrorCode, e.Errno);
-    }
+    return runJournal->Begin(command, files);
 }
 
 void ReportInterruptedEntries() {
-    for (const JournalEntryInfo& e : runJournal->InterruptedEntries())
-        std::fprintf(stderr,
-                     "brindlex-cli: entry %llu (%s, %s, %zu file%s) was interrupted; 'brindlex-cli undo %llu' rolls it back\n",
+    std::vector<JournalEntryInfo> interrupted;
+    try {
+        CheckJournalFolder(runJournal->Folder());
+        interrupted = runJournal->InterruptedEntries();
+    } catch (const ECoreError& e) {
+        std::fprintf(stderr, "brindlex-cli: warning: %s\n", e.what());
+        return;
+    }
+    for (const JournalEntryInfo& e : interrupted) {
+        std::fprintf(stderr, "brindlex-cli: entry %llu (%s, %s, %zu file%s) was interrupted; 'brindlex-cli undo %llu' rolls it back",
                      static_cast<unsigned long long>(e.Id), e.Command.c_str(), LocalTimeText(e.Time).c_str(),
                      static_cast<size_t>(e.FileCount), e.FileCount == 1 ? "" : "s", static_cast<unsigned long long>(e.Id));
+        // An undo cut short can also be finished: undoing its target again takes it up.
+        if (e.UndoOf) std::fprintf(stderr, ", 'brindlex-cli undo %llu' finishes it", static_cast<unsigned long long>(e.UndoOf));
+        std::fputs("\n", stderr);
+    }
 }
 
 std::string LocalTimeText(int64_t time) {

@@ -17,8 +17,9 @@ const char* kHistoryHelp =
     "usage: brindlex-cli history [--json]\n"
     "Lists the entries of the change journal, oldest first: each command that changed files (rename,\n"
     "write, strip-v2 and the window's commands), with its number, time, state and files. States:\n"
-    "done, running, interrupted (a crash cut it short: 'brindlex-cli undo ID' rolls it back);\n"
-    "\"undone\" follows an entry a later undo reversed.\n";
+    "done, running, interrupted (a crash cut it short: 'brindlex-cli undo ID' rolls it back), \"done,\n"
+    "files left\" (an undo that left files as they were); \"undone\" follows an entry a later undo reversed,\n"
+    "\"partly undone\" one whose undo left files or was cut short ('brindlex-cli undo ID' finishes it).\n";
 
 const char* kUndoHelp =
     "usage: brindlex-cli undo [--dry-run] [ID]\n"
@@ -28,7 +29,11 @@ const char* kUndoHelp =
     "Prints what it restores; --dry-run prints what it would restore and changes nothing.\n";
 
 const char* StateText(const JournalEntryInfo& e) {
-    return e.Running ? "running" : e.Complete ? "done" : "interrupted";
+    return e.Running ? "running" : e.Partial ? "done, files left" : e.Complete ? "done" : "interrupted";
+}
+
+const char* UndoneText(const JournalEntryInfo& e) {
+    return e.Undone ? ", undone" : e.PartlyUndone ? ", partly undone" : "";
 }
 
 // What an entry is, for people: "rename", "undo of 4 (rename)", "redo of 5 (rename)".
@@ -44,6 +49,21 @@ std::string UtcTimeText(int64_t time) {
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
     return text;
+}
+
+// The limits are kept when commands end, but never by dropping an entry still open: when those
+// hold the journal past its limits, the user is told how to let them go.
+void ReportBounds() {
+    const Journal& journal = CliJournal();
+    const JournalBounds b = journal.Bounds();
+    const JournalLimits& limits = journal.Limits();
+    if (!b.Open || (b.Entries <= limits.Entries && b.TagBytes <= limits.TagBytes)) return;
+    std::fprintf(stderr,
+                 "brindlex-cli: the journal holds %zu entries and %llu bytes of removed tags, more than its limits "
+                 "(%zu, %llu), because %zu entr%s still open (interrupted or running) cannot be dropped; "
+                 "'brindlex-cli undo ID' rolls an interrupted one back\n",
+                 b.Entries, static_cast<unsigned long long>(b.TagBytes), limits.Entries,
+                 static_cast<unsigned long long>(limits.TagBytes), b.Open, b.Open == 1 ? "y" : "ies");
 }
 
 } // namespace
@@ -62,6 +82,7 @@ int RunHistory(const Args& args) {
             JsonLineWriter j(line);
             j.Object().Key("id").Number(static_cast<int64_t>(e.Id)).Key("command").String(e.Command);
             j.Key("time").String(UtcTimeText(e.Time)).Key("state").String(StateText(e)).Key("undone").Bool(e.Undone);
+            j.Key("partly_undone").Bool(e.PartlyUndone);
             j.Key("undo_of");
             if (e.UndoOf) j.Number(static_cast<int64_t>(e.UndoOf));
             else j.Null();
@@ -78,10 +99,11 @@ int RunHistory(const Args& args) {
     }
     for (const JournalEntryInfo& e : entries) {
         std::printf("%llu\t%s\t%s%s\t%s\t%zu file%s\n", static_cast<unsigned long long>(e.Id),
-                    LocalTimeText(e.Time).c_str(), StateText(e), e.Undone ? ", undone" : "", Description(e).c_str(),
+                    LocalTimeText(e.Time).c_str(), StateText(e), UndoneText(e), Description(e).c_str(),
                     e.Files.size(), e.Files.size() == 1 ? "" : "s");
         for (const std::string& f : e.Files) std::printf("\t%s\n", f.c_str());
     }
+    ReportBounds();
     return cliDone;
 }
 
@@ -106,6 +128,8 @@ int RunUndo(const Args& args) {
     }
     const bool dryRun = a.has("--dry-run");
     const UndoResult result = journal.Undo(id, dryRun);
+    for (const std::string& leftover : result.Leftovers)
+        std::printf("%s%s\n", dryRun ? "would remove leftover " : "removed leftover ", leftover.c_str());
     for (const UndoFileResult& f : result.Files) {
         switch (f.Status) {
         case UndoFileStatus::Restored:

@@ -215,8 +215,11 @@ int RunRename(const Args& args) {
         }
         for (size_t i = 0; i < plan.size(); ++i) {
             if (const int err = results[i].Error) {
-                std::fprintf(stderr, "brindlex-cli: %s: %s\n", shown[i].c_str(), SystemErrorTextFromErrno(err).c_str());
+                // Named with its folder: a folder operand shows its files by name alone.
+                const std::string named = g.WholeFolder ? JoinPath(g.Folder, shown[i]) : shown[i];
+                std::fprintf(stderr, "brindlex-cli: %s: %s\n", named.c_str(), SystemErrorTextFromErrno(err).c_str());
                 status = cliFileFailed;
+                continue;
             }
             PrintPair(line, a.has("--null"), "", " -> ", shown[i], results[i].NewName);
         }

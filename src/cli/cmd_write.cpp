@@ -4,6 +4,7 @@
 #include "cli/commands.h"
 #include "core/batch/file_list.h"
 #include "core/batch/multi_writer.h"
+#include "core/batch/trailer_batch.h"
 #include "core/batch/typed_changes.h"
 #include "core/platform/codepage.h"
 #include "core/platform/file_io.h"
@@ -90,12 +91,18 @@ int RunWrite(const Args& args) {
     }
     const std::unique_ptr<JournalEntry> journal = BeginCliEntry("write", files);
     std::string failed;
+    std::vector<std::pair<std::string, int>> passedOver;
+    int status = cliDone;
     try {
-        WriteMultiTags(files, fields, journal.get(), &failed);
+        WriteMultiTags(files, fields, journal.get(), &failed, {}, &passedOver);
     } catch (const ECoreError& e) {
         if (failed.empty()) throw;  // the journal, not a file
         std::fprintf(stderr, "brindlex-cli: %s: %s\n", failed.c_str(), e.what());
-        return cliFileFailed;
+        status = cliFileFailed;
     }
-    return cliDone;
+    for (const auto& [path, outcome] : passedOver) {
+        std::fprintf(stderr, "brindlex-cli: %s: %s; not written\n", path.c_str(), TrailerErrorText(outcome).c_str());
+        status = cliFileFailed;
+    }
+    return status;
 }

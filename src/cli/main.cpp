@@ -6,7 +6,6 @@
 #include "core/platform/file_io.h"
 #include "core/platform/heap_pages.h"
 #include "core/platform/ini_file.h"
-#include "core/platform/messages.h"
 #include "core/platform/settings_location.h"
 #include "core/version.h"
 
@@ -78,7 +77,6 @@ int main(int argc, char** argv) {
     if (!settings.Path().empty()) settings.Load(); // a missing or unreadable file: no key set
     if (!ChooseCodePage(codePage, settings)) return UsageError("", "unknown single-byte code page '" + codePage + "'");
     SetUpCliJournal(settings);
-    SetMessageHandler([](const std::string& text) { std::fprintf(stderr, "brindlex-cli: %s\n", text.c_str()); });
 
     const std::string command = args.front();
     args.erase(args.begin());

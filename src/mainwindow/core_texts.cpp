@@ -50,6 +50,21 @@ const CoreTextEntry kCoreTexts[] = {
     // Why an undo left a file as it is.
     {"changed since", QT_TRANSLATE_NOOP("CoreTexts", "changed since")},
     {"the old name is taken", QT_TRANSLATE_NOOP("CoreTexts", "the old name is taken")},
+    {"not named in the entry", QT_TRANSLATE_NOOP("CoreTexts", "not named in the entry")},
+    {"too short for an ID3v1 tag", QT_TRANSLATE_NOOP("CoreTexts", "too short for an ID3v1 tag")},
+    // The change journal's own failures.
+    {"the change journal (%1): %2; no file was changed",
+     QT_TRANSLATE_NOOP("CoreTexts", "the change journal (%1): %2; no file was changed")},
+    {"the change journal (%1): %2; the command stopped before its next file",
+     QT_TRANSLATE_NOOP("CoreTexts", "the change journal (%1): %2; the command stopped before its next file")},
+    {"the change journal (%1): %2; it is not used",
+     QT_TRANSLATE_NOOP("CoreTexts", "the change journal (%1): %2; it is not used")},
+    {"Not a directory", QT_TRANSLATE_NOOP("CoreTexts", "Not a directory")},
+    {"the change journal (%1) belongs to another user; it is not used",
+     QT_TRANSLATE_NOOP("CoreTexts", "the change journal (%1) belongs to another user; it is not used")},
+    {"the change journal (%1) may be written by other users; it is not used (chmod go-w makes it usable)",
+     QT_TRANSLATE_NOOP("CoreTexts",
+                       "the change journal (%1) may be written by other users; it is not used (chmod go-w makes it usable)")},
 };
 
 // The core text with its placeholders as a whole-text pattern, one capture per placeholder.

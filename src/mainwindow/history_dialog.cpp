@@ -72,11 +72,15 @@ QString HistoryDialog::CommandText(const JournalEntryInfo& entry) {
 
 QString HistoryDialog::StateText(const JournalEntryInfo& entry) {
     if (entry.Running) return tr("running");
-    if (entry.Interrupted()) return tr("interrupted");
-    if (entry.Depth == 0) return entry.Undone ? tr("undone") : tr("done");
-    const QString state = entry.Depth % 2 ? tr("undo of no. %1").arg(entry.UndoOf)
-                                          : tr("redo (undo of no. %1)").arg(entry.UndoOf);
-    return entry.Undone ? tr("%1, undone").arg(state) : state;
+    if (entry.Interrupted()) {
+        if (entry.Undone) return tr("interrupted, undone");
+        return entry.PartlyUndone ? tr("interrupted, partly undone") : tr("interrupted");
+    }
+    if (entry.Depth == 0) return entry.Undone ? tr("undone") : entry.PartlyUndone ? tr("partly undone") : tr("done");
+    QString state = entry.Depth % 2 ? tr("undo of no. %1").arg(entry.UndoOf)
+                                    : tr("redo (undo of no. %1)").arg(entry.UndoOf);
+    if (entry.Partial) state = tr("%1, files left").arg(state);
+    return entry.Undone ? tr("%1, undone").arg(state) : entry.PartlyUndone ? tr("%1, partly undone").arg(state) : state;
 }
 
 void HistoryDialog::Fill(uint64_t selectId) {

@@ -175,9 +175,6 @@ void TForm1::FormCreate() {
     startupWindow_->show();
     startupWindow_->repaint();
 
-    previousMessageHandler_ = SetMessageHandler(
-        [this](const std::string& text) { messageBoxes().showMessage(this, CoreText(ToUtf8(text))); });
-
     ShowSelectedOnly = false;
     Files.clear();
     ArtistCase = TitleCase = AlbumCase = CaseMode::EachWordCapital;
@@ -212,7 +209,6 @@ void TForm1::FormDestroy() {
             messageBoxes().showMessage(
                 this, tr("Unable to write to %1").arg(QFile::decodeName(settingsPath_.c_str())));
     }
-    SetMessageHandler(previousMessageHandler_);
     Files.clear();
 }
 

@@ -23,7 +23,6 @@
 #include "core/batch/folder_scan.h"
 #include "core/batch/id3v2_transfer.h"
 #include "core/id3v2/id3v2.h"
-#include "core/platform/messages.h"
 #include "core/tags/name_pattern.h"
 #include "core/version.h"
 #include "mainwindow/form_controls.h"
@@ -339,7 +338,6 @@ private:
     std::string chosenCodePage_;                    // the code page chosen in the View menu, if any
     std::unique_ptr<MessageBoxes> ownMessageBoxes_; // the real dialogs, when none were given
     MessageBoxes* messageBoxes_;
-    brindlex::MessageHandler previousMessageHandler_;
     std::string settingsPath_;
     std::optional<QRect> placementWhenHidden_; // the client area when the window was last hidden
     bool treeRefreshing_ = false; // F5 refreshes the tree; its selection changes are not folder changes

@@ -169,16 +169,17 @@ void TForm1::StartBatchCommand(const QString& caption, const char* command, std:
             entry->reset();
             stopBatchCommand_ = nullptr;
             delete progress;
+            RecomputeNames();
+            if (const int row = RowOfPath(shown); row > 0 && outcome->Shown && CurrentFile == shown)
+                ShowFile(row, std::move(*outcome->Shown));
+            // What the files before a failure or a stop said comes first, as it happened first.
+            if (finish) finish();
             if (!outcome->Error.empty()) {
                 ShowCommandError(CoreText(outcome->Error), outcome->FailedFile);
             } else if (outcome->Stop && outcome->Done < total) {
                 messageBoxes().showMessage(
                     this, tr("Stopped after %1 of %n file(s).", nullptr, static_cast<int>(total)).arg(outcome->Done));
             }
-            RecomputeNames();
-            if (const int row = RowOfPath(shown); row > 0 && outcome->Shown && CurrentFile == shown)
-                ShowFile(row, std::move(*outcome->Shown));
-            if (finish) finish();
             emit CommandFinished();
         });
 }

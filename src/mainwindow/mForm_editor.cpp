@@ -5,12 +5,14 @@
 
 #include "controls/StrGrdEx.h"
 #include "core/batch/editor_trailer.h"
+#include "core/batch/trailer_batch.h"
 #include "core/journal/journal.h"
 #include "core/journal/journal_entry.h"
 #include "core/platform/codepage.h"
 #include "core/tags/file_name_text.h"
 #include "core/tags/genres.h"
 #include "core/tags/id3v1.h"
+#include "mainwindow/message_boxes.h"
 #include "mainwindow/typing_limit_edit.h"
 
 #include <QCheckBox>
@@ -100,10 +102,12 @@ void TForm1::SaveTag() {
     fields.Year = CodePageText(edYearS);
     fields.TrackText = CodePageText(edTrackS);
     fields.Genre = ListIndexToGenre(edGenreS->currentIndex());
+    int passedOver = 0;
     {
         const std::unique_ptr<JournalEntry> entry = changeJournal().Begin("Save tag", {CurrentFile});
-        SaveTrailer(CurrentFile, BuildEditorTrailer(fields), entry.get());
+        passedOver = SaveTrailer(CurrentFile, BuildEditorTrailer(fields), entry.get());
     }
+    if (passedOver == kErrEmptyFile) messageBoxes().showMessage(this, QStringLiteral("???"));
     UpdateUndoActions();
 
     const int row = Grid->Row();

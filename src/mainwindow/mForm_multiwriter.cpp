@@ -4,6 +4,7 @@
 #include "mainwindow/mForm.h"
 
 #include "core/batch/multi_writer.h"
+#include "core/batch/trailer_batch.h"
 #include "core/platform/codepage.h"
 #include "core/tags/genres.h"
 #include "mainwindow/message_boxes.h"
@@ -39,14 +40,19 @@ void TForm1::btWriteTagsClick() {
 
     std::vector<BatchFile> files = MarkedFiles();
     if (!files.empty() && !ConfirmClearing(files.size())) return;
+    // Empty files are passed over; each is told with "???" once the command is done, on this thread.
+    auto passedOver = std::make_shared<std::vector<std::pair<std::string, int>>>();
     RunBatchCommand(
         tr("Saving tags."), "Save Tags", std::move(files),
         // All files in one call: their old trailers are journaled a batch at a time, one flush each.
-        [fields](const std::vector<std::string>& paths, const std::function<void(size_t)>& reached,
-                 JournalEntry* entry, std::string& failedPath, const std::atomic<bool>& stop) {
-            WriteMultiTags(paths, fields, entry, &failedPath, reached, &stop);
+        [fields, passedOver](const std::vector<std::string>& paths, const std::function<void(size_t)>& reached,
+                             JournalEntry* entry, std::string& failedPath, const std::atomic<bool>& stop) {
+            WriteMultiTags(paths, fields, entry, &failedPath, reached, passedOver.get(), &stop);
         },
-        nullptr);
+        [this, passedOver] {
+            for (const auto& file : *passedOver)
+                if (file.second == kErrEmptyFile) messageBoxes().showMessage(this, QStringLiteral("???"));
+        });
 }
 
 // "Clear Album, Comment, Year and Genre on 30 files?" A "Don't ask again" ticked with Yes stops

@@ -27,6 +27,15 @@ Bytes Audio(uint8_t fill) {
     return b;
 }
 
+// A file as today's taggers leave it: an ID3v2 tag in front, audio, an ID3v1 trailer behind.
+Bytes Tagged(uint8_t fill, const std::string& title) {
+    Bytes b = Id3v2TitleTag(title, 200);
+    const Bytes audio = Audio(fill), trailer = MakeTrailer(title, "Band", "");
+    b.insert(b.end(), audio.begin(), audio.end());
+    b.insert(b.end(), trailer.begin(), trailer.end());
+    return b;
+}
+
 } // namespace
 
 TEST(CliJournal, RenameWriteHistoryUndoAndRedo) {
@@ -106,6 +115,164 @@ TEST(CliJournal, EveryCommandNamesAnInterruptedEntryAndUndoRollsItBack) {
     EXPECT_EQ(undo.status, 0) << undo.err;
     EXPECT_EQ(j.Take(), before);
     EXPECT_EQ(j.Run("info " + Q(j.music.file("a.mp3"))).err, "");
+}
+
+// Any two commands undo in reverse order back to the files as they were, and redo forward to the
+// files as the second left them, byte for byte: each undo records the state it leaves a file in,
+// and the undo of the older command accepts it.
+TEST(CliJournal, AnyTwoCommandsUndoBackAndRedoForwardByteForByte) {
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {"write --artist A DIR", "write --title T DIR"}, {"write --artist A DIR", "strip-v2 FILES"},
+        {"strip-v2 FILES", "write --artist A DIR"},      {"rename DIR", "write --title T DIR"},
+        {"write --title T DIR", "rename DIR"},
+    };
+    for (const auto& [first, second] : pairs) {
+        SCOPED_TRACE(first + "; " + second);
+        JournalCli j;
+        WriteBytes(j.music.file("one.mp3"), Tagged(1, "Song"));
+        WriteBytes(j.music.file("two.mp3"), Tagged(2, "Other"));
+        const auto command = [&](std::string c) {
+            if (const size_t at = c.find("DIR"); at != std::string::npos) c.replace(at, 3, Q(j.music.path()));
+            if (const size_t at = c.find("FILES"); at != std::string::npos)
+                c.replace(at, 5, Q(j.music.file("one.mp3")) + " " + Q(j.music.file("two.mp3")));
+            const CliRun run = j.Run(c);
+            EXPECT_EQ(run.status, 0) << c << "\n" << run.err;
+        };
+        const auto start = j.Take();
+        command(first);
+        const auto middle = j.Take();
+        command(second);
+        const auto end = j.Take();
+        ASSERT_NE(middle, start);
+        ASSERT_NE(end, middle);
+
+        EXPECT_EQ(j.Run("undo").status, 0);  // entry 3 undoes entry 2
+        EXPECT_EQ(j.Take(), middle);
+        const CliRun older = j.Run("undo");  // entry 4 undoes entry 1
+        EXPECT_EQ(older.status, 0) << older.err;
+        EXPECT_EQ(j.Take(), start);
+        EXPECT_EQ(j.Run("undo").err, "brindlex-cli: nothing to undo\n");
+
+        EXPECT_EQ(j.Run("undo 4").status, 0);  // redo of entry 1
+        EXPECT_EQ(j.Take(), middle);
+        const CliRun redo = j.Run("undo 3");  // redo of entry 2
+        EXPECT_EQ(redo.status, 0) << redo.err;
+        EXPECT_EQ(j.Take(), end);
+    }
+}
+
+// An undo that has to leave files as they are keeps its entry undoable ("partly undone" when it
+// restored some); once the cause is gone a plain undo finishes it, and the command before it stays
+// untouched till then. The redo then brings every file back, also those the first try restored.
+TEST(CliJournal, AnUndoThatLeftFilesFinishesLaterAndNothingOlderIsUndoneMeanwhile) {
+    struct Case {
+        const char* command;  // over DIR, or FILES
+        bool lockFolder;      // else the file listed last is locked
+        bool partly;          // the first try restores the other file
+    };
+    for (const Case& c : {Case{"rename DIR", false, true}, Case{"write --title New DIR", false, true},
+                          Case{"strip-v2 FILES", true, false}}) {
+        SCOPED_TRACE(c.command);
+        JournalCli j;
+        WriteBytes(j.music.file("a.mp3"), Tagged(1, "Song"));
+        WriteBytes(j.music.file("b.mp3"), Tagged(2, "Other"));
+        ASSERT_EQ(j.Run("write --album Earlier " + Q(j.music.path())).status, 0);  // entry 1
+        const auto start = j.Take();
+        std::string command = c.command;
+        if (const size_t at = command.find("DIR"); at != std::string::npos) command.replace(at, 3, Q(j.music.path()));
+        if (const size_t at = command.find("FILES"); at != std::string::npos)
+            command.replace(at, 5, Q(j.music.file("a.mp3")) + " " + Q(j.music.file("b.mp3")));
+        ASSERT_EQ(j.Run(command).status, 0);  // entry 2
+        const auto changed = j.Take();
+        ASSERT_NE(changed, start);
+        const std::string locked = c.lockFolder ? j.music.path() : j.music.file(changed.rbegin()->first);
+        if (!MakeReadOnly(locked)) GTEST_SKIP() << "cannot make a file read-only here";
+
+        const CliRun first = j.Run("undo");
+        EXPECT_EQ(first.status, 1);
+        EXPECT_NE(first.err.find("skipped"), std::string::npos) << first.err;
+        EXPECT_EQ(j.Run("history").out.find("partly undone") != std::string::npos, c.partly);
+        // Still locked: the plain undo goes to the same entry again, never to the older write.
+        EXPECT_EQ(j.Run("undo").status, 1);
+        for (const auto& [name, bytes] : j.Take()) EXPECT_EQ(ReadId3v1Tag(j.music.file(name)).Album, "Earlier") << name;
+
+        MakeWritable(locked);
+        const CliRun finished = j.Run("undo");
+        EXPECT_EQ(finished.status, 0) << finished.err;
+        EXPECT_EQ(j.Take(), start);
+        EXPECT_EQ(j.Run("history").out.find("partly"), std::string::npos);
+        const CliRun redo = j.Run("undo 3");
+        EXPECT_EQ(redo.status, 0) << redo.err;
+        EXPECT_EQ(j.Take(), changed);
+    }
+}
+
+// Paths are recorded absolute: an undo from another folder finds the files a rename given "."
+// changed.
+TEST(CliJournal, ARenameOfTheWorkingFolderUndoesFromAnywhere) {
+    JournalCli j;
+    WriteBytes(j.music.file("a.mp3"), Tagged(1, "Song"));
+    WriteBytes(j.music.file("b.mp3"), Tagged(2, "Other"));
+    const auto start = j.Take();
+    const CliRun rename = RunCli("rename .", "cd " + Q(j.music.path()) + " && XDG_STATE_HOME=" + Q(j.state.path()) + " ");
+    ASSERT_EQ(rename.status, 0) << rename.err;
+    ASSERT_NE(j.Take(), start);
+    const CliRun undo = RunCli("undo", "cd / && XDG_STATE_HOME=" + Q(j.state.path()) + " ");
+    EXPECT_EQ(undo.status, 0) << undo.err;
+    EXPECT_EQ(j.Take(), start);
+}
+
+// A command that changed no file leaves no entry in the way of Undo; a failed rename is said on
+// stderr only, with its folder.
+TEST(CliJournal, ARenameThatChangedNothingLeavesTheEarlierCommandToUndo) {
+    JournalCli j;
+    WriteBytes(j.music.file("a.mp3"), Tagged(1, "Song"));
+    const auto start = j.Take();
+    ASSERT_EQ(j.Run("write --artist Someone " + Q(j.music.path())).status, 0);
+    if (!MakeReadOnly(j.music.path())) GTEST_SKIP() << "cannot make a folder read-only here";
+    const CliRun rename = j.Run("rename " + Q(j.music.path()));
+    MakeWritable(j.music.path());
+    EXPECT_EQ(rename.status, 1);
+    EXPECT_EQ(rename.out, "");
+    EXPECT_NE(rename.err.find(j.music.file("a.mp3") + ": "), std::string::npos) << rename.err;
+    EXPECT_EQ(j.Run("undo").status, 0);
+    EXPECT_EQ(j.Take(), start);
+}
+
+// An empty file and one too short for a tag are named and make the exit status 1; the others
+// are written.
+TEST(CliJournal, FilesTooShortForATagAreFailures) {
+    JournalCli j;
+    WriteBytes(j.music.file("empty.mp3"), {});
+    WriteBytes(j.music.file("short.mp3"), Bytes(127, 7));
+    WriteBytes(j.music.file("song.mp3"), Audio(1));
+    const CliRun run = j.Run("write --artist Z " + Q(j.music.file("empty.mp3")) + " " + Q(j.music.file("short.mp3")) +
+                             " " + Q(j.music.file("song.mp3")));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(j.music.file("empty.mp3") + ": ???"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(j.music.file("short.mp3") + ": too short for an ID3v1 tag"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadBytes(j.music.file("empty.mp3")).size(), 0u);
+    EXPECT_EQ(ReadBytes(j.music.file("short.mp3")), Bytes(127, 7));
+    EXPECT_EQ(ReadId3v1Tag(j.music.file("song.mp3")).Artist, "Z");
+}
+
+// A journal that cannot be used stops a command that changes files before it touches one, and
+// says which journal and why.
+TEST(CliJournal, AJournalThatCannotBeUsedStopsTheCommandWithItsReason) {
+    JournalCli j;
+    WriteBytes(j.music.file("a.mp3"), Audio(1));
+    const auto start = j.Take();
+    const std::string journal = j.state.path() + "/brindlex/journal";
+    ASSERT_EQ(RunCommand("mkdir -p " + Q(j.state.path() + "/brindlex") + " && touch " + Q(journal)), 0);
+    const CliRun notFolder = j.Run("write --title T " + Q(j.music.path()));
+    EXPECT_EQ(notFolder.status, 1);
+    EXPECT_NE(notFolder.err.find("the change journal (" + journal + "): Not a directory; it is not used"), std::string::npos)
+        << notFolder.err;
+    ASSERT_EQ(RunCommand("rm " + Q(journal) + " && mkdir -m 0777 " + Q(journal)), 0);
+    const CliRun shared = j.Run("write --title T " + Q(j.music.path()));
+    EXPECT_EQ(shared.status, 1);
+    EXPECT_NE(shared.err.find("may be written by other users"), std::string::npos) << shared.err;
+    EXPECT_EQ(j.Take(), start);
 }
 
 TEST(CliJournal, UsageErrors) {

@@ -278,7 +278,7 @@ TEST(WriteMultiTags, StopsBetweenFiles) {
     WriteMultiTags(paths, fields, nullptr, nullptr, [&](size_t i) {
         reached.push_back(i);
         if (i == 1) stop = true;
-    }, &stop);
+    }, nullptr, &stop);
     EXPECT_EQ(reached, (std::vector<size_t>{0, 1}));
     for (size_t i = 0; i < paths.size(); ++i) {
         const Bytes bytes = ReadBytes(paths[i]);

@@ -1,5 +1,4 @@
 #include "core/platform/io_error.h"
-#include "core/platform/messages.h"
 #include "core/tags/genres.h"
 #include "core/tags/id3v1.h"
 #include "support/test_files.h"
@@ -18,14 +17,6 @@ Id3v1Block Block(const Bytes& b) {
 }
 
 Bytes Filled(size_t n, uint8_t value) { return Bytes(n, value); }
-
-// Records the engine's messages instead of printing them.
-struct MessageRecorder {
-    std::vector<std::string> seen;
-    MessageHandler previous;
-    MessageRecorder() { previous = SetMessageHandler([this](const std::string& t) { seen.push_back(t); }); }
-    ~MessageRecorder() { SetMessageHandler(previous); }
-};
 
 } // namespace
 
@@ -119,18 +110,15 @@ TEST(Id3v1Write, ReplacesOrAppends) {
 
 TEST(Id3v1Write, ShortFilesAreLeftAlone) {
     TempDir dir;
-    MessageRecorder messages;
     const Id3v1Block block = Block(MakeTrailer("x", "", ""));
 
     WriteBytes(dir.file("empty.mp3"), {});
-    WriteId3v1Block(dir.file("empty.mp3"), block);
+    EXPECT_EQ(WriteId3v1Block(dir.file("empty.mp3"), block), Id3v1WriteResult::EmptyFile);
     EXPECT_EQ(ReadBytes(dir.file("empty.mp3")).size(), 0u);
-    EXPECT_EQ(messages.seen, std::vector<std::string>{"???"});
 
     WriteBytes(dir.file("short.mp3"), Filled(100, 7));
-    WriteId3v1Block(dir.file("short.mp3"), block);
+    EXPECT_EQ(WriteId3v1Block(dir.file("short.mp3"), block), Id3v1WriteResult::TooShort);
     EXPECT_EQ(ReadBytes(dir.file("short.mp3")), Filled(100, 7));
-    EXPECT_EQ(messages.seen.size(), 1u);
 }
 
 TEST(Id3v1Write, ErrorsCarryTheSystemText) {

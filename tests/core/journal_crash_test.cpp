@@ -5,6 +5,7 @@
 // number of them, so the kills land before, between and after the changes; after the rollback
 // every file is byte for byte as before, none is missing and no new file is left.
 #include "core/batch/id3v2_transfer.h"
+#include "core/batch/multi_writer.h"
 #include "core/batch/rename_files.h"
 #include "core/journal/journal.h"
 #include "core/journal/journal_entry.h"
@@ -61,6 +62,14 @@ std::map<std::string, Bytes> Take(const TempDir& dir) {
     std::map<std::string, Bytes> s;
     for (const std::string& name : dir.Names()) s[name] = ReadBytes(dir.file(name));
     return s;
+}
+
+// A closed entry of a command named "older" that renamed `file` (which is not there): what an
+// undo may reach once everything newer is undone.
+void RecordCommandBefore(Journal& journal, const std::string& file) {
+    const auto entry = journal.Begin("older", {file});
+    const std::string folder = file.substr(0, file.rfind('/')), name = file.substr(file.rfind('/') + 1);
+    entry->RenameDone(entry->RecordRenames({{folder, name, "other.mp3", "other.mp3", {}}}), "");
 }
 
 struct TrialCounts {
@@ -155,7 +164,9 @@ TEST(JournalCrash, RenameOf500FilesKilledAtRandomRollsBack) {
     ::mkdir(journalFolder.c_str(), 0700);  // so it can be watched
     const auto command = [&] {
         Journal own(journalFolder);
-        const auto entry = own.Begin("rename", {});
+        std::vector<std::string> files;
+        for (const RenameRequest& r : requests) files.push_back(music.file(r.CurrentName));
+        const auto entry = own.Begin("rename", files);
         CarryOutRenames(music.path(), PlanRenames(music.path(), requests), entry.get());
     };
     // A whole run tells how many events there are to kill between.
@@ -171,6 +182,91 @@ TEST(JournalCrash, RenameOf500FilesKilledAtRandomRollsBack) {
         ASSERT_EQ(Take(music), before) << "trial " << trial << ", killed after " << events << " events";
     }
     Report("rename of 500 files", counts);
+}
+
+TEST(JournalCrash, SaveTagsOf500FilesKilledAtRandomRollsBack) {
+    TempDir state, music;
+    std::vector<std::string> files;
+    for (int i = 0; i < 500; ++i) {
+        files.push_back(music.file("track" + std::to_string(i) + ".mp3"));
+        Bytes bytes = Noise(300, i);
+        if (i % 3) {  // two files in three have a trailer, the others get one appended
+            const Bytes trailer = MakeTrailer("Title " + std::to_string(i), "Band", "");
+            bytes.insert(bytes.end(), trailer.begin(), trailer.end());
+        }
+        WriteBytes(files.back(), bytes);
+    }
+    const auto before = Take(music);
+    const std::string journalFolder = state.path() + "/journal";
+    Journal journal(journalFolder);
+    ::mkdir(journalFolder.c_str(), 0700);
+    const auto command = [&] {
+        Journal own(journalFolder);
+        MultiTagFields fields;
+        fields.Artist = "Someone";
+        fields.Year = "2026";
+        WriteMultiTags(files, fields, own.Begin("write", files).get());
+    };
+    int total = 0;
+    RunAndKill({music.path(), journalFolder}, INT_MAX, command, &total);
+    TrialCounts counts;
+    RollBack(journal, counts, false, false);
+    ASSERT_EQ(Take(music), before);
+    counts = {};
+    std::mt19937 random(20261214);
+    for (int trial = 0; trial < kTrials; ++trial) {
+        const int events = std::uniform_int_distribution<int>(0, total)(random);
+        const bool killed = RunAndKill({music.path(), journalFolder}, events, command);
+        RollBack(journal, counts, killed, false);
+        ASSERT_EQ(Take(music), before) << "trial " << trial << ", killed after " << events << " events";
+    }
+    Report("Save Tags of 500 files", counts);
+}
+
+// An undo killed part way leaves its command partly undone: the next plain undo finishes it
+// (never the older command before it), and a redo then renames every file again.
+TEST(JournalCrash, UndoOfARenameKilledAtRandomIsFinishedByTheNextUndo) {
+    TempDir state, music;
+    for (int i = 0; i < 300; ++i) WriteBytes(music.file("track" + std::to_string(i) + ".mp3"), Noise(64, i));
+    const auto before = Take(music);
+    std::vector<RenameRequest> requests;
+    std::vector<std::string> files;
+    for (int i = 0; i < 300; ++i) {
+        requests.push_back({"track" + std::to_string(i) + ".mp3", "New " + std::to_string(i) + ".mp3"});
+        files.push_back(music.file(requests.back().CurrentName));
+    }
+    const std::string journalFolder = state.path() + "/journal";
+    Journal journal(journalFolder);
+    RecordCommandBefore(journal, music.file("older.mp3"));  // an older command Undo must not reach
+    const auto rename = [&] {
+        CarryOutRenames(music.path(), PlanRenames(music.path(), requests), journal.Begin("rename", files).get());
+    };
+    const auto undo = [&] { Journal(journalFolder).Undo(Journal(journalFolder).UndoTarget()->Id); };
+    rename();
+    const auto renamed = Take(music);
+    int total = 0;
+    RunAndKill({music.path(), journalFolder}, INT_MAX, undo, &total);
+    ASSERT_EQ(Take(music), before);
+    std::mt19937 random(20261213);
+    int partly = 0;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        journal.Undo(journal.RedoTarget()->Id);  // the files renamed again
+        ASSERT_EQ(Take(music), renamed) << "trial " << trial;
+        const int events = std::uniform_int_distribution<int>(0, total)(random);
+        RunAndKill({music.path(), journalFolder}, events, undo);
+        const auto target = journal.UndoTarget();
+        ASSERT_TRUE(target);
+        const std::string command = target->Depth == 0 ? target->Command : target->Target;
+        if (command == "older") {  // the undo had finished before the kill
+            ASSERT_EQ(Take(music), before);
+            continue;
+        }
+        partly += target->PartlyUndone;
+        EXPECT_EQ(command, "rename");
+        EXPECT_FALSE(journal.Undo(target->Id).AnySkipped());
+        ASSERT_EQ(Take(music), before) << "trial " << trial << ", killed after " << events << " events";
+    }
+    std::printf("undo of a rename of 300 files: %d trials, %d killed part way and finished\n", kTrials, partly);
 }
 
 TEST(JournalCrash, StripOfA100MegabyteFileKilledAtRandomRollsBack) {

@@ -43,16 +43,6 @@ Bytes operator+(Bytes a, const Bytes& b) {
     return a;
 }
 
-// A version-3 ID3v2 tag with a title frame and `padding` zero bytes: `padding` sets its size.
-Bytes Id3v2Tag(const std::string& title, size_t padding) {
-    const uint32_t textSize = static_cast<uint32_t>(title.size() + 1);
-    Bytes frame = ToBytes("TIT2") + Bytes{0, 0, uint8_t(textSize >> 8), uint8_t(textSize), 0, 0, 0} + ToBytes(title);
-    const uint32_t n = static_cast<uint32_t>(frame.size() + padding);
-    return Bytes{'I', 'D', '3', 3, 0, 0, uint8_t(n >> 21 & 0x7F), uint8_t(n >> 14 & 0x7F), uint8_t(n >> 7 & 0x7F),
-                 uint8_t(n & 0x7F)} +
-           frame + Bytes(padding, 0);
-}
-
 // Moves the file's modification time `seconds` from now.
 void SetModifiedLater(const std::string& path, int seconds) {
     timespec times[2] = {{0, UTIME_OMIT}, {}};
@@ -74,9 +64,16 @@ std::vector<UndoFileStatus> Statuses(const UndoResult& r) {
 // An entry with one planned rename (of a file that is not there), closed: a command as the list
 // shows it.
 void RecordCommand(Journal& journal, const std::string& name) {
-    const auto entry = journal.Begin(name, {});
-    entry->RecordRenames({{"/nowhere", "old.mp3", "new.mp3", "new.mp3", {}}});
+    const auto entry = journal.Begin(name, {"/nowhere/old.mp3"});
+    entry->RenameDone(entry->RecordRenames({{"/nowhere", "old.mp3", "new.mp3", "new.mp3", {}}}), "");
     entry->Close();
+}
+
+// The paths of the named files of a folder, as a command lists them in its entry.
+std::vector<std::string> In(const TempDir& dir, std::initializer_list<const char*> names) {
+    std::vector<std::string> paths;
+    for (const char* n : names) paths.push_back(dir.file(n));
+    return paths;
 }
 
 // A journal in a folder of its own, and the music folder the commands change.
@@ -113,7 +110,7 @@ TEST(JournalRename, UndoRestoresNamesWithClashesAndCaseChangesAndRedoRenamesAgai
     const std::vector<RenameRequest> requests{
         {"a.mp3", "Same.mp3"}, {"b.mp3", "Same.mp3"}, {"c.mp3", "Same.mp3"}, {"x.mp3", "X.mp3"}};
     {
-        const auto entry = f.journal.Begin("Rename files", {});
+        const auto entry = f.journal.Begin("Rename files", In(f.music, {"a.mp3", "b.mp3", "c.mp3", "x.mp3"}));
         CarryOutRenames(f.music.path(), PlanRenames(f.music.path(), requests), entry.get());
     }
     const Snapshot renamed = Take(f.music);
@@ -159,7 +156,7 @@ TEST(JournalRename, TheEntryTellsWhichRenamesWentAsPlanned) {
     ASSERT_EQ(::unlink(f.music.file("d.mp3").c_str()), 0);  // gone: its rename fails
     uint64_t id = 0;
     {
-        const auto entry = f.journal.Begin("rename", {});
+        const auto entry = f.journal.Begin("rename", In(f.music, {"a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3"}));
         id = entry->Id();
         CarryOutRenames(f.music.path(), plan, entry.get());
     }
@@ -178,7 +175,7 @@ TEST(JournalRename, AFileRenamedOrReplacedSinceIsSkippedAndTheRestRestored) {
     Fixture f;
     for (const char* n : {"1.mp3", "2.mp3", "3.mp3"}) WriteBytes(f.music.file(n), Noise(100, n[0]));
     {
-        const auto entry = f.journal.Begin("rename", {});
+        const auto entry = f.journal.Begin("rename", In(f.music, {"1.mp3", "2.mp3", "3.mp3"}));
         CarryOutRenames(f.music.path(),
                         PlanRenames(f.music.path(), {{"1.mp3", "one.mp3"}, {"2.mp3", "two.mp3"}, {"3.mp3", "three.mp3"}}),
                         entry.get());
@@ -306,8 +303,8 @@ TEST(JournalTrailers, EditorSaveUndoes) {
 
 TEST(JournalRemoval, StripOfAFiveMegabyteTagUndoesAndRedoes) {
     Fixture f;
-    const Bytes withTag = Id3v2Tag("Title", 5 << 20) + Noise(200000, 9);
-    const Bytes other = Id3v2Tag("Other", 100) + Noise(5000, 10) + MakeTrailer("Own", "", "");
+    const Bytes withTag = Id3v2TitleTag("Title", 5 << 20) + Noise(200000, 9);
+    const Bytes other = Id3v2TitleTag("Other", 100) + Noise(5000, 10) + MakeTrailer("Own", "", "");
     WriteBytes(f.music.file("big.mp3"), withTag);
     WriteBytes(f.music.file("other.mp3"), other);
     {
@@ -349,7 +346,7 @@ TEST(JournalRemoval, ARecordNamingMoreTagBytesThanTheJournalHoldsIsSkipped) {
 
 TEST(JournalRemoval, AFileChangedAfterTheStripIsSkipped) {
     Fixture f;
-    WriteBytes(f.music.file("a.mp3"), Id3v2Tag("T", 1000) + Noise(3000, 11));
+    WriteBytes(f.music.file("a.mp3"), Id3v2TitleTag("T", 1000) + Noise(3000, 11));
     {
         const auto entry = f.journal.Begin("strip-v2", {f.music.file("a.mp3")});
         ASSERT_TRUE(StripId3v2(f.music.file("a.mp3"), entry.get()).Removed());
@@ -375,7 +372,7 @@ TEST(JournalBounds, KeepsTheNewestEntriesAndDropsOldOnesWhole) {
     Journal small(state.path() + "/small", {100, 3000});
     for (int i = 0; i < 3; ++i) {
         const std::string file = music.file(std::to_string(i) + ".mp3");
-        WriteBytes(file, Id3v2Tag("T", 2000) + Noise(500, i));
+        WriteBytes(file, Id3v2TitleTag("T", 2000) + Noise(500, i));
         StripId3v2(file, small.Begin("strip " + std::to_string(i), {file}).get());
     }
     RecordCommand(small, "next");
@@ -414,7 +411,7 @@ TEST(JournalDiskFull, StopsTheCommandBeforeAnyFileIsTouched) {
         WriteMultiTags(files, fields, entry.get());
         FAIL() << "the command went on without its journal";
     } catch (const EInOutError& e) {
-        EXPECT_STREQ(e.what(), "Disk full");
+        EXPECT_EQ(std::string(e.what()), "the change journal (" + disk.path() + "/journal): Disk full; no file was changed");
     }
     EXPECT_EQ(Take(music), before);
 }
@@ -427,7 +424,7 @@ TEST(JournalEntries, AnEntryLeftOpenIsInterruptedAndRollsBack) {
     if (child == 0) {
         // Cut short after its first rename: the entry is never closed.
         Journal journal(f.state.path() + "/journal");
-        auto entry = journal.Begin("rename", {});
+        auto entry = journal.Begin("rename", In(f.music, {"a.mp3"}));
         auto plan = PlanRenames(f.music.path(), {{"a.mp3", "A1.mp3"}});
         CarryOutRenames(f.music.path(), plan, entry.get());
         ::_exit(0);  // no destructor closes the entry
@@ -446,7 +443,7 @@ TEST(JournalEntries, AnEntryLeftOpenIsInterruptedAndRollsBack) {
 TEST(JournalEntries, AnOpenEntryIsRunningAndCannotBeUndone) {
     Fixture f;
     auto entry = f.journal.Begin("Save Tags", {});
-    entry->RecordTrailers({{f.music.file("a.mp3"), {}, std::nullopt, Id3v1Block{}}});  // on disk now
+    entry->TrailersWritten(entry->RecordTrailers({{f.music.file("a.mp3"), {}, std::nullopt, Id3v1Block{}}}), {true}, 0);
     const auto list = f.journal.Entries();
     ASSERT_EQ(list.size(), 1u);
     EXPECT_TRUE(list[0].Running);
@@ -496,4 +493,136 @@ TEST(JournalEntries, ACommandThatChangedNothingLeavesNoEntry) {
     }
     EXPECT_TRUE(f.journal.Entries().empty());
     EXPECT_FALSE(f.journal.UndoTarget());
+}
+
+// The bounds never drop an entry a crash left open: its records, and for a removal moving in
+// place the bytes the move overwrote, are the only way back for its file. The listing tells why
+// the journal is past its limits.
+TEST(JournalBounds, AnInterruptedEntryIsKeptWhateverTheLimits) {
+    Fixture f;
+    Journal journal(f.state.path() + "/journal", {1, 1 << 20});
+    WriteBytes(f.music.file("a.mp3"), Noise(300, 1));
+    struct stat st {};
+    ASSERT_EQ(::stat(f.music.file("a.mp3").c_str(), &st), 0);
+    const auto record = journal::RecordWriter(journal::kRename)
+                            .Text(f.music.path()).Text("a.mp3").Text("b.mp3").Text("b.mp3").Stamp(StampOf(st))
+                            .Payload();
+    WriteEntry(f, "rename", {f.music.file("a.mp3")}, {record}, 1, false);
+    const auto ids = [&] {
+        std::vector<uint64_t> list;
+        for (const JournalEntryInfo& e : journal.Entries()) list.push_back(e.Id);
+        return list;
+    };
+    for (int i = 0; i < 4; ++i) RecordCommand(journal, "c" + std::to_string(i));
+    EXPECT_EQ(ids(), (std::vector<uint64_t>{1, 5}));
+    ASSERT_EQ(journal.InterruptedEntries().size(), 1u);
+    EXPECT_EQ(journal.Bounds().Open, 1u);
+    EXPECT_EQ(journal.Bounds().Entries, 2u);
+    journal.Undo(1);  // rolled back, it may go
+    RecordCommand(journal, "next");
+    EXPECT_EQ(ids(), std::vector<uint64_t>{7});
+}
+
+// A crafted entry whose header names one file cannot make an undo touch others: records naming
+// files elsewhere are refused (and a dry run says so), leftovers of a removal outside its own
+// naming rule stay.
+TEST(JournalSafety, AnUndoTouchesOnlyTheFilesItsHeaderNames) {
+    Fixture f;
+    TempDir elsewhere;
+    const std::string song = f.music.file("song.mp3"), victim = elsewhere.file("victim.mp3");
+    WriteBytes(song, Noise(300, 1) + MakeTrailer("New", "", ""));
+    WriteBytes(victim, Noise(300, 2) + MakeTrailer("Mine", "", ""));
+    WriteBytes(elsewhere.file("other.mp3"), Noise(300, 3));
+    struct stat st {};
+    ASSERT_EQ(::stat(victim.c_str(), &st), 0);
+    const Snapshot before = Take(elsewhere);
+    using journal::RecordWriter;
+    const Bytes oldTrailer = MakeTrailer("Old", "", "");
+    Id3v1Block oldBlock{}, newBlock{};
+    std::copy(oldTrailer.begin(), oldTrailer.end(), oldBlock.begin());
+    const Bytes mine = MakeTrailer("Mine", "", "");
+    std::copy(mine.begin(), mine.end(), newBlock.begin());
+    const std::vector<std::string> records = {
+        // a trailer change of a file the header does not name
+        RecordWriter(journal::kTrailer).Text(victim).Stamp(StampOf(st)).Block(oldBlock).Block(newBlock).Payload(),
+        // a rename in another folder, and one whose names leave the folder
+        RecordWriter(journal::kRename).Text(elsewhere.path()).Text("gone.mp3").Text("other.mp3").Text("other.mp3")
+            .Stamp({}).Payload(),
+        RecordWriter(journal::kRename).Text(f.music.path()).Text("../x.mp3").Text("song.mp3").Text("song.mp3")
+            .Stamp({}).Payload(),
+        // a removal of song.mp3 whose "leftover" is a file elsewhere
+        RecordWriter(journal::kSplice).Text(song).Stamp({}).Number(0).Number(0).Number(0).Number(0).Number(0)
+            .Text("").Text("").Text("").Payload(),
+        RecordWriter(journal::kTemp).Number(3).Text(victim).Payload(),
+    };
+    WriteEntry(f, "strip-v2", {song}, records, 1, false);
+    const UndoResult dry = f.journal.Undo(1, true);
+    EXPECT_TRUE(dry.Leftovers.empty());
+    size_t refused = 0;
+    for (const UndoFileResult& r : dry.Files) refused += r.Reason == "not named in the entry";
+    EXPECT_EQ(refused, 3u);
+    const UndoResult r = f.journal.Undo(1);
+    EXPECT_TRUE(r.Leftovers.empty());
+    EXPECT_EQ(Take(elsewhere), before);
+    EXPECT_EQ(ReadId3v1Tag(song).Title, "New");
+}
+
+// What is planted in the journal's folder is never followed or waited on: a symbolic link as the
+// next side file, a FIFO or a huge sparse file as an entry; a folder others may write is refused.
+TEST(JournalSafety, PlantedFilesAreNeitherFollowedNorWaitedOn) {
+    Fixture f;
+    const std::string folder = f.state.path() + "/journal";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    TempDir elsewhere;
+    WriteBytes(elsewhere.file("target"), ToBytes("keep me"));
+    ASSERT_EQ(::symlink(elsewhere.file("target").c_str(), (folder + "/1.tags").c_str()), 0);
+    ASSERT_EQ(::mkfifo((folder + "/7.entry").c_str(), 0600), 0);
+    {
+        FileHandle sparse;
+        ASSERT_EQ(sparse.Open(folder + "/5.entry", O_WRONLY | O_CREAT, 0600), 0);
+        const Bytes frame{0xF0, 0xFF, 0xFF, 0x1F, 0, 0, 0, 0, 'H'};  // a header claiming 512 MiB
+        ASSERT_EQ(sparse.WriteAt(frame.data(), frame.size(), 0), 0);
+        ASSERT_EQ(sparse.Truncate(int64_t{3} << 30), 0);
+    }
+    EXPECT_TRUE(f.journal.Entries().empty());
+    EXPECT_TRUE(f.journal.InterruptedEntries().empty());
+
+    const std::string file = f.music.file("a.mp3");
+    WriteBytes(file, Id3v2TitleTag("T", 100) + Noise(500, 1));
+    ::unlink((folder + "/5.entry").c_str());
+    ::unlink((folder + "/7.entry").c_str());
+    ASSERT_EQ(f.journal.Entries().size(), 0u);
+    {
+        const auto entry = f.journal.Begin("strip-v2", {file});
+        ASSERT_EQ(entry->Id(), 1u);
+        ASSERT_TRUE(StripId3v2(file, entry.get()).Removed());
+    }
+    EXPECT_EQ(ReadBytes(elsewhere.file("target")), ToBytes("keep me"));
+    struct stat st {};
+    ASSERT_EQ(::lstat((folder + "/1.tags").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    f.journal.Undo(1);
+    EXPECT_EQ(ReadBytes(file), Id3v2TitleTag("T", 100) + Noise(500, 1));
+
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    try {
+        f.journal.Begin("write", {file});
+        FAIL() << "a folder others may write was used";
+    } catch (const ECoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("may be written by other users"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(f.journal.Undo(1), ECoreError);
+}
+
+// An entry a command killed before its header left empty goes at the next start; one a live
+// command holds stays.
+TEST(JournalEntries, AnEmptyEntryOfADeadCommandGoesAtTheNextStart) {
+    Fixture f;
+    const std::string folder = f.state.path() + "/journal";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    WriteBytes(folder + "/3.entry", {});
+    const auto held = f.journal.Begin("write", {f.music.file("x.mp3")});  // entry 4, open and empty
+    EXPECT_TRUE(f.journal.InterruptedEntries().empty());
+    EXPECT_EQ(::access((folder + "/3.entry").c_str(), F_OK), -1);
+    EXPECT_EQ(::access((folder + "/4.entry").c_str(), F_OK), 0);
 }

@@ -1,8 +1,6 @@
 // The program's application object and message boxes: an error that escapes an event handler
-// is shown and the program goes on; the core's messages reach a message box while the window
-// lives.
+// is shown and the program goes on.
 #include "core/platform/io_error.h"
-#include "core/platform/messages.h"
 #include "gui/support/mainwindow_support.h"
 #include "mainwindow/application.h"
 #include "mainwindow/message_boxes.h"
@@ -65,22 +63,6 @@ private slots:
         button.raise = [] { throw std::runtime_error("something broke"); };
         QTest::mouseClick(&button, Qt::LeftButton);
         QCOMPARE(appBoxes->messages, QStringList{QStringLiteral("something broke")});
-    }
-
-    // The core's "???" goes to the window's message boxes while the window lives; the handler
-    // from before comes back when it goes.
-    void coreMessagesGoThroughTheWindow() {
-        QStringList outside;
-        const MessageHandler previous =
-            SetMessageHandler([&outside](const std::string& text) { outside << QString::fromStdString(text); });
-        {
-            WindowUnderTest w;
-            ShowMessage("???");
-            QCOMPARE(w.boxes.messages, QStringList{QStringLiteral("???")});
-        }
-        ShowMessage("later");
-        SetMessageHandler(previous);
-        QCOMPARE(outside, QStringList{QStringLiteral("later")});
     }
 
     void applicationTitle() { QCOMPARE(QApplication::applicationName(), QStringLiteral("Brindlex")); }

@@ -131,6 +131,45 @@ private slots:
         QVERIFY2(w.boxes.messages.isEmpty(), qPrintable(w.boxes.messages.join('\n')));
     }
 
+    // Two Save Tags one after the other: Ctrl+Z twice gives the files back as they were before
+    // both, byte for byte (the second undo accepts the state the first one left), and
+    // Ctrl+Shift+Z twice brings both commands back.
+    void ctrlZTwiceUndoesTwoSaveTags() {
+        TempDir music;
+        WriteMp3(music.file("a.mp3"), MakeTrailer("Song", "Band", "Record", "1999", "fine", 3, 17));
+        WriteMp3(music.file("b.mp3"));
+        const Bytes a0 = ReadBytes(music.file("a.mp3")), b0 = ReadBytes(music.file("b.mp3"));
+        UndoWindow u(music);
+        WindowUnderTest& w = u.w;
+        const auto saveTags = [&] {
+            QTest::mouseClick(w->btWriteTags, Qt::LeftButton);
+            QVERIFY(w.waitForCommand());
+        };
+        saveTags();  // the designed start: five fields checked and empty
+        const Bytes a1 = ReadBytes(music.file("a.mp3")), b1 = ReadBytes(music.file("b.mp3"));
+        QVERIFY(a1 != a0);
+        w->cbTitle->setChecked(true);
+        w->edTitle->setText(QStringLiteral("Second"));
+        saveTags();
+        const Bytes a2 = ReadBytes(music.file("a.mp3")), b2 = ReadBytes(music.file("b.mp3"));
+        QVERIFY(a2 != a1);
+
+        u.ctrlZ();
+        QCOMPARE(ReadBytes(music.file("a.mp3")), a1);
+        QCOMPARE(ReadBytes(music.file("b.mp3")), b1);
+        u.ctrlZ();
+        QCOMPARE(ReadBytes(music.file("a.mp3")), a0);
+        QCOMPARE(ReadBytes(music.file("b.mp3")), b0);
+        QCOMPARE(w->edTitleS->text(), QStringLiteral("Song"));
+        QCOMPARE(EditMenuTexts(w), (QStringList{"-", "&Redo \"Save Tags\""}));
+
+        u.ctrlShiftZ();
+        u.ctrlShiftZ();
+        QCOMPARE(ReadBytes(music.file("a.mp3")), a2);
+        QCOMPARE(ReadBytes(music.file("b.mp3")), b2);
+        QVERIFY2(w.boxes.messages.isEmpty(), qPrintable(w.boxes.messages.join('\n')));
+    }
+
     // In a text box with typing to take back, Ctrl+Z is the box's own; once it has none, the
     // window's.
     void ctrlZInATextBoxUndoesTheTypingFirst() {

@@ -136,3 +136,14 @@ void MakeWritable(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) ::chmod(path.c_str(), S_ISDIR(st.st_mode) ? 0755 : 0644);
 }
+
+Bytes Id3v2TitleTag(const std::string& title, size_t padding) {
+    const uint32_t textSize = static_cast<uint32_t>(title.size() + 1);
+    const uint32_t n = static_cast<uint32_t>(10 + textSize + padding);
+    // Header: "ID3", version 3.0, no flags, the size after the header as four 7-bit bytes.
+    std::string tag{'I', 'D', '3', 3, 0, 0, char(n >> 21 & 0x7F), char(n >> 14 & 0x7F), char(n >> 7 & 0x7F), char(n & 0x7F)};
+    // Frame: id, size (big-endian), two flag bytes, the encoding byte (0: ISO-8859-1), the text.
+    tag += std::string{'T', 'I', 'T', '2', 0, 0, char(textSize >> 8), char(textSize & 0xFF), 0, 0, 0} + title;
+    tag.append(padding, '\0');
+    return ToBytes(tag);
+}

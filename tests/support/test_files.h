@@ -36,6 +36,9 @@ Bytes MakeTrailer(const std::string& title, const std::string& artist, const std
                   const std::string& year = "", const std::string& comment = "", uint8_t track = 0,
                   uint8_t genre = 255);
 
+// A version-3 ID3v2 tag with one title frame (ISO-8859-1) followed by `padding` zero bytes.
+Bytes Id3v2TitleTag(const std::string& title, size_t padding);
+
 // MPEG audio encoded by lame from a generated tone: `seconds` long, cached per process per
 // (seconds, bitrate, sample rate, mono). Fails the calling test when lame or sox is missing.
 const Bytes& RealMp3Audio(int seconds = 1, int kbps = 128, int sampleRate = 44100, bool mono = false);

@@ -21,12 +21,14 @@ Id3v1Block BuildEditorTrailer(const EditorFields& f) {
     return b;
 }
 
-void SaveTrailer(const std::string& path, const Id3v1Block& block, JournalEntry* journal) {
+int SaveTrailer(const std::string& path, const Id3v1Block& block, JournalEntry* journal) {
     const std::vector<std::string> paths{path};
     const auto write = [&](size_t, const FileStamp&, const std::optional<Id3v1Block>&) {
         return TrailerPlan{TrailerAction::Write, block, {}};
     };
-    RaiseFirstTrailerFailure(ChangeTrailers(paths, write, journal, true), paths);
+    const std::vector<TrailerOutcome> outcomes = ChangeTrailers(paths, write, journal, true);
+    RaiseFirstTrailerFailure(outcomes, paths);
+    return outcomes.front().PassedOver() ? outcomes.front().Error : 0;
 }
 
 } // namespace brindlex

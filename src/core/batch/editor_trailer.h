@@ -22,6 +22,7 @@ Id3v1Block BuildEditorTrailer(const EditorFields& fields);
 
 // Writes the block as the file's trailer under the file's lock, the old trailer journaled first
 // (journal may be null). Raises EInOutError with the system's text.
-void SaveTrailer(const std::string& path, const Id3v1Block& block, JournalEntry* journal);
+// Returns 0, or the outcome of a file passed over (kErrEmptyFile, kErrTooShortForTag).
+int SaveTrailer(const std::string& path, const Id3v1Block& block, JournalEntry* journal);
 
 } // namespace brindlex

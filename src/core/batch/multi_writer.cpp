@@ -41,18 +41,22 @@ Id3v1Block BuildMultiTrailer(const Id3v1Tag& fileTag, const MultiTagFields& f) {
     return b;
 }
 
-void WriteMultiTag(const std::string& path, const MultiTagFields& fields) {
-    UpdateId3v1Block(path, [&](const Id3v1Tag& present) { return BuildMultiTrailer(present, fields); });
+Id3v1WriteResult WriteMultiTag(const std::string& path, const MultiTagFields& fields) {
+    return UpdateId3v1Block(path, [&](const Id3v1Tag& present) { return BuildMultiTrailer(present, fields); });
 }
 
 void WriteMultiTags(const std::vector<std::string>& paths, const MultiTagFields& fields, JournalEntry* journal,
                     std::string* failedPath, const std::function<void(size_t)>& progress,
-                    const std::atomic<bool>* stop) {
+                    std::vector<std::pair<std::string, int>>* passedOver, const std::atomic<bool>* stop) {
     const auto build = [&](size_t, const FileStamp&, const std::optional<Id3v1Block>& present) {
         const Id3v1Tag tag = present ? DecodeId3v1Block(*present) : Id3v1Tag{};
         return TrailerPlan{TrailerAction::Write, BuildMultiTrailer(tag, fields), {}};
     };
-    RaiseFirstTrailerFailure(ChangeTrailers(paths, build, journal, true, progress, stop), paths, failedPath);
+    const std::vector<TrailerOutcome> outcomes = ChangeTrailers(paths, build, journal, true, progress, stop);
+    if (passedOver)
+        for (size_t i = 0; i < outcomes.size(); ++i)
+            if (outcomes[i].PassedOver()) passedOver->emplace_back(paths[i], outcomes[i].Error);
+    RaiseFirstTrailerFailure(outcomes, paths, failedPath);
 }
 
 } // namespace brindlex

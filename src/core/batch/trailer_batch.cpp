@@ -3,7 +3,6 @@
 #include "core/journal/journal_entry.h"
 #include "core/platform/file_io.h"
 #include "core/platform/io_error.h"
-#include "core/platform/messages.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -24,7 +23,6 @@ size_t BatchSize() {
     return static_cast<size_t>(std::clamp<rlim_t>(open / 4, 16, 2048));
 }
 
-constexpr int kShortRead = -1;
 
 int64_t NowNs() {
     timespec now{};
@@ -47,7 +45,7 @@ int Load(OpenFile& f, const std::string& path, bool wait) {
         Id3v1Block block{};
         const int64_t got = f.File.ReadAt(block.data(), block.size(), f.St.st_size - id3v1::kSize);
         if (got < 0) return static_cast<int>(-got);
-        if (got != id3v1::kSize) return kShortRead;
+        if (got != id3v1::kSize) return kErrShortRead;
         if (std::memcmp(block.data(), "TAG", 3) == 0) f.Present = block;
     }
     return 0;
@@ -100,8 +98,8 @@ std::vector<TrailerOutcome> ChangeTrailers(const std::vector<std::string>& paths
             }
             f.Plan = decide(next, StampOf(f.St), f.Present);
             if (f.Plan.Action == TrailerAction::Write && !f.Present && f.St.st_size < id3v1::kSize) {
-                if (f.St.st_size == 0) ShowMessage("???");
-                f.Plan.Action = TrailerAction::Keep;
+                outcomes[next].Error = f.St.st_size == 0 ? kErrEmptyFile : kErrTooShortForTag;
+                continue;
             }
             if (f.Plan.Action == TrailerAction::Remove && !f.Present) f.Plan.Action = TrailerAction::Keep;
             if (f.Plan.Action == TrailerAction::Keep) {
@@ -121,15 +119,20 @@ std::vector<TrailerOutcome> ChangeTrailers(const std::vector<std::string>& paths
         }
         std::vector<bool> written(batch.size());
         int64_t lastWrite = 0;
+        const bool exact = journal && journal->WantsExactStamps();
         for (size_t i = 0; i < batch.size(); ++i) {
             OpenFile& f = batch[i];
             TrailerOutcome& out = outcomes[f.Index];
             int err = Apply(f);
+            // A file written counts as changed for the journal even when its close then fails.
+            written[i] = err == 0;
             // The clock of a file system on another machine may run ahead of this one's: the
             // time the batch's last file got bounds the others' too.
             struct stat after {};
-            if (!err && journal && i + 1 == batch.size() && ::fstat(f.File.Fd(), &after) == 0)
+            if (!err && journal && (exact || i + 1 == batch.size()) && ::fstat(f.File.Fd(), &after) == 0) {
+                if (exact) journal->TrailerDone(firstRecord + i, StampOf(after));
                 lastWrite = StampOf(after).MTimeNs;
+            }
             if (!err) err = f.File.Close();
             if (err) {
                 out.Error = err;
@@ -142,19 +145,27 @@ std::vector<TrailerOutcome> ChangeTrailers(const std::vector<std::string>& paths
                 continue;
             }
             out.Changed = true;
-            written[i] = true;
         }
-        if (journal && !batch.empty()) journal->TrailersWritten(firstRecord, written, std::max(NowNs(), lastWrite));
+        if (journal && !batch.empty() && !exact) journal->TrailersWritten(firstRecord, written, std::max(NowNs(), lastWrite));
     }
     return outcomes;
+}
+
+std::string TrailerErrorText(int error) {
+    switch (error) {
+    case kErrEmptyFile: return "???";
+    case kErrTooShortForTag: return "too short for an ID3v1 tag";
+    case kErrShortRead: return SystemErrorText(ioReadBeyondEnd);
+    default: return SystemErrorTextFromErrno(error);
+    }
 }
 
 void RaiseFirstTrailerFailure(const std::vector<TrailerOutcome>& outcomes, const std::vector<std::string>& paths,
                               std::string* failedPath) {
     for (size_t i = 0; i < outcomes.size(); ++i) {
-        if (!outcomes[i].Error) continue;
+        if (!outcomes[i].Error || outcomes[i].PassedOver()) continue;
         if (failedPath) *failedPath = paths[i];
-        if (outcomes[i].Error == kShortRead) RaiseShortRead();
+        if (outcomes[i].Error == kErrShortRead) RaiseShortRead();
         RaiseIoError(outcomes[i].Error);
     }
 }

@@ -33,26 +33,38 @@ struct TrailerPlan {
 using TrailerDecider =
     std::function<TrailerPlan(size_t index, const FileStamp& now, const std::optional<Id3v1Block>& present)>;
 
+// Outcomes of a file too short to take a trailer (Write on a file of 0..127 bytes without one):
+// it is passed over and the work goes on, also with stopAtFailure.
+constexpr int kErrEmptyFile = -2;     // "???"
+constexpr int kErrTooShortForTag = -3;
+constexpr int kErrShortRead = -1;
+
 struct TrailerOutcome {
     bool Reached = false;  // the file was looked at
     bool Changed = false;  // its trailer was written or cut off
-    int Error = 0;         // the errno (or kErrNotRegularFile, or -1 for a short read) that stopped it
+    int Error = 0;         // the errno (or kErrNotRegularFile, or one of the kErr values above) that stopped it
     std::string Reason;    // a Keep's reason
+    bool PassedOver() const { return Error == kErrEmptyFile || Error == kErrTooShortForTag; }
 };
 
-// One outcome per path. A file of 1..127 bytes never gets a trailer appended (an empty one shows
-// "???"). With stopAtFailure the first file that fails ends the work: the files before it keep
-// their change, the ones after are not reached. `progress` is told the index of each file as it
-// is reached. Raises EInOutError when the journal cannot be written: the files of the batch being
-// recorded are then untouched. Once `stop` is set no further file is reached; the files reached
-// before get their change.
+// The text of an outcome's Error: the system's text, "???" for an empty file, "too short for an
+// ID3v1 tag" for one of 1..127 bytes.
+std::string TrailerErrorText(int error);
+
+// One outcome per path. A file of 0..127 bytes never gets a trailer appended: it is passed over
+// with its outcome. With stopAtFailure the first file that fails otherwise ends the work: the
+// files before it keep their change, the ones after are not reached. `progress` is told the index
+// of each file as it is reached. Raises EInOutError when the journal cannot be written: the files
+// of the batch being recorded are then untouched. An undo's entry (JournalEntry::WantsExactStamps)
+// gets each written file's state afterwards. Once `stop` is set no further file is reached; the
+// files reached before get their change.
 std::vector<TrailerOutcome> ChangeTrailers(const std::vector<std::string>& paths, const TrailerDecider& decide,
                                            JournalEntry* journal, bool stopAtFailure,
                                            const std::function<void(size_t)>& progress = {},
                                            const std::atomic<bool>* stop = nullptr);
 
-// Raises EInOutError (the system's text) for the first outcome with an error, after putting its
-// path into *failedPath when given; returns when none failed.
+// Raises EInOutError (the system's text) for the first outcome with an error other than a file
+// passed over, after putting its path into *failedPath when given; returns when none failed.
 void RaiseFirstTrailerFailure(const std::vector<TrailerOutcome>& outcomes, const std::vector<std::string>& paths,
                               std::string* failedPath = nullptr);
 

@@ -43,4 +43,9 @@ void FinishMoveInPlace(const FileHandle& file, int64_t size, int64_t shift, int6
                        const FileHandle& holder, int64_t at, const std::vector<uint8_t>& append,
                        RemovalRecorder* recorder);
 
+// True when `path` is a name SpliceThroughNewFile gives its new file beside `target`: a hidden
+// ".brindlex-" name of six letters or digits in the target's folder. What an undo may remove of
+// a splice cut short is checked against it.
+bool IsSpliceNewFileName(const std::string& path, const std::string& target);
+
 } // namespace brindlex

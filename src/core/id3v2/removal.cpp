@@ -67,6 +67,10 @@ std::string ResolvedPath(const std::string& path) {
     return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
+constexpr char kNewFilePrefix[] = ".brindlex-";
+constexpr char kNewFileLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr size_t kNewFileRandom = 6;
+
 // A new, hidden file in a folder; unlinked again unless it has been renamed into place.
 class TempFile {
 public:
@@ -77,12 +81,11 @@ public:
     // Returns 0 or the errno of creating it. The recorder learns each name before it is created,
     // so a crash cannot leave a file nobody knows of.
     int Create(const std::string& folder, RemovalRecorder* recorder) {
-        static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
         for (int attempt = 0; attempt < 100; ++attempt) {
-            uint8_t random[6];
+            uint8_t random[kNewFileRandom];
             if (::getrandom(random, sizeof random, 0) != sizeof random) return errno;
-            std::string name = JoinPath(folder, ".brindlex-");
-            for (const uint8_t r : random) name += kLetters[r % (sizeof kLetters - 1)];
+            std::string name = JoinPath(folder, kNewFilePrefix);
+            for (const uint8_t r : random) name += kNewFileLetters[r % (sizeof kNewFileLetters - 1)];
             if (recorder) recorder->BeforeTempFile(name);
             const int err = handle.Open(name, O_RDWR | O_CREAT | O_EXCL, 0600);
             if (err == EEXIST) continue;
@@ -329,6 +332,14 @@ SpliceRecord RecordOf(const std::string& target, const FileHandle& original, con
 }
 
 } // namespace
+
+bool IsSpliceNewFileName(const std::string& path, const std::string& target) {
+    const std::string prefix = JoinPath(FolderOf(target), kNewFilePrefix);
+    if (path.size() != prefix.size() + kNewFileRandom || path.compare(0, prefix.size(), prefix) != 0) return false;
+    return std::all_of(path.begin() + static_cast<std::ptrdiff_t>(prefix.size()), path.end(), [](char c) {
+        return std::strchr(kNewFileLetters, c) != nullptr && c != '\0';
+    });
+}
 
 SpliceOutcome SpliceThroughNewFile(const std::string& target, const FileHandle& original, const Splice& splice,
                                    RemovalRecorder* recorder, const CopyProgress& report) {

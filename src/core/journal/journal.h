@@ -15,7 +15,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace brindlex {
@@ -53,9 +55,20 @@ struct JournalEntryInfo {
     int Depth = 0;                   // 0: a command; odd: an undo; even above 0: a redo
     std::string Target;              // for an undo or redo: the command (Depth 0) it goes back to
     bool Complete = false;           // the command ended and closed its entry
+    bool Partial = false;            // an undo that ended with files left as they were (see Reason)
     bool Running = false;            // still open, and the process writing it still runs
-    bool Undone = false;             // a later entry undid it, and that undo was not undone itself
+    bool Undone = false;             // a later entry undid it wholly, and that undo was not undone itself
+    bool PartlyUndone = false;       // its undo left files, or was cut short: Undo takes it up again
+    uint64_t UndoneBy = 0;           // the undo that Undone or PartlyUndone comes from
+    bool Rollback = false;           // an undo of an interrupted entry (Undo passes over it)
     bool Interrupted() const { return !Complete && !Running; }
+};
+
+// How full the journal is, against its limits.
+struct JournalBounds {
+    size_t Entries = 0;
+    uint64_t TagBytes = 0;
+    size_t Open = 0;  // entries still open (running, or cut short): kept whatever the limits say
 };
 
 enum class UndoFileStatus {
@@ -68,13 +81,15 @@ struct UndoFileResult {
     std::string Path;          // the file as the entry's command left it
     std::string RestoredPath;  // the file after the undo (the old name when a rename was undone)
     UndoFileStatus Status = UndoFileStatus::Restored;
-    std::string Reason;        // for Skipped: "changed since", "the old name is taken", or the system's text
+    std::string Reason;        // for Skipped: "changed since", "the old name is taken", "not named in the entry",
+                               // or the system's text
 };
 
 struct UndoResult {
     uint64_t EntryId = 0;      // the entry undone
     uint64_t UndoEntryId = 0;  // the entry that records the undo; 0 for a dry run or when nothing changed
     std::vector<UndoFileResult> Files;  // in the order the undo went through them (the reverse of the command's)
+    std::vector<std::string> Leftovers; // new files an interrupted removal left, removed (or, dry, to remove)
     bool AnySkipped() const;
 };
 
@@ -86,6 +101,9 @@ public:
     ~Journal();
     Journal(const Journal&) = delete;
     Journal& operator=(const Journal&) = delete;
+
+    // Device, inode, size and modification time of a file as a change left it.
+    using FileStates = std::set<std::tuple<uint64_t, uint64_t, int64_t, int64_t>>;
 
     const std::string& Folder() const { return folder_; }
     const JournalLimits& Limits() const { return limits_; }
@@ -108,7 +126,10 @@ public:
     // The undo that Redo would undo: the newest undo not undone, when no new command came after it.
     std::optional<JournalEntryInfo> RedoTarget() const;
     // Entries left open by a process that is gone, oldest first, as Entries(false) gives them.
+    // Removes the empty entries of commands killed before they began.
     std::vector<JournalEntryInfo> InterruptedEntries() const;
+    // The journal's size: when it is past the limits, the entries still open hold it there.
+    JournalBounds Bounds() const;
 
     // Undoes entry `id` (for an interrupted one: rolls it back, and removes the temporary files it
     // left), each file only when it is still as the command left it; the undo is journaled as a
@@ -126,10 +147,15 @@ private:
         Brief,    // as Summary, without the header's list of files
     };
     std::optional<journal::ParsedEntry> Read(uint64_t id, bool* running, ReadDepth depth = ReadDepth::Whole) const;
+    // The states the undos and redos after entry `id` left their files in, each as its entry
+    // recorded it: a file still in one of them was changed by nobody since, so the undo of an
+    // older entry may take it as that entry left it where its contents say so.
+    FileStates StatesLeftByUndosAfter(uint64_t id) const;
     // Undoes one splice of `parsed`; `closed`: the entry was closed (or is now, once a move in
     // place it was cut short in is finished).
     void UndoSplice(const journal::Record& change, const journal::ParsedEntry& parsed, const std::string& sidePath,
-                    bool& closed, UndoFileResult& result, bool dryRun, JournalEntry* journal);
+                    const FileStates& laterStates, bool& closed, UndoFileResult& result, bool dryRun,
+                    JournalEntry* journal);
     // Finishes the move in place of `r`, change `index` of the interrupted entry `parsed`,
     // journaled in that entry, which it then closes; `r` then says it is done. False (with the
     // reason in `result`) when the file is not as the move left it.

@@ -1,5 +1,6 @@
 #include "core/journal/journal_entry.h"
 
+#include "core/journal/journal_files.h"
 #include "core/journal/journal_records.h"
 #include "core/platform/io_error.h"
 
@@ -64,7 +65,11 @@ constexpr size_t kWriteAhead = size_t{64} << 10;
 } // namespace
 
 JournalEntry::JournalEntry(std::string folder, uint64_t id, FileHandle file, JournalLimits limits)
-    : folder_(std::move(folder)), id_(id), file_(std::move(file)), limits_(limits) {}
+    : folder_(std::move(folder)), id_(id), file_(std::move(file)), limits_(limits), cwd_(WorkingFolder()) {}
+
+std::string JournalEntry::Absolute(const std::string& path) const {
+    return AbsolutePath(path, cwd_);
+}
 
 JournalEntry::~JournalEntry() {
     if (closed_) return;
@@ -79,17 +84,21 @@ std::unique_ptr<JournalEntry> JournalEntry::Reopen(const std::string& folder, ui
                                                    size_t splice, size_t length, int64_t sideKept,
                                                    JournalLimits limits) {
     FileHandle file, side;
-    if (const int err = file.Open(EntryPath(folder, id), O_WRONLY)) RaiseIoError(err);
+    if (const int err = OpenJournalFile(file, EntryPath(folder, id), O_WRONLY)) RaiseJournalError(folder, err, true);
     if (::flock(file.Fd(), LOCK_EX | LOCK_NB) != 0) throw ECoreError("entry " + std::to_string(id) + " is still running");
-    if (const int err = side.Open(SidePath(folder, id), O_WRONLY)) RaiseIoError(err);
-    if (const int err = file.Truncate(static_cast<int64_t>(length))) RaiseIoError(err);
+    const int sideErr = OpenJournalFile(side, SidePath(folder, id), O_WRONLY);
+    if (sideErr && (sideKept >= 0 || sideErr != ENOENT)) RaiseJournalError(folder, sideErr, true);
+    if (const int err = file.Truncate(static_cast<int64_t>(length))) RaiseJournalError(folder, err, true);
     std::unique_ptr<JournalEntry> entry(new JournalEntry(folder, id, std::move(file), limits));
     entry->fileSize_ = static_cast<int64_t>(length);
     entry->records_ = records;
     entry->splice_ = splice;
-    entry->side_ = std::move(side);
-    // New slots go behind the old ones: the last record still names one of those.
-    entry->sideSize_ = entry->side_.Size();
+    entry->changed_ = true;  // it was left open with its changes, or closed after some
+    if (side.IsOpen()) {
+        entry->side_ = std::move(side);
+        // New slots go behind the old ones: the last record still names one of those.
+        entry->sideSize_ = entry->side_.Size();
+    }
     entry->sideKept_ = sideKept;
     return entry;
 }
@@ -114,17 +123,18 @@ void JournalEntry::EndDoneRun() {
 
 void JournalEntry::WritePending() {
     if (pending_.empty()) return;
-    if (const int err = AppendWhole(file_, fileSize_, pending_.data(), pending_.size())) RaiseIoError(err);
+    if (const int err = AppendWhole(file_, fileSize_, pending_.data(), pending_.size()))
+        RaiseJournalError(folder_, err, changed_);
     pending_.clear();
 }
 
 void JournalEntry::Flush() {
     EndDoneRun();
     WritePending();
-    if (::fdatasync(file_.Fd()) != 0) RaiseIoError(errno);
+    if (::fdatasync(file_.Fd()) != 0) RaiseJournalError(folder_, errno, changed_);
     if (!folderSynced_) {
         // The entry's name must survive a crash as well as its bytes.
-        if (const int err = SyncFolder(folder_)) RaiseIoError(err);
+        if (const int err = SyncFolder(folder_)) RaiseJournalError(folder_, err, changed_);
         folderSynced_ = true;
     }
 }
@@ -132,12 +142,13 @@ void JournalEntry::Flush() {
 size_t JournalEntry::RecordRenames(const std::vector<Rename>& plan) {
     const size_t first = records_;
     for (const Rename& r : plan)
-        Append(RecordWriter(kRename).Text(r.Folder).Text(r.OldName).Text(r.NewName).Text(r.ProposedName).Stamp(r.Before).Payload());
+        Append(RecordWriter(kRename).Text(Absolute(r.Folder)).Text(r.OldName).Text(r.NewName).Text(r.ProposedName).Stamp(r.Before).Payload());
     Flush();
     return first;
 }
 
 void JournalEntry::RenameDone(size_t record, const std::string& newName) {
+    changed_ = true;
     // Renames that went as planned one after the other are said in one record.
     if (newName.empty() && doneRunEnd_ != doneRunStart_ && record == doneRunEnd_) {
         ++doneRunEnd_;
@@ -155,7 +166,7 @@ void JournalEntry::RenameDone(size_t record, const std::string& newName) {
 size_t JournalEntry::RecordTrailers(const std::vector<TrailerChange>& changes) {
     const size_t first = records_;
     for (const TrailerChange& c : changes)
-        Append(RecordWriter(kTrailer).Text(c.Path).Stamp(c.Before).Block(c.Old).Block(c.New).Payload());
+        Append(RecordWriter(kTrailer).Text(Absolute(c.Path)).Stamp(c.Before).Block(c.Old).Block(c.New).Payload());
     Flush();
     return first;
 }
@@ -168,19 +179,37 @@ void JournalEntry::TrailersWritten(size_t first, const std::vector<bool>& writte
         }
         const size_t start = i;
         while (i < written.size() && written[i]) ++i;
+        changed_ = true;
         Queue(RecordWriter(kWrittenBy).Number(first + start).Number(i - start).Number(static_cast<uint64_t>(by)).Payload());
     }
 }
 
+void JournalEntry::TrailerDone(size_t record, const FileStamp& after) {
+    changed_ = true;
+    Queue(RecordWriter(kDone).Number(record).Text("").Stamp(after).Payload());
+}
+
+void JournalEntry::AddFiles(const std::vector<std::string>& paths) {
+    if (paths.empty()) return;
+    RecordWriter w(kFiles);
+    w.Number(paths.size());
+    for (const std::string& p : paths) w.Text(Absolute(p));
+    Queue(w.Payload());
+}
+
 uint64_t JournalEntry::SideBytes(const std::vector<uint8_t>& bytes) {
     if (!side_.IsOpen()) {
+        // A file of that name can only be left from an entry dropped half way, or planted: it
+        // goes, and the new one must be made here and now, never reached through a link.
         const std::string path = SidePath(folder_, id_);
-        if (const int err = side_.Open(path, O_WRONLY | O_CREAT | O_TRUNC, 0600)) RaiseIoError(err);
+        ::unlink(path.c_str());
+        if (const int err = OpenJournalFile(side_, path, O_WRONLY | O_CREAT | O_EXCL, 0600))
+            RaiseJournalError(folder_, err, changed_);
         folderSynced_ = false;  // the side file's name too
     }
     const uint64_t offset = static_cast<uint64_t>(sideSize_);
     if (const int err = AppendWhole(side_, sideSize_, reinterpret_cast<const char*>(bytes.data()), bytes.size()))
-        RaiseIoError(err);
+        RaiseJournalError(folder_, err, changed_);
     return offset;
 }
 
@@ -190,10 +219,10 @@ void JournalEntry::BeforeSplice(const SpliceRecord& s) {
     slotSize_ = 0;
     const uint64_t removedAt = SideBytes(s.Removed);
     const uint64_t insertedAt = SideBytes(s.Inserted);
-    if (::fdatasync(side_.Fd()) != 0) RaiseIoError(errno);
+    if (::fdatasync(side_.Fd()) != 0) RaiseJournalError(folder_, errno, changed_);
     auto text = [](const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); };
     splice_ = Append(RecordWriter(kSplice)
-                         .Text(s.Path)
+                         .Text(Absolute(s.Path))
                          .Stamp(StampOf(s.Before))
                          .Number(s.At)
                          .Number(removedAt)
@@ -208,7 +237,7 @@ void JournalEntry::BeforeSplice(const SpliceRecord& s) {
 }
 
 void JournalEntry::BeforeTempFile(const std::string& tempPath) {
-    Queue(RecordWriter(kTemp).Number(splice_).Text(tempPath).Payload());
+    Queue(RecordWriter(kTemp).Number(splice_).Text(Absolute(tempPath)).Payload());
     Flush();
 }
 
@@ -223,11 +252,12 @@ void JournalEntry::BeforeMoveStep(int64_t from, int64_t to, int64_t overwritten,
             moveSteps_ = 0;
         }
         slot = slotsAt_ + static_cast<int64_t>(moveSteps_ % 2) * slotSize_;
-        if (const int err = CopyBytes(holder, at, side_, slot, overwritten)) RaiseIoError(err);
+        if (const int err = CopyBytes(holder, at, side_, slot, overwritten)) RaiseJournalError(folder_, err, changed_);
         sideSize_ = std::max(sideSize_, slot + overwritten);
-        if (::fdatasync(side_.Fd()) != 0) RaiseIoError(errno);
+        if (::fdatasync(side_.Fd()) != 0) RaiseJournalError(folder_, errno, changed_);
         ++moveSteps_;
     }
+    changed_ = true;  // the step writes into the file once its record is on disk
     Queue(RecordWriter(kMove)
               .Number(splice_)
               .Number(static_cast<uint64_t>(from))
@@ -246,15 +276,17 @@ void JournalEntry::BeforeMoveStep(int64_t from, int64_t to, int64_t overwritten,
 }
 
 void JournalEntry::SpliceDone(const struct stat& after) {
+    changed_ = true;
     Queue(RecordWriter(kDone).Number(splice_).Text("").Stamp(StampOf(after)).Payload());
 }
 
-void JournalEntry::Close() {
+void JournalEntry::Close(bool partial) {
     if (closed_) return;
     closed_ = true;
-    // A command that changed nothing leaves nothing to undo: its entry goes. An undo keeps its
-    // entry even then, as the record that its target was dealt with.
-    if (records_ == 0 && !keepEmpty_) {
+    // A command that changed nothing leaves nothing to undo: its entry goes, so it never stands
+    // between Undo and the commands before it. An undo keeps its entry even then, as the record
+    // that its target was dealt with.
+    if (!changed_ && !keepEmpty_) {
         file_.Close();
         side_.Close();
         ::unlink(SidePath(folder_, id_).c_str());
@@ -265,7 +297,7 @@ void JournalEntry::Close() {
     // expect, and an entry whose end a crash lost reads as interrupted, whose rollback looks at
     // every file as it is. The command waits for no disk here.
     try {
-        Queue(RecordWriter(kClosed).Payload());
+        Queue(RecordWriter(partial ? kClosedPartial : kClosed).Payload());
         WritePending();
     } catch (const ECoreError&) {
         closed_ = false;

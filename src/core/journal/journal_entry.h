@@ -52,6 +52,14 @@ public:
     // than `by` (nanoseconds since 1970). A bound rather than each file's own time: asking every
     // file for its time after the write would cost a system call per file.
     void TrailersWritten(size_t first, const std::vector<bool>& written, int64_t by);
+    // The change of record `record` was written and left the file as `after`. An undo records its
+    // files this way: a later undo of an older entry then knows the state it left exactly.
+    void TrailerDone(size_t record, const FileStamp& after);
+    // True for an undo's entry, whose trailer writes are recorded by TrailerDone.
+    bool WantsExactStamps() const { return keepEmpty_; }
+    // Adds files to those the header names (an undo taken up again reaches files the header of
+    // its first run did not name by their present paths).
+    void AddFiles(const std::vector<std::string>& paths);
 
     // RemovalRecorder: an ID3v2 removal (or the undo of one) tells its steps here.
     void BeforeSplice(const SpliceRecord& splice) override;
@@ -60,9 +68,12 @@ public:
     void SpliceDone(const struct stat& after) override;
 
     // Marks the entry complete (its command ended, whatever became of its files); an entry of a
-    // command that changed no file is removed instead. Raises EInOutError when that cannot be
-    // written; the entry then reads as interrupted.
-    void Close();
+    // command that changed no file is removed instead. `partial`: an undo that left files as they
+    // were (its target stays to be undone). Raises EInOutError when that cannot be written; the
+    // entry then reads as interrupted.
+    void Close(bool partial = false);
+    // True once a record says a file was (or may have been) changed.
+    bool ChangedAnyFile() const { return changed_; }
 
 private:
     friend class Journal;
@@ -76,6 +87,7 @@ private:
                                                 size_t length, int64_t sideKept, JournalLimits limits);
 
     void Abandon() { closed_ = true; }          // lets it go unclosed: it reads as interrupted
+    std::string Absolute(const std::string& path) const;
     void Queue(const std::string& payload);     // frames a record to be written
     size_t Append(const std::string& payload);  // a change record; returns its number
     void EndDoneRun();                          // queues the run of renames done as planned
@@ -101,6 +113,8 @@ private:
     int64_t sideKept_ = -1;  // the side file's bytes before the slots: what stays once the move is done
     bool folderSynced_ = false;
     bool closed_ = false;
+    bool changed_ = false;   // a file was changed (or may have been): the entry stays
+    std::string cwd_;        // what relative paths of the command are relative to
     bool keepEmpty_ = false;  // closed without changes, the entry stays (an undo's)
 };
 
@@ -108,8 +122,9 @@ private:
 std::string EntryPath(const std::string& folder, uint64_t id);
 std::string SidePath(const std::string& folder, uint64_t id);
 
-// Drops the oldest entries whole (never `newest`, nor one still running) until the folder keeps
-// no more than the limits allow.
+// Drops the oldest entries whole until the folder keeps no more than the limits allow: never
+// `newest`, one still running, nor one a crash left open (its records, and for a removal moving
+// in place its side file, may hold the only copy of bytes a file needs back).
 void DropOldEntries(const std::string& folder, const JournalLimits& limits, uint64_t newest);
 
 } // namespace brindlex

@@ -1,5 +1,6 @@
 #include "core/journal/journal_records.h"
 
+#include <algorithm>
 #include <cstring>
 #include <zlib.h>
 
@@ -135,110 +136,177 @@ std::optional<Header> DecodeHeaderStart(const char* payload, size_t n) {
     return h;
 }
 
-ParsedEntry ParseEntry(const std::string& bytes) {
+namespace {
+
+// Takes an entry's records one by one, each checked whole (its length and CRC) by the caller.
+class EntryParser {
+public:
+    // False when the record ends the entry (a header this program cannot read).
+    bool Add(const char* payload, uint32_t length, size_t at);
     ParsedEntry entry;
+};
+
+bool EntryParser::Add(const char* payload, uint32_t length, size_t at) {
+    RecordReader r(payload + 1, length - 1);
+    Record rec;
+    rec.Kind = static_cast<RecordKind>(payload[0]);
+    switch (rec.Kind) {
+    case kHeader: {
+        Header h;
+        if (!ReadHeaderFields(r, h)) return false;
+        for (uint64_t i = 0; i < h.FileCount && r.ok(); ++i) h.Files.push_back(r.Text());
+        if (r.ok()) entry.Head = std::move(h);
+        return true;
+    }
+    case kFiles: {
+        const uint64_t count = r.Number();
+        std::vector<std::string> files;
+        for (uint64_t i = 0; i < count && r.ok(); ++i) files.push_back(r.Text());
+        if (r.ok() && entry.Head) {
+            for (std::string& f : files) entry.Head->Files.push_back(std::move(f));
+            entry.Head->FileCount = entry.Head->Files.size();
+        }
+        return true;
+    }
+    case kRename:
+        rec.Folder = r.Text();
+        rec.OldName = r.Text();
+        rec.NewName = r.Text();
+        rec.ProposedName = r.Text();
+        rec.Before = r.Stamp();
+        break;
+    case kTrailer:
+        rec.Path = r.Text();
+        rec.Before = r.Stamp();
+        rec.Old = r.Block();
+        rec.New = r.Block();
+        break;
+    case kSplice:
+        rec.Path = r.Text();
+        rec.Before = r.Stamp();
+        rec.At = r.Number();
+        rec.RemovedOffset = r.Number();
+        rec.RemovedLength = r.Number();
+        rec.InsertedOffset = r.Number();
+        rec.InsertedLength = r.Number();
+        rec.Dropped = r.Text();
+        rec.Appended = r.Text();
+        rec.HeadAfter = r.Text();
+        break;
+    case kTemp: {
+        const uint64_t index = r.Number();
+        std::string name = r.Text();
+        if (r.ok() && index < entry.Changes.size()) entry.Changes[index].TempFiles.push_back(std::move(name));
+        return true;
+    }
+    case kDone: {
+        const uint64_t index = r.Number();
+        std::string name = r.Text();
+        const FileStamp after = r.Stamp();
+        if (r.ok() && index < entry.Changes.size()) {
+            Record& done = entry.Changes[index];
+            done.Done = true;
+            done.DoneName = std::move(name);
+            done.After = after;
+        }
+        return true;
+    }
+    case kMove: {
+        const uint64_t index = r.Number();
+        const uint64_t from = r.Number(), to = r.Number(), offset = r.Number(), size = r.Number();
+        if (r.ok() && index < entry.Changes.size()) {
+            Record& moving = entry.Changes[index];
+            moving.Moving = true;
+            moving.MoveFrom = from;
+            moving.MoveTo = to;
+            moving.OverwrittenOffset = offset;
+            moving.OverwrittenLength = size;
+        }
+        return true;
+    }
+    case kDoneRun: {
+        const uint64_t first = r.Number();
+        const uint64_t count = r.Number();
+        if (!r.ok()) return true;
+        for (uint64_t i = first; i < entry.Changes.size() && i - first < count; ++i) entry.Changes[i].Done = true;
+        return true;
+    }
+    case kWrittenBy: {
+        const uint64_t first = r.Number();
+        const uint64_t count = r.Number();
+        const int64_t by = static_cast<int64_t>(r.Number());
+        if (!r.ok()) return true;
+        for (uint64_t i = first; i < entry.Changes.size() && i - first < count; ++i) {
+            entry.Changes[i].Done = true;
+            entry.Changes[i].WrittenBy = by;
+        }
+        return true;
+    }
+    case kClosed:
+    case kClosedPartial:
+        entry.Closed = true;
+        entry.Partial = rec.Kind == kClosedPartial;
+        entry.ClosedAt = at;
+        return true;
+    default:
+        return true;  // a kind a later version added
+    }
+    if (r.ok()) entry.Changes.push_back(std::move(rec));
+    return true;
+}
+
+bool FrameIsWhole(const char* frame, uint32_t length) {
+    return static_cast<uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(frame + 8), length)) == Le32(frame + 4);
+}
+
+} // namespace
+
+ParsedEntry ParseEntry(const std::string& bytes) {
+    EntryParser parser;
     for (size_t at = 0; bytes.size() - at >= 8;) {
         const uint32_t length = Le32(bytes.data() + at);
-        const uint32_t crc = Le32(bytes.data() + at + 4);
-        if (length == 0 || bytes.size() - at - 8 < length) break;
-        const char* payload = bytes.data() + at + 8;
-        if (static_cast<uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(payload), length)) != crc) break;
+        if (length == 0 || length > kMaxRecordSize || bytes.size() - at - 8 < length) break;
+        if (!FrameIsWhole(bytes.data() + at, length)) break;
+        const bool goOn = parser.Add(bytes.data() + at + 8, length, at);
         at += 8 + length;
-        entry.Length = at;
-        RecordReader r(payload + 1, length - 1);
-        Record rec;
-        rec.Kind = static_cast<RecordKind>(payload[0]);
-        switch (rec.Kind) {
-        case kHeader: {
-            Header h;
-            if (!ReadHeaderFields(r, h)) return entry;
-            for (uint64_t i = 0; i < h.FileCount && r.ok(); ++i) h.Files.push_back(r.Text());
-            if (r.ok()) entry.Head = std::move(h);
-            continue;
-        }
-        case kRename:
-            rec.Folder = r.Text();
-            rec.OldName = r.Text();
-            rec.NewName = r.Text();
-            rec.ProposedName = r.Text();
-            rec.Before = r.Stamp();
-            break;
-        case kTrailer:
-            rec.Path = r.Text();
-            rec.Before = r.Stamp();
-            rec.Old = r.Block();
-            rec.New = r.Block();
-            break;
-        case kSplice:
-            rec.Path = r.Text();
-            rec.Before = r.Stamp();
-            rec.At = r.Number();
-            rec.RemovedOffset = r.Number();
-            rec.RemovedLength = r.Number();
-            rec.InsertedOffset = r.Number();
-            rec.InsertedLength = r.Number();
-            rec.Dropped = r.Text();
-            rec.Appended = r.Text();
-            rec.HeadAfter = r.Text();
-            break;
-        case kTemp: {
-            const uint64_t index = r.Number();
-            std::string name = r.Text();
-            if (r.ok() && index < entry.Changes.size()) entry.Changes[index].TempFiles.push_back(std::move(name));
-            continue;
-        }
-        case kDone: {
-            const uint64_t index = r.Number();
-            std::string name = r.Text();
-            const FileStamp after = r.Stamp();
-            if (r.ok() && index < entry.Changes.size()) {
-                Record& done = entry.Changes[index];
-                done.Done = true;
-                done.DoneName = std::move(name);
-                done.After = after;
-            }
-            continue;
-        }
-        case kMove: {
-            const uint64_t index = r.Number();
-            const uint64_t from = r.Number(), to = r.Number(), offset = r.Number(), length = r.Number();
-            if (r.ok() && index < entry.Changes.size()) {
-                Record& moving = entry.Changes[index];
-                moving.Moving = true;
-                moving.MoveFrom = from;
-                moving.MoveTo = to;
-                moving.OverwrittenOffset = offset;
-                moving.OverwrittenLength = length;
-            }
-            continue;
-        }
-        case kDoneRun: {
-            const uint64_t first = r.Number();
-            const uint64_t count = r.Number();
-            if (!r.ok()) continue;
-            for (uint64_t i = first; i < first + count && i < entry.Changes.size(); ++i) entry.Changes[i].Done = true;
-            continue;
-        }
-        case kWrittenBy: {
-            const uint64_t first = r.Number();
-            const uint64_t count = r.Number();
-            const int64_t by = static_cast<int64_t>(r.Number());
-            if (!r.ok()) continue;
-            for (uint64_t i = first; i < first + count && i < entry.Changes.size(); ++i) {
-                entry.Changes[i].Done = true;
-                entry.Changes[i].WrittenBy = by;
-            }
-            continue;
-        }
-        case kClosed:
-            entry.Closed = true;
-            continue;
-        default:
-            continue;  // a kind a later version added
-        }
-        if (r.ok()) entry.Changes.push_back(std::move(rec));
+        parser.entry.Length = at;
+        if (!goOn) break;
     }
-    return entry;
+    return std::move(parser.entry);
+}
+
+ParsedEntry ParseEntryFile(const FileHandle& file, int64_t size, size_t piece) {
+    EntryParser parser;
+    std::string buffer;
+    size_t at = 0;        // where the next record starts in buffer
+    int64_t readTo = 0;   // the file's bytes read into buffer so far
+    size_t consumed = 0;  // the file's bytes before buffer's first byte
+    // Makes `need` bytes from `at` on available; false at the end of the file or on a failed read.
+    auto have = [&](size_t need) {
+        if (buffer.size() - at >= need) return true;
+        buffer.erase(0, at);
+        consumed += at;
+        at = 0;
+        const int64_t left = size - readTo;
+        if (left < static_cast<int64_t>(need - buffer.size())) return false;
+        const size_t want = static_cast<size_t>(std::min<int64_t>(left, std::max(need - buffer.size(), piece)));
+        const size_t old = buffer.size();
+        buffer.resize(old + want);
+        const int64_t got = file.ReadAt(buffer.data() + old, want, readTo);
+        buffer.resize(old + static_cast<size_t>(std::max<int64_t>(got, 0)));
+        readTo += std::max<int64_t>(got, 0);
+        return buffer.size() - at >= need;
+    };
+    while (have(8)) {
+        const uint32_t length = Le32(buffer.data() + at);
+        if (length == 0 || length > kMaxRecordSize || !have(size_t{8} + length)) break;
+        if (!FrameIsWhole(buffer.data() + at, length)) break;
+        const bool goOn = parser.Add(buffer.data() + at + 8, length, consumed + at);
+        at += 8 + length;
+        parser.entry.Length = consumed + at;
+        if (!goOn) break;
+    }
+    return std::move(parser.entry);
 }
 
 } // namespace brindlex::journal

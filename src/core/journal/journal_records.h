@@ -3,6 +3,7 @@
 // Numbers are 64-bit little-endian; texts and byte strings are a length and their bytes.
 #pragma once
 
+#include "core/platform/file_io.h"
 #include "core/platform/file_stamp.h"
 #include "core/tags/id3v1.h"
 
@@ -24,7 +25,9 @@ enum RecordKind : char {
     kDoneRun = 'N',  // a run of renames, each done as planned: the first record's number and how many
     kWrittenBy = 'W',  // a run of trailer changes written: the first record's number, how many, and a
                        // time no earlier than any of their files' modification times
+    kFiles = 'F',    // more files the entry changes, beyond those its header names
     kClosed = 'C',   // the command ended
+    kClosedPartial = 'c',  // an undo ended and left some files as they were: its target stays undoable
 };
 
 struct Header {
@@ -88,6 +91,10 @@ std::string EncodeHeader(const Header& h);
 // The closing record framed: its length and CRC, and the kind byte alone.
 constexpr int64_t kClosedFrameSize = 9;
 
+// No record is longer: a longer length read from an entry is damage, and is not allocated.
+// (The header of a command over a million files is some hundred megabytes.)
+constexpr uint32_t kMaxRecordSize = uint32_t{512} << 20;
+
 // Appends the framed payload to `out`.
 void Frame(const std::string& payload, std::string& out);
 
@@ -97,11 +104,18 @@ struct ParsedEntry {
     std::optional<Header> Head;
     std::vector<Record> Changes;
     bool Closed = false;
-    size_t Length = 0;  // the bytes of the whole records read
+    bool Partial = false;  // closed by kClosedPartial
+    size_t Length = 0;     // the bytes of the whole records read
+    size_t ClosedAt = 0;   // where the closing record starts, when Closed
 };
 
 // Reads records up to the first one that is cut short or damaged.
 ParsedEntry ParseEntry(const std::string& bytes);
+
+// The same over the `size` bytes of an entry file, read `piece` bytes at a time (more where a
+// record is longer): memory is bounded by the largest record, not by the file (a sparse or
+// damaged file of gigabytes costs nothing).
+ParsedEntry ParseEntryFile(const FileHandle& file, int64_t size, size_t piece = size_t{1} << 20);
 
 // The fields of a header record before its list of files, from the first n bytes of its payload
 // (the kind byte first); Files stays empty. The record's CRC, which covers the whole list, is not

@@ -4,11 +4,14 @@
 #include "core/id3v2/file_splice.h"
 #include "core/journal/journal.h"
 #include "core/journal/journal_entry.h"
+#include "core/journal/journal_files.h"
 #include "core/journal/journal_records.h"
 #include "core/platform/io_error.h"
 #include "core/platform/safe_rename.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -24,13 +27,19 @@ namespace {
 
 const char* const kChangedSince = "changed since";
 const char* const kOldNameTaken = "the old name is taken";
+const char* const kNotInEntry = "not named in the entry";
 
 // The undo of one change as it goes: what the result will say, and what is needed to do it.
 struct Step {
     const Record* Change = nullptr;
     UndoFileResult Result;
-    std::string Current;  // a rename: the name the file has now
+    std::string Current;   // a rename: the name the file has now
+    bool Refused = false;  // the change names a file the entry's header does not
 };
+
+bool InStates(const Journal::FileStates& states, const FileStamp& s) {
+    return states.count({s.Device, s.Inode, s.Size, s.MTimeNs}) > 0;
+}
 
 bool SameFile(const struct stat& st, const FileStamp& s) {
     return static_cast<uint64_t>(st.st_dev) == s.Device && static_cast<uint64_t>(st.st_ino) == s.Inode;
@@ -46,6 +55,7 @@ std::string FindRenamed(const Record& r, uint64_t pid, std::string& reason) {
     if (r.Done) {
         const std::string& name = r.DoneName.empty() ? r.NewName : r.DoneName;
         if (isIt(name)) return name;
+        if (isIt(r.OldName)) return {};  // back under its old name already (an earlier undo)
     } else {
         // Cut short before its record of what it did: the file is under its old name, the planned
         // one, another free name tried after a late clash, or a case change's temporary name.
@@ -70,17 +80,21 @@ bool SameBlock(const std::optional<Id3v1Block>& a, const std::optional<Id3v1Bloc
     return a.has_value() == b.has_value() && (!a || *a == *b);
 }
 
-// What undoing a trailer change does to the file as it stands now.
-TrailerPlan TrailerUndoPlan(const Record& r, const FileStamp& now, const std::optional<Id3v1Block>& present) {
+// What undoing a trailer change does to the file as it stands now. `later`: the states undos
+// after this entry left files in (a file in one of them counts as not written since).
+TrailerPlan TrailerUndoPlan(const Record& r, const FileStamp& now, const std::optional<Id3v1Block>& present,
+                            const Journal::FileStates& later) {
     const int64_t grown = (r.New && !r.Old ? id3v1::kSize : 0) - (r.Old && !r.New ? id3v1::kSize : 0);
     // A change written is undone only if nothing wrote the file later: an entry records either
     // the file's time after the change or a time no write of the command came after.
-    const bool notWrittenSince = !r.Done || (r.WrittenBy ? now.Inode == r.Before.Inode && now.MTimeNs <= r.WrittenBy
-                                                         : now.Inode == r.After.Inode && now.MTimeNs == r.After.MTimeNs);
+    const bool notWrittenSince = !r.Done || InStates(later, now) ||
+                                 (r.WrittenBy ? now.Inode == r.Before.Inode && now.MTimeNs <= r.WrittenBy
+                                              : now.Inode == r.After.Inode && now.MTimeNs == r.After.MTimeNs);
     const bool asLeft = SameBlock(present, r.New) && now.Size == r.Before.Size + grown && notWrittenSince;
     if (asLeft) return r.Old ? TrailerPlan{TrailerAction::Write, *r.Old, {}} : TrailerPlan{TrailerAction::Remove, {}, {}};
-    const bool untouched = !r.Done && SameBlock(present, r.Old) && now.Size == r.Before.Size;
-    return {TrailerAction::Keep, {}, untouched ? "" : kChangedSince};
+    // Never changed, or put back already (by an undo that was cut short or left other files).
+    const bool asBefore = SameBlock(present, r.Old) && now.Size == r.Before.Size;
+    return {TrailerAction::Keep, {}, asBefore ? "" : kChangedSince};
 }
 
 // The file's state and trailer, read without changing it (for a dry run).
@@ -101,7 +115,7 @@ bool LookAtTrailer(const std::string& path, FileStamp& stamp, std::optional<Id3v
 std::vector<uint8_t> ReadSide(const std::string& sidePath, uint64_t offset, uint64_t length) {
     if (!length) return {};
     FileHandle side;
-    if (const int err = side.Open(sidePath, O_RDONLY)) RaiseIoError(err);
+    if (const int err = OpenJournalFile(side, sidePath, O_RDONLY)) RaiseIoError(err);
     // Checked before anything is allocated: a damaged record may name any length.
     const int64_t size = side.Size();
     if (size < 0 || offset > static_cast<uint64_t>(size) || length > static_cast<uint64_t>(size) - offset) RaiseShortRead();
@@ -123,7 +137,58 @@ std::string Text(const std::vector<uint8_t>& v) {
 
 } // namespace
 
+namespace {
+
+// The files an entry's header names: an undo touches no other (a damaged or planted record naming
+// a file elsewhere is refused, and what --dry-run lists is all an undo can touch).
+class NamedFiles {
+public:
+    explicit NamedFiles(const std::vector<std::string>& files) : named_(files.begin(), files.end()) {}
+    bool Names(const std::string& path) {
+        if (named_.count(path)) return true;
+        // A removal replaces a link's target: the target stands for the link the header names.
+        if (!resolved_) {
+            resolved_.emplace();
+            for (const std::string& f : named_) resolved_->insert(Resolved(f));
+        }
+        return resolved_->count(Resolved(path)) > 0;
+    }
+
+private:
+    static std::string Resolved(const std::string& path) {
+        char buffer[PATH_MAX];
+        return ::realpath(path.c_str(), buffer) ? std::string(buffer) : path;
+    }
+    std::set<std::string> named_;
+    std::optional<std::set<std::string>> resolved_;
+};
+
+// The path a change is about, for the check against the header.
+std::string ChangedPath(const Record& r) {
+    return r.Kind == kRename ? JoinPath(r.Folder, r.OldName) : r.Path;
+}
+
+bool PlainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+} // namespace
+
+Journal::FileStates Journal::StatesLeftByUndosAfter(uint64_t id) const {
+    FileStates states;
+    for (const JournalEntryInfo& e : Entries(false)) {
+        if (e.Id <= id || e.Depth == 0 || e.Running) continue;
+        const std::optional<ParsedEntry> later = Read(e.Id, nullptr);
+        if (!later) continue;
+        for (const Record& r : later->Changes)
+            if (r.Done && r.Kind != kRename && r.WrittenBy == 0 && r.After.Size >= 0)
+                states.insert({r.After.Device, r.After.Inode, r.After.Size, r.After.MTimeNs});
+    }
+    return states;
+}
+
 UndoResult Journal::Undo(uint64_t id, bool dryRun) {
+    CheckJournalFolder(folder_);
     bool running = false;
     const std::optional<ParsedEntry> parsed = Read(id, &running);
     if (!parsed) throw ECoreError("no entry " + std::to_string(id) + " in the journal");
@@ -133,14 +198,21 @@ UndoResult Journal::Undo(uint64_t id, bool dryRun) {
     const Header& head = *parsed->Head;
     const std::string side = SidePath(folder_, id);
     bool closed = parsed->Closed;  // also once a move in place it was cut short in is finished
+    NamedFiles named(head.Files);
+    const FileStates laterStates = StatesLeftByUndosAfter(id);
 
-    // Reverse order: the last change is undone first.
+    // Reverse order: the last change is undone first. A file an entry renamed in more than one
+    // record (an undo taken up again) is renamed back by the newest only.
     std::vector<Step> steps;
+    std::set<std::string> renamedBack;
     for (auto c = parsed->Changes.rbegin(); c != parsed->Changes.rend(); ++c) {
         Step s;
         s.Change = &*c;
+        const bool safe = c->Kind == kRename ? PlainName(c->OldName) && named.Names(ChangedPath(*c))
+                                             : !c->Path.empty() && named.Names(c->Path);
         if (c->Kind == kRename) {
-            s.Current = FindRenamed(*c, head.Pid, s.Result.Reason);
+            s.Current = safe ? FindRenamed(*c, head.Pid, s.Result.Reason) : std::string();
+            if (!s.Current.empty() && !renamedBack.insert(JoinPath(c->Folder, s.Current)).second) s.Current.clear();
             s.Result.Path = JoinPath(c->Folder, s.Current.empty() ? c->OldName : s.Current);
             s.Result.RestoredPath = JoinPath(c->Folder, c->OldName);
             s.Result.Status = !s.Current.empty()         ? UndoFileStatus::Restored
@@ -149,20 +221,41 @@ UndoResult Journal::Undo(uint64_t id, bool dryRun) {
         } else {
             s.Result.Path = s.Result.RestoredPath = c->Path;
         }
+        if (!safe) {
+            s.Result.Status = UndoFileStatus::Skipped;
+            s.Result.Reason = kNotInEntry;
+            s.Refused = true;
+        }
         steps.push_back(std::move(s));
     }
 
     UndoResult result;
     result.EntryId = id;
+    // An undo of this entry that left files, or was cut short, is taken up again: its entry then
+    // holds every file put back, so a redo brings all of them again.
     std::unique_ptr<JournalEntry> undo;
     if (!dryRun) {
-        Header h;
-        h.Command = "Undo";
-        h.UndoOf = id;
-        h.Depth = head.Depth + 1;
-        h.Target = head.Depth == 0 ? head.Command : head.Target;
-        for (const Step& s : steps) h.Files.push_back(s.Result.Path);
-        undo = BeginEntry(std::move(h));
+        const std::optional<JournalEntryInfo> earlier = info && info->PartlyUndone ? Entry(info->UndoneBy) : std::nullopt;
+        const std::optional<ParsedEntry> resumed =
+            earlier && !earlier->PartlyUndone && !earlier->Undone ? Read(earlier->Id, nullptr) : std::nullopt;
+        if (resumed) {
+            const size_t keep = resumed->Closed ? resumed->ClosedAt : resumed->Length;
+            undo = JournalEntry::Reopen(folder_, earlier->Id, resumed->Changes.size(), 0, keep, -1, limits_);
+            undo->keepEmpty_ = true;
+            std::set<std::string> listed(resumed->Head->Files.begin(), resumed->Head->Files.end());
+            std::vector<std::string> more;
+            for (const Step& s : steps)
+                if (!listed.count(s.Result.Path)) more.push_back(s.Result.Path);
+            undo->AddFiles(more);
+        } else {
+            Header h;
+            h.Command = "Undo";
+            h.UndoOf = id;
+            h.Depth = head.Depth + 1;
+            h.Target = head.Depth == 0 ? head.Command : head.Target;
+            for (const Step& s : steps) h.Files.push_back(s.Result.Path);
+            undo = BeginEntry(std::move(h));
+        }
     }
     JournalEntry* journal = undo.get();
 
@@ -195,7 +288,12 @@ UndoResult Journal::Undo(uint64_t id, bool dryRun) {
             }
         } else if (kind == kTrailer) {
             std::vector<std::string> paths;
-            for (size_t k = i; k < end; ++k) paths.push_back(steps[k].Change->Path);
+            std::vector<size_t> at;  // the step of each path
+            for (size_t k = i; k < end; ++k)
+                if (!steps[k].Refused) {
+                    paths.push_back(steps[k].Change->Path);
+                    at.push_back(k);
+                }
             auto settle = [&](size_t k, const TrailerPlan& plan) {
                 UndoFileResult& r = steps[k].Result;
                 r.Status = plan.Action != TrailerAction::Keep ? UndoFileStatus::Restored
@@ -204,34 +302,42 @@ UndoResult Journal::Undo(uint64_t id, bool dryRun) {
                 r.Reason = plan.Reason;
             };
             if (dryRun) {
-                for (size_t k = i; k < end; ++k) {
+                for (const size_t k : at) {
                     FileStamp now;
                     std::optional<Id3v1Block> present;
                     int err = 0;
                     if (LookAtTrailer(steps[k].Change->Path, now, present, err))
-                        settle(k, TrailerUndoPlan(*steps[k].Change, now, present));
+                        settle(k, TrailerUndoPlan(*steps[k].Change, now, present, laterStates));
                     else
                         settle(k, {TrailerAction::Keep, {}, SystemErrorTextFromErrno(err)});
                 }
             } else {
                 const auto decide = [&](size_t n, const FileStamp& now, const std::optional<Id3v1Block>& present) {
-                    const TrailerPlan plan = TrailerUndoPlan(*steps[i + n].Change, now, present);
-                    settle(i + n, plan);
+                    const TrailerPlan plan = TrailerUndoPlan(*steps[at[n]].Change, now, present, laterStates);
+                    settle(at[n], plan);
                     return plan;
                 };
                 const std::vector<TrailerOutcome> outcomes = ChangeTrailers(paths, decide, journal, false);
                 for (size_t n = 0; n < outcomes.size(); ++n)
                     if (outcomes[n].Error) {
-                        steps[i + n].Result.Status = UndoFileStatus::Skipped;
-                        steps[i + n].Result.Reason = outcomes[n].Error > 0 ? SystemErrorTextFromErrno(outcomes[n].Error)
-                                                                           : SystemErrorText(ioReadBeyondEnd);
+                        steps[at[n]].Result.Status = UndoFileStatus::Skipped;
+                        steps[at[n]].Result.Reason = TrailerErrorText(outcomes[n].Error);
                     }
             }
         } else if (kind == kSplice) {
             for (size_t k = i; k < end; ++k) {
                 Step& s = steps[k];
+                if (s.Refused) continue;
+                // The new files an interrupted splice made and never renamed into place go first;
+                // only names of the splice's own making, beside its file.
+                for (const std::string& temp : s.Change->TempFiles) {
+                    struct stat st {};
+                    if (!IsSpliceNewFileName(temp, s.Change->Path) || ::lstat(temp.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+                        continue;
+                    if (dryRun || ::unlink(temp.c_str()) == 0) result.Leftovers.push_back(temp);
+                }
                 try {
-                    UndoSplice(*s.Change, *parsed, side, closed, s.Result, dryRun, journal);
+                    UndoSplice(*s.Change, *parsed, side, laterStates, closed, s.Result, dryRun, journal);
                 } catch (const ECoreError& e) {
                     s.Result.Status = UndoFileStatus::Skipped;
                     s.Result.Reason = e.what();
@@ -243,29 +349,29 @@ UndoResult Journal::Undo(uint64_t id, bool dryRun) {
 
     for (Step& s : steps) result.Files.push_back(std::move(s.Result));
     if (undo) {
-        undo->Close();
-        result.UndoEntryId = undo->Id();
-        // An undo that put nothing back leaves the entry to be undone once the files allow it;
-        // an interrupted command stays rolled back (its leftovers are gone).
-        const bool restored = std::any_of(result.Files.begin(), result.Files.end(),
-                                          [](const UndoFileResult& f) { return f.Status == UndoFileStatus::Restored; });
-        if (!restored && closed) {
-            ::unlink(SidePath(folder_, result.UndoEntryId).c_str());
-            ::unlink(EntryPath(folder_, result.UndoEntryId).c_str());
-            result.UndoEntryId = 0;
+        // One that left files it may put back later (a read-only file, a folder that takes no new
+        // file, a name taken) keeps its target to be undone: partly undone. A file another program
+        // changed since is its own now: an undo that met only those is as complete as it can be.
+        const bool skipped = std::any_of(result.Files.begin(), result.Files.end(), [](const UndoFileResult& f) {
+            return f.Status == UndoFileStatus::Skipped && f.Reason != kChangedSince && f.Reason != kNotInEntry;
+        });
+        if (skipped && !undo->ChangedAnyFile()) {  // nothing done: the target stays as it was
+            undo->Abandon();
+            const uint64_t dropped = undo->Id();
+            undo.reset();
+            ::unlink(SidePath(folder_, dropped).c_str());
+            ::unlink(EntryPath(folder_, dropped).c_str());
+        } else {
+            undo->Close(skipped);
+            result.UndoEntryId = undo->Id();
         }
     }
     return result;
 }
 
-void Journal::UndoSplice(const Record& change, const ParsedEntry& parsed, const std::string& side, bool& closed,
-                         UndoFileResult& result, bool dryRun, JournalEntry* journal) {
-    // The new files an interrupted splice made and never renamed into place go first.
-    if (!dryRun)
-        for (const std::string& temp : change.TempFiles) {
-            struct stat st {};
-            if (::lstat(temp.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(temp.c_str());
-        }
+void Journal::UndoSplice(const Record& change, const ParsedEntry& parsed, const std::string& side,
+                         const FileStates& laterStates, bool& closed, UndoFileResult& result, bool dryRun,
+                         JournalEntry* journal) {
     Record r = change;
     if (!r.Done && !closed && r.Moving) {
         // A move in place cut short is finished first: its records make every step repeatable,
@@ -277,12 +383,6 @@ void Journal::UndoSplice(const Record& change, const ParsedEntry& parsed, const 
         }
         if (!FinishMove(r, static_cast<size_t>(&change - parsed.Changes.data()), parsed, side, result)) return;
         closed = true;
-    }
-    // A command that ended without saying the splice was done never put it in place (another
-    // program changed the file meanwhile, or it failed): only an interrupted one needs a look.
-    if (!r.Done && closed) {
-        result.Status = UndoFileStatus::Unchanged;
-        return;
     }
     FileHandle f;
     if (const int err = OpenLockedRegularFile(f, r.Path, O_RDONLY)) {
@@ -297,18 +397,24 @@ void Journal::UndoSplice(const Record& change, const ParsedEntry& parsed, const 
                               static_cast<int64_t>(r.Appended.size());
     const FileStamp now = StampOf(st);
     const bool untouched = !r.Done && SameFile(st, r.Before) && now.Size == r.Before.Size && now.MTimeNs == r.Before.MTimeNs;
-    if (untouched) {
-        result.Status = UndoFileStatus::Unchanged;
-        return;
-    }
-    const bool asLeft = now.Size == sizeAfter &&
-                        (!r.Done || (now.MTimeNs == r.After.MTimeNs && SameFile(st, r.After))) &&
+    // As before the change: never changed (the command failed or was cut short before its
+    // rename), or put back already by an earlier undo that did not get to all of its files.
+    const auto asBefore = [&] {
+        return now.Size == r.Before.Size && (r.Dropped.empty() || BytesAre(f, now.Size - static_cast<int64_t>(r.Dropped.size()), r.Dropped)) &&
+               BytesAre(f, static_cast<int64_t>(r.At), Text(ReadSide(side, r.RemovedOffset, r.RemovedLength)));
+    };
+    const bool notWrittenSince = !r.Done || InStates(laterStates, now) ||
+                                 (now.MTimeNs == r.After.MTimeNs && SameFile(st, r.After));
+    const bool asLeft = !untouched && now.Size == sizeAfter && notWrittenSince &&
                         BytesAre(f, static_cast<int64_t>(r.At), r.HeadAfter) &&
                         BytesAre(f, now.Size - static_cast<int64_t>(r.Appended.size()), r.Appended) &&
                         BytesAre(f, static_cast<int64_t>(r.At), Text(ReadSide(side, r.InsertedOffset, r.InsertedLength)));
     if (!asLeft) {
-        result.Status = UndoFileStatus::Skipped;
-        result.Reason = kChangedSince;
+        // A change its command never said was done, in an entry that ended, was never put in
+        // place (the command failed, or another program changed the file meanwhile).
+        const bool unchanged = untouched || (!r.Done && closed) || asBefore();
+        result.Status = unchanged ? UndoFileStatus::Unchanged : UndoFileStatus::Skipped;
+        result.Reason = unchanged ? "" : kChangedSince;
         return;
     }
     result.Status = UndoFileStatus::Restored;
@@ -347,7 +453,7 @@ bool Journal::FinishMove(Record& r, size_t index, const ParsedEntry& parsed, con
         return false;
     }
     FileHandle kept;
-    if (const int err = kept.Open(side, O_RDONLY)) RaiseIoError(err);
+    if (const int err = OpenJournalFile(kept, side, O_RDONLY)) RaiseIoError(err);
     if (kept.Size() < static_cast<int64_t>(r.OverwrittenOffset + r.OverwrittenLength)) RaiseShortRead();
     std::unique_ptr<JournalEntry> entry =
         JournalEntry::Reopen(folder_, parsed.Head->Id, parsed.Changes.size(), index, parsed.Length,

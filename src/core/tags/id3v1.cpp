@@ -2,7 +2,6 @@
 
 #include "core/platform/file_io.h"
 #include "core/platform/io_error.h"
-#include "core/platform/messages.h"
 
 #include <algorithm>
 #include <cstring>
@@ -52,17 +51,14 @@ Id3v1Tag ReadId3v1Tag(const ByteSource& file, int64_t size) {
     return DecodeId3v1Block(block);
 }
 
-void UpdateId3v1Block(const std::string& path, const std::function<Id3v1Block(const Id3v1Tag&)>& build) {
+Id3v1WriteResult UpdateId3v1Block(const std::string& path, const std::function<Id3v1Block(const Id3v1Tag&)>& build) {
     FileHandle f;
     // Locked, so a removal running meanwhile either finishes before this write or starts after it.
     if (const int err = OpenLockedRegularFile(f, path, O_RDWR)) RaiseIoError(err);
     const int64_t size = f.Size();
     if (size < 0) RaiseIoError(static_cast<int>(-size));
-    if (size == 0) {
-        ShowMessage("???");
-        return;
-    }
-    if (size < id3v1::kSize) return;
+    if (size == 0) return Id3v1WriteResult::EmptyFile;
+    if (size < id3v1::kSize) return Id3v1WriteResult::TooShort;
     Id3v1Block old{};
     const int64_t got = f.ReadAt(old.data(), old.size(), size - id3v1::kSize);
     if (got < 0) RaiseIoError(static_cast<int>(-got));
@@ -76,10 +72,11 @@ void UpdateId3v1Block(const std::string& path, const std::function<Id3v1Block(co
         RaiseIoError(err);
     }
     if (const int err = f.Close()) RaiseIoError(err);
+    return Id3v1WriteResult::Written;
 }
 
-void WriteId3v1Block(const std::string& path, const Id3v1Block& block) {
-    UpdateId3v1Block(path, [&](const Id3v1Tag&) { return block; });
+Id3v1WriteResult WriteId3v1Block(const std::string& path, const Id3v1Block& block) {
+    return UpdateId3v1Block(path, [&](const Id3v1Tag&) { return block; });
 }
 
 void PutField(Id3v1Block& block, int offset, int width, const std::string& text, uint8_t fill) {

@@ -49,14 +49,16 @@ Id3v1Tag ReadId3v1Tag(const std::string& path);
 Id3v1Tag ReadId3v1Tag(const ByteSource& file, int64_t size);
 
 // Replaces the file's trailer with the block, or appends it when the last 128 bytes do not start
-// with "TAG". An empty file shows "???" and stays empty; a file of 1..127 bytes is left alone.
+// with "TAG". An empty file and a file of 1..127 bytes are left alone, which the result tells (the
+// front ends show "???" for an empty one).
 // Errors of the file system raise EInOutError ("Not a regular file" for a directory, FIFO or
 // device, which is never written); nothing is written when open, read or seek fail.
-void WriteId3v1Block(const std::string& path, const Id3v1Block& block);
+enum class Id3v1WriteResult { Written, EmptyFile, TooShort };
+Id3v1WriteResult WriteId3v1Block(const std::string& path, const Id3v1Block& block);
 
 // WriteId3v1Block with the block built from the file's trailer as it stands once the file is
 // locked: a change another command made after the caller looked is built upon, not overwritten.
-void UpdateId3v1Block(const std::string& path, const std::function<Id3v1Block(const Id3v1Tag&)>& build);
+Id3v1WriteResult UpdateId3v1Block(const std::string& path, const std::function<Id3v1Block(const Id3v1Tag&)>& build);
 
 // Copies text into block[offset..offset+width), cut to width; the rest of the field is `fill`.
 void PutField(Id3v1Block& block, int offset, int width, const std::string& text, uint8_t fill = 0);

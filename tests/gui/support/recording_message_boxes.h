@@ -4,23 +4,36 @@
 
 #include "mainwindow/message_boxes.h"
 
+#include <QCoreApplication>
 #include <QStringList>
+#include <QThread>
+
+// Widgets live on the GUI thread only: a box asked for from any other thread ends the test.
+inline void RequireGuiThread() {
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) qFatal("a message box off the GUI thread");
+}
 
 class RecordingMessageBoxes : public MessageBoxes {
 public:
-    void showMessage(QWidget*, const QString& text) override { messages.append(text); }
+    void showMessage(QWidget*, const QString& text) override {
+        RequireGuiThread();
+        messages.append(text);
+    }
     // A list joins the messages as one text, a line per entry under its text; the lines alone
     // join `lists`.
     void showList(QWidget*, const QString& text, const QStringList& lines) override {
+        RequireGuiThread();
         messages.append((QStringList{text} + lines).join(QLatin1Char('\n')));
         lists.append(lines);
     }
     // An error's text joins the messages; the file it names joins errorFiles.
     void showError(QWidget*, const QString& text, const QString& fileName) override {
+        RequireGuiThread();
         messages.append(text);
         errorFiles.append(fileName);
     }
     bool askYesNo(QWidget*, const QString& caption, const QString& text) override {
+        RequireGuiThread();
         questions.append(caption + QLatin1Char('|') + text);
         return answer;
     }
