@@ -12,6 +12,11 @@
 //             one thread with a ring): its default is the fastest
 //   info      ReadFileDetails in the process and brindlex-cli info --json, 10,000 files, beside
 //             open + pread of the ID3v2 header, its body and the first frame header + close
+//   length    ReadFileDetails beside the same reads without the stream's length (the trailer, the
+//             tag, the scan, the line), 10,000 files each: the files of `info`; 100 KB files at a
+//             constant rate without header, behind a Xing header, and varying without header; with
+//             JOBS_BASE_CLI (a brindlex-cli built before the length was read) also info --json by
+//             it beside this build's
 //   removal   removing a 5 MB tag from a 101 MB file beside copying its audio to a new file +
 //             fdatasync + rename over the original + fsync of the folder
 // JOBS_ROUNDS (default 5) sets the rounds; JOBS_DIR the folder the files are made in (default
@@ -19,6 +24,9 @@
 #include "core/batch/file_details.h"
 #include "core/batch/folder_scan.h"
 #include "core/id3v2/id3v2.h"
+#include "core/mpeg/mpeg_info_line.h"
+#include "core/platform/byte_source.h"
+#include "core/tags/id3v1.h"
 
 #include <algorithm>
 #include <array>
@@ -103,17 +111,57 @@ Bytes TrackFile(int i, size_t size, bool id3v2) {
     return b;
 }
 
+// The streams of the length job, each in a file of about `size` bytes with an ID3v2 tag of 1 KiB
+// in front and an ID3v1 trailer behind.
+enum class Stream { Constant, Xing, Varying };
+
+Bytes StreamFile(int i, size_t size, Stream stream) {
+    Bytes b = TrackFile(i, 1024 + 128, true);  // the tag and the trailer
+    const Bytes trailer(b.end() - 128, b.end());
+    b.resize(1024);
+    const size_t first = b.size();  // the Xing header's frame
+    const struct {
+        uint32_t header;
+        double length;  // the mean: frames are padded by a byte as the fraction adds up, as encoders do
+    } rates[] = {{kFrameHeader, 417.959}, {0xFFFBA064, 522.449}, {0xFFFB5064, 208.980}};  // 128, 160, 64 kbit/s
+    size_t n = 0;
+    double owed = 0;
+    for (; b.size() + 1044 + 128 <= size; ++n) {
+        const auto& f = rates[stream == Stream::Constant ? 0 : n % 3];
+        owed += f.length - static_cast<size_t>(f.length);
+        const bool padded = owed >= 1;
+        owed -= padded ? 1 : 0;
+        const uint32_t header = f.header | (padded ? 0x200 : 0);
+        const size_t at = b.size();
+        b.resize(at + static_cast<size_t>(f.length) + (padded ? 1 : 0), 0);
+        for (int k = 0; k < 4; ++k) b[at + static_cast<size_t>(k)] = static_cast<uint8_t>(header >> (24 - 8 * k));
+    }
+    if (stream == Stream::Xing) {
+        // As LAME writes it: "Xing", flags, the frame count (the header's own frame left out), the
+        // stream's bytes.
+        const size_t bytes = b.size() - first;
+        const uint8_t header[16] = {'X', 'i', 'n', 'g', 0, 0, 0, 3, uint8_t((n - 1) >> 24), uint8_t((n - 1) >> 16),
+                                    uint8_t((n - 1) >> 8), uint8_t(n - 1), uint8_t(bytes >> 24), uint8_t(bytes >> 16),
+                                    uint8_t(bytes >> 8), uint8_t(bytes)};
+        std::memcpy(b.data() + first + 36, header, sizeof header);
+    }
+    b.insert(b.end(), trailer.begin(), trailer.end());  // right behind the last frame, as encoders leave it
+    return b;
+}
+
 struct Folder {
     std::string path;
     std::vector<std::string> names;  // in the order they were made
-    Folder(const std::string& base, int files, size_t size, bool id3v2) {
+    Folder(const std::string& base, int files, size_t size, bool id3v2)
+        : Folder(base, files, [&](int i) { return TrackFile(i, size, id3v2); }) {}
+    Folder(const std::string& base, int files, const std::function<Bytes(int)>& make) {
         std::string templ = base + "/brindlex-jobs-XXXXXX";
         if (!::mkdtemp(templ.data())) Die("mkdtemp");
         path = templ;
         for (int i = 0; i < files; ++i) {
             char name[80];
             std::snprintf(name, sizeof name, "The Artist %06d - Track Title.mp3", (i * 7919) % files);
-            PutFile(path + "/" + name, TrackFile(i, size, id3v2));
+            PutFile(path + "/" + name, make(i));
             names.push_back(name);
         }
     }
@@ -152,6 +200,21 @@ void Compare(const char* job, const char* floorName, const std::function<void()>
 }
 
 // ---- the floors ----
+
+// ReadFileDetails without the stream's length: the same open, head read, trailer, tag, scan and line.
+void DetailsWithoutLength(const std::string& path) {
+    constexpr size_t kHeadBytes = 32 * 1024;  // as ReadFileDetails reads
+    FileHandle file;
+    struct stat st {};
+    if (OpenRegularFileForReading(file, path, st) != 0) Die(path.c_str());
+    const HeadCachedSource source(file, st.st_size, kHeadBytes);
+    const Id3v1Tag v1 = ReadId3v1Tag(source, st.st_size);
+    Tid3v2tag tag;
+    const uint16_t loaded = tag.LoadFromFile(source, st.st_size, path, 0);
+    MpegFileInfo info;
+    const int32_t rc = ScanMpegFile(source, st, path, info, loaded == loRead ? tag.TagSize : 0);
+    if (MpegInfoLine(rc, info).empty() || !v1.IsTagged()) Die("details");
+}
 
 // readdir, then open + fstat + pread of the last 128 bytes + close for every *.mp3, serial.
 size_t TrailerFloor(const std::string& folder) {
@@ -289,17 +352,17 @@ size_t ScanAndName(const std::string& folder, ScanOptions options = {}) {
     return total;
 }
 
-// Runs brindlex-cli with the arguments, its output to /dev/null; returns its peak resident memory
-// in KiB.
-long RunCli(const std::vector<std::string>& args) {
-    std::vector<char*> argv{const_cast<char*>(BRINDLEX_CLI_PATH)};
+// Runs brindlex-cli (or another build of it) with the arguments, its output to /dev/null; returns
+// its peak resident memory in KiB.
+long RunCli(const std::vector<std::string>& args, const char* program = BRINDLEX_CLI_PATH) {
+    std::vector<char*> argv{const_cast<char*>(program)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     pid_t pid;
-    if (posix_spawn(&pid, BRINDLEX_CLI_PATH, &actions, nullptr, argv.data(), environ) != 0) Die("posix_spawn");
+    if (posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ) != 0) Die("posix_spawn");
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     rusage usage{};
@@ -416,6 +479,36 @@ int main(int argc, char** argv) {
                     [&] { RunCli({"info", "--json", "--files-from", list}); }, "<= 1.3");
             std::filesystem::remove(list);
         }
+    }
+
+    if (wanted("length")) {
+        // An earlier build of brindlex-cli, which reads no length: info --json by it and by this one.
+        const char* baseCli = std::getenv("JOBS_BASE_CLI");
+        const auto compare = [&](const char* files, const Folder& folder) {
+            Compare((std::string("details with length, ") + files).c_str(), "no length",
+                    [&] {
+                        for (const std::string& name : folder.names) DetailsWithoutLength(folder.path + "/" + name);
+                    },
+                    [&] {
+                        for (const std::string& name : folder.names) ReadFileDetails(folder.path + "/" + name);
+                    },
+                    "<= 1.05");
+            if (!baseCli || !*baseCli) return;
+            const std::string list = folder.path + ".list";
+            FILE* f = std::fopen(list.c_str(), "w");
+            for (const std::string& name : folder.names) std::fprintf(f, "%s/%s\n", folder.path.c_str(), name.c_str());
+            std::fclose(f);
+            Compare((std::string("brindlex-cli info --json, ") + files).c_str(), "JOBS_BASE_CLI",
+                    [&] { RunCli({"info", "--json", "--files-from", list}, baseCli); },
+                    [&] { RunCli({"info", "--json", "--files-from", list}); }, "<= 1.05");
+            std::filesystem::remove(list);
+        };
+        compare("the files of info", Folder(base, 10000, 17 * 1024, true));
+        const size_t size = 100 * 1024;
+        compare("100 KB Xing VBR", Folder(base, 10000, [&](int i) { return StreamFile(i, size, Stream::Xing); }));
+        compare("100 KB CBR, no header", Folder(base, 10000, [&](int i) { return StreamFile(i, size, Stream::Constant); }));
+        compare("100 KB VBR, no header (counted)",
+                Folder(base, 10000, [&](int i) { return StreamFile(i, size, Stream::Varying); }));
     }
 
     if (wanted("names100k")) {

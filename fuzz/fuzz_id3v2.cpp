@@ -13,6 +13,7 @@
 #include "core/id3v2/id3v2.h"
 #include "core/id3v2/tag_buffer.h"
 #include "core/mpeg/mpeg_info_line.h"
+#include "core/mpeg/stream_length.h"
 #include "core/platform/codepage.h"
 
 #include <cstdint>
@@ -306,9 +307,13 @@ void CheckRemoval(const uint8_t* data, size_t size, const Tid3v2tag& fromMemory)
         details.Id3v1.Header != ReadId3v1Tag(path).Header || details.Id3v1.Title != ReadId3v1Tag(path).Title)
         __builtin_trap();
     MpegFileInfo byName;
-    if (ScanMpegFile(path, byName, tag.TagSize) != details.MpegResult ||
-        MpegInfoLine(details.MpegResult, byName) != details.InfoLine)
-        __builtin_trap();
+    if (ScanMpegFile(path, byName, tag.TagSize) != details.MpegResult) __builtin_trap();
+    if (details.MpegResult == 0) {
+        FileHandle file;
+        if (file.Open(path, O_RDONLY) != 0) __builtin_trap();
+        MeasureStreamLength(FileSource(file), tag.TagSize, byName);
+    }
+    if (MpegInfoLine(details.MpegResult, byName) != details.InfoLine) __builtin_trap();
 
     const Bytes expected = Without(data, size, 0, size_t{tag.TagSize} + 10);
     if (size > 0 && (data[size - 1] & 1)) {

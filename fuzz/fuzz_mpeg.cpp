@@ -3,8 +3,13 @@
 // chunks; its answer must be that of a plain walk over the whole input, which knows no chunks.
 // Inputs whose last byte is odd are also written to a file and scanned there: the file scan
 // must give the memory scan's answer, and so must the scan over the file opened beforehand.
+// A found stream is measured too (its headers, the frame walk, the trailing tags): in memory in
+// either counting mode the same length; over the file, read in chunks behind its first bytes, the
+// length of the same bytes in memory that show only those first bytes as held there; a count
+// left undone or cancelled says so and nothing else.
 #include "core/mpeg/MPEGUtils.h"
 #include "core/mpeg/mpeg_info_line.h"
+#include "core/mpeg/stream_length.h"
 #include "core/platform/byte_source.h"
 #include "core/platform/file_io.h"
 
@@ -36,6 +41,34 @@ bool PlainSearch(const uint8_t* data, size_t size, int64_t start, MpegFileInfo& 
     return false;
 }
 
+bool SameLength(const MpegFileInfo& a, const MpegFileInfo& b) {
+    return a.DurationMs == b.DurationMs && a.Duration == b.Duration && a.Frames == b.Frames &&
+           a.AverageBitRate == b.AverageBitRate && a.Vbr == b.Vbr;
+}
+
+// A measure that returned `measured`: a length, or the mark of a count left undone.
+void CheckLength(bool measured, const MpegFileInfo& info) {
+    if (measured) {
+        if (info.DurationMs < 0 || info.Frames < 0 || info.AverageBitRate < 0 || info.Duration != info.DurationMs / 1000)
+            __builtin_trap();
+    } else if (info.DurationMs != -1 || info.Duration != -1 || !info.Vbr || info.Frames != 0 || info.AverageBitRate != 0) {
+        __builtin_trap();
+    }
+    if (MpegInfoLine(0, info).empty()) __builtin_trap();
+}
+
+// The length of a stream found in memory, in both counting modes (memory holds every byte).
+void CheckMemoryLength(const uint8_t* data, size_t size, int64_t start, MpegFileInfo& info) {
+    const MemorySource source(data, size);
+    MpegFileInfo inMemory = info;
+    CheckLength(MeasureStreamLength(source, start, info), info);
+    if (!MeasureStreamLength(source, start, inMemory, FrameCounting::InMemory) || !SameLength(info, inMemory))
+        __builtin_trap();
+    const int64_t audioEnd = AudioEnd(source, static_cast<int64_t>(size), start);
+    if (audioEnd < std::max<int64_t>(start, 0) && audioEnd != static_cast<int64_t>(size)) __builtin_trap();
+    if (audioEnd > static_cast<int64_t>(size)) __builtin_trap();
+}
+
 void CheckScan(const uint8_t* data, size_t size, int64_t start) {
     MpegFileInfo info;
     info.FileAge = 1;
@@ -45,6 +78,10 @@ void CheckScan(const uint8_t* data, size_t size, int64_t start) {
     if (rc == 0 && !IsMpegInfoValid(info) && (info.FileSize != 0 || info.Version != 0)) __builtin_trap();
     if (rc == 0 && info.FileSize > 5 && info.FrameLength == 0) __builtin_trap();
     if (MpegInfoLine(rc, info).empty()) __builtin_trap();
+    if (rc == 0) {
+        MpegFileInfo measured = info;
+        CheckMemoryLength(data, size, start, measured);
+    }
     if (size <= 5) return;
 
     MpegFileInfo plain;
@@ -55,6 +92,19 @@ void CheckScan(const uint8_t* data, size_t size, int64_t start) {
     if (found && MpegInfoLine(0, plain) != MpegInfoLine(0, info)) __builtin_trap();
     if (found && plain.FrameLength != info.FrameLength) __builtin_trap();
 }
+
+// Bytes in memory that show only their first `head` bytes as held there, as HeadCachedSource
+// does: the rest is copied out by ReadAt.
+class HeadViewSource final : public ByteSource {
+public:
+    HeadViewSource(const uint8_t* data, size_t size, size_t head) : all_(data, size), head_(data, std::min(head, size)) {}
+    int64_t Size() const override { return all_.Size(); }
+    int64_t ReadAt(void* buf, size_t n, int64_t offset) const override { return all_.ReadAt(buf, n, offset); }
+    const uint8_t* View(int64_t offset, size_t n) const override { return head_.View(offset, n); }
+
+private:
+    MemorySource all_, head_;
+};
 
 // One scratch file for the process, in the temporary folder.
 const std::string& ScratchFile() {
@@ -98,6 +148,32 @@ void CheckFileScan(const uint8_t* data, size_t size) {
     if (fromHandle.FileSize != fromFile.FileSize || fromHandle.FrameLength != fromFile.FrameLength ||
         fromHandle.FileAge != fromFile.FileAge)
         __builtin_trap();
+    if (rc != 0) return;
+
+    // Measured over the file, in chunks: the length of the same bytes in memory that hold only
+    // the head there. Bytes all in memory are all looked at: a rate that varies only where a
+    // stream without header is not looked into is seen there alone.
+    constexpr size_t kHead = 1000;
+    const HeadCachedSource head(file, st.st_size, kHead);
+    const HeadViewSource headView(data, size, kHead);
+    CheckMemoryLength(data, size, 0, fromMemory);
+    for (const FrameCounting counting : {FrameCounting::All, FrameCounting::InMemory}) {
+        MpegFileInfo fromFile = fromHandle, inMemory = fromHandle;
+        const bool measured = MeasureStreamLength(head, 0, fromFile, counting);
+        CheckLength(measured, fromFile);
+        if (MeasureStreamLength(headView, 0, inMemory, counting) != measured || !SameLength(fromFile, inMemory))
+            __builtin_trap();
+        if (counting == FrameCounting::All &&
+            (!measured || !(SameLength(fromFile, fromMemory) || (!fromFile.Vbr && fromMemory.Vbr))))
+            __builtin_trap();
+    }
+    // Cancelled: the length, or the mark of a count left undone.
+    MpegFileInfo whole = fromHandle, cancelled = fromHandle;
+    MeasureStreamLength(head, 0, whole);
+    const std::atomic<bool> cancel{true};
+    const bool counted = MeasureStreamLength(head, 0, cancelled, FrameCounting::All, &cancel);
+    CheckLength(counted, cancelled);
+    if (counted && !SameLength(cancelled, whole)) __builtin_trap();
 }
 
 } // namespace

@@ -12,6 +12,14 @@
         <translation>MPEG %1, Layer %2, %3, %4kbps, %5Hz, Czas: %6</translation>
     </message>
     <message>
+        <source>MPEG %1, Layer %2, %3, ~%4kbps VBR, %5Hz, Time: %6</source>
+        <translation>MPEG %1, Layer %2, %3, ~%4kbps VBR, %5Hz, Czas: %6</translation>
+    </message>
+    <message>
+        <source>MPEG %1, Layer %2, %3, VBR, %4Hz, Time: ?:??</source>
+        <translation>MPEG %1, Layer %2, %3, VBR, %4Hz, Czas: ?:??</translation>
+    </message>
+    <message>
         <source>File not found</source>
         <translation>File not found</translation>
     </message>

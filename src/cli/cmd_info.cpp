@@ -89,7 +89,9 @@ private:
         const MpegFileInfo& m = d.Mpeg;
         w.Object().Key("result").Number(d.MpegResult).Key("version").Number(m.Version).Key("layer").Number(m.Layer);
         w.Key("channel_mode").Number(m.ChannelMode).Key("bitrate").Number(m.BitRate);
+        w.Key("average_bitrate").Number(m.AverageBitRate).Key("vbr").Bool(m.Vbr);
         w.Key("sample_rate").Number(m.SampleRate).Key("duration").Number(m.Duration);
+        w.Key("duration_ms").Number(m.DurationMs).Key("frames").Number(m.Frames);
         w.Key("file_size").Number(m.FileSize).Key("frame_length").Number(m.FrameLength);
         w.Key("line").String(d.InfoLine).End();
     }

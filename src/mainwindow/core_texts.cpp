@@ -20,6 +20,11 @@ const CoreTextEntry kCoreTexts[] = {
     {"Nieznany format pliku.", QT_TRANSLATE_NOOP("CoreTexts", "Unknown file format.")},
     {"MPEG %1, Layer %2, %3, %4kbps, %5Hz, Czas: %6",
      QT_TRANSLATE_NOOP("CoreTexts", "MPEG %1, Layer %2, %3, %4kbps, %5Hz, Time: %6")},
+    // A varying bit rate: its average; then while the frames are being counted.
+    {"MPEG %1, Layer %2, %3, ~%4kbps VBR, %5Hz, Czas: %6",
+     QT_TRANSLATE_NOOP("CoreTexts", "MPEG %1, Layer %2, %3, ~%4kbps VBR, %5Hz, Time: %6")},
+    {"MPEG %1, Layer %2, %3, VBR, %4Hz, Czas: ?:??",
+     QT_TRANSLATE_NOOP("CoreTexts", "MPEG %1, Layer %2, %3, VBR, %4Hz, Time: ?:??")},
     // The system's error texts.
     {"File not found", QT_TRANSLATE_NOOP("CoreTexts", "File not found")},
     {"Invalid filename", QT_TRANSLATE_NOOP("CoreTexts", "Invalid filename")},

@@ -75,7 +75,8 @@ private:
 } // namespace
 
 TForm1::TForm1(MessageBoxes* boxes, QWidget* parent)
-    : QMainWindow(parent), scans_(new BackgroundWork(this)), commands_(new BackgroundWork(this)) {
+    : QMainWindow(parent), scans_(new BackgroundWork(this)), commands_(new BackgroundWork(this)),
+      frameCounts_(new BackgroundWork(this)) {
     if (!boxes) {
         ownMessageBoxes_ = std::make_unique<QtMessageBoxes>();
         boxes = ownMessageBoxes_.get();
@@ -108,6 +109,7 @@ TForm1::~TForm1() {
     // The work threads stop first: nothing they still hand over may reach a window half gone.
     delete scans_;
     delete commands_;
+    delete frameCounts_;
     qApp->removeEventFilter(this);
     FormDestroy();
     // The controls go after this body; what they signal while they go is no longer a command.
@@ -227,7 +229,8 @@ void TForm1::FormResize() {
     // grows, so deeper folders stay readable, until the user drags the splitter.
     if (!folderAreaDragged_) {
         const int total = Splitter1->width() - Splitter1->handleWidth();
-        const int folders = std::max(kFolderAreaWidth, static_cast<int>(std::lround(double(width()) * kFolderAreaWidth / kStartWidth)));
+        const int folders =
+            std::max(kFolderAreaWidth, static_cast<int>(std::lround(double(width()) * kFolderAreaWidth / kStartWidth)));
         if (total > folders && Splitter1->sizes().value(0) != folders) Splitter1->setSizes({folders, total - folders});
     }
     // The two name columns share a little less than the grid's width, which leaves room for a

@@ -69,6 +69,8 @@ public:
     // A batch command ("Save Tags", "Remove ID3v2 tags", the reading of "Select without ID3v1")
     // is working through its files.
     bool CommandRunning() const;
+    // The frames of the shown file's stream are being counted for its information line.
+    bool CountingFrames() const;
 
 signals:
     // The scan of a folder ended with every row in the grid (a cancelled scan never ends).
@@ -244,6 +246,8 @@ private:
     void ShowFile(int row, brindlex::FileDetails&& details);
     void ShowId3v2Found(bool found);
     void DescribeShownFile(const QString& name); // the name as the grid shows it; empty: none
+    // Counts the frames of the shown file's stream off the GUI thread and then shows its line.
+    void CountShownFileFrames();
 
     // ---- Single-file editor (mForm_editor.cpp) -----------------------------------------------
     void SaveTag(); // the saving itself; raises EInOutError
@@ -344,6 +348,7 @@ private:
     bool folderAreaDragged_ = false; // the user moved the splitter: the folder area keeps its width
     BackgroundWork* scans_;    // the folder scans
     BackgroundWork* commands_; // the batch commands' file work
+    BackgroundWork* frameCounts_; // the frame count of the shown file's stream
     QString emptyCaption_;     // the file panel's caption for a folder without files
     std::string fileToShow_;   // the file OpenPath named, shown once its folder's scan is done
     brindlex::NameRules scanRules_; // the rules the running scan's rows get their names by

@@ -163,7 +163,8 @@ void TForm1::StartBatchCommand(const QString& caption, const char* command, std:
             if (job.Cancelled()) return;
             work();
             // The shown file as the command left it, read here so the window never waits for the disk.
-            if (!shown.empty()) outcome->Shown = std::make_unique<FileDetails>(ReadFileDetails(shown));
+            if (!shown.empty())
+                outcome->Shown = std::make_unique<FileDetails>(ReadFileDetails(shown, FrameCounting::InMemory));
         },
         [this, progress, outcome, entry, shown, total, finish = std::move(finish)] {
             entry->reset();

@@ -1,12 +1,14 @@
 // Showing the selected file: its information line, whether it has an ID3v2 tag, and its ID3v1 tag
 // in the single-file editor. Every shown row reads the file afresh; after a command the file is
-// read on the command's thread and shown from what was read there.
+// read on the command's thread and shown from what was read there. The frames of a stream
+// without a length header are counted off the GUI thread.
 #include "mainwindow/mForm.h"
 
 #include "controls/StrGrdEx.h"
 #include "core/batch/file_details.h"
 #include "core/platform/codepage.h"
 #include "core/tags/genres.h"
+#include "mainwindow/background_work.h"
 #include "mainwindow/core_texts.h"
 #include "mainwindow/typing_limit_edit.h"
 
@@ -15,6 +17,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
+
+#include <memory>
 
 using namespace brindlex;
 
@@ -28,10 +32,12 @@ QString TagText(const std::string& text) {
 
 void TForm1::GridSelectCell(int, int row) {
     if (row < 1 || row > static_cast<int>(Files.size()) || Grid->Cells(1, row).isEmpty()) return;
-    ShowFile(row, ReadFileDetails(FilePath(row)));
+    ShowFile(row, ReadFileDetails(FilePath(row), FrameCounting::InMemory));
 }
 
 void TForm1::ShowFile(int row, FileDetails&& details) {
+    // A stream whose frames must be counted through the file gets its line when the count ends.
+    frameCounts_->CancelAll();
     CurrentFile = FilePath(row);
     DescribeShownFile(Grid->Cells(1, row));
     // A file changed since it was read gets the name its tag now proposes.
@@ -41,6 +47,7 @@ void TForm1::ShowFile(int row, FileDetails&& details) {
     Id3v2Tag = details.HasId3v2() ? std::move(details.Id3v2) : nullptr;
     ShowId3v2Found(details.HasId3v2());
     labFileInfo->setText(CoreText(details.InfoLine));
+    if (details.MpegResult == 0 && details.Mpeg.DurationMs < 0) CountShownFileFrames();
 
     // Texts read from the file are shown whole, also where they are longer than what may be typed.
     const Id3v1Tag& tag = details.Id3v1;
@@ -66,6 +73,19 @@ void TForm1::DescribeShownFile(const QString& name) {
     for (QWidget* widget : std::initializer_list<QWidget*>{GroupBox3, edTitleS, edArtistS, edAlbumS, edCommentS,
                                                            edYearS, edTrackS, edGenreS})
         if (widget->accessibleDescription() != description) widget->setAccessibleDescription(description);
+}
+
+void TForm1::CountShownFileFrames() {
+    auto line = std::make_shared<std::string>();
+    frameCounts_->Start(
+        [path = CurrentFile, line](const BackgroundWork::Job& job) {
+            *line = ReadFileDetails(path, FrameCounting::All, &job.Cancelled()).InfoLine;
+        },
+        [this, line] { labFileInfo->setText(CoreText(*line)); });
+}
+
+bool TForm1::CountingFrames() const {
+    return frameCounts_->Busy();
 }
 
 void TForm1::ShowId3v2Found(bool found) {

@@ -142,7 +142,8 @@ void TForm1::StartScan(std::function<void(FileDetails*)> done, const std::string
                                                  job.Post([this, rows] { AddScannedRows(std::move(*rows)); });
                                              },
                                              job.Cancelled(), options);
-            if (complete && !shownPath.empty()) *shown = std::make_unique<FileDetails>(ReadFileDetails(shownPath));
+            if (complete && !shownPath.empty())
+                *shown = std::make_unique<FileDetails>(ReadFileDetails(shownPath, FrameCounting::InMemory));
         },
         [this, shown, done = std::move(done)] {
             FinishScan();
@@ -222,6 +223,7 @@ void TForm1::ShowDetailsAfterFolderChange() {
         edit->clear();
     edGenreS->setCurrentIndex(-1);
     // No file is shown, so nothing of the previous folder's file stays on the information panel.
+    frameCounts_->CancelAll();
     labFileInfo->clear();
     DescribeShownFile(QString());
     ShowId3v2Found(false);

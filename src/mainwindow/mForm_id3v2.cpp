@@ -83,7 +83,8 @@ void TForm1::butRemAllTG2Click() {
 }
 
 TForm1::BatchStep TForm1::StripStep(std::shared_ptr<FileTextLosses> losses) {
-    return [losses](const std::string& path, const std::string& name, const CopyProgress& progress, JournalEntry* entry) {
+    return [losses](const std::string& path, const std::string& name, const CopyProgress& progress,
+                    JournalEntry* entry) {
         const Id3v2StripResult result = StripId3v2(path, entry, progress);
         if (!result.Losses.empty()) losses->emplace_back(name, result.Losses);
         if (result.LoadResult == loRead && RemovalFailed(result.Removal))

@@ -46,7 +46,8 @@ QString ShortcutTable(const QString& list) {
     for (const QString& line : list.split(QLatin1Char('\n'))) {
         const qsizetype tab = line.indexOf(QLatin1Char('\t'));
         if (tab < 0)
-            rows += QStringLiteral("<tr><td colspan=\"2\"><b>%1</b></td></tr>").arg(line.isEmpty() ? QStringLiteral("&nbsp;") : line.toHtmlEscaped());
+            rows += QStringLiteral("<tr><td colspan=\"2\"><b>%1</b></td></tr>")
+                        .arg(line.isEmpty() ? QStringLiteral("&nbsp;") : line.toHtmlEscaped());
         else
             rows += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")
                         .arg(line.left(tab).toHtmlEscaped(), line.mid(tab + 1).toHtmlEscaped());

@@ -180,3 +180,21 @@ TEST(MpegInfoLine, Texts) {
             EXPECT_EQ(MpegInfoLine(0, info), expected) << rate << " " << duration;
         }
 }
+
+// A varying bit rate shows its average, marked; while its frames are still to be counted, neither
+// the average nor the time is known.
+TEST(MpegInfoLine, VaryingBitRate) {
+    MpegFileInfo info = FileRecord();
+    ASSERT_TRUE(DecodeFrameHeader(0xFFFBE064, info));  // the found header's 320 kbit/s is not shown
+    info.Vbr = true;
+    info.AverageBitRate = 245;
+    info.Duration = 199;
+    EXPECT_EQ(MpegInfoLine(0, info), "MPEG 1.0, Layer III, Joint-Stereo, ~245kbps VBR, 44100Hz, Czas: 3:19");
+    info.AverageBitRate = INT32_MIN;
+    info.Duration = INT64_MIN;
+    EXPECT_EQ(MpegInfoLine(0, info),
+              "MPEG 1.0, Layer III, Joint-Stereo, ~-2147483648kbps VBR, 44100Hz, Czas: -153722867280912930:-08");
+    info.DurationMs = -1;
+    EXPECT_EQ(MpegInfoLine(0, info), "MPEG 1.0, Layer III, Joint-Stereo, VBR, 44100Hz, Czas: ?:??");
+    EXPECT_EQ(MpegInfoLine(-1, info), "Nieznany format pliku.");
+}

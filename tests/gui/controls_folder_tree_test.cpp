@@ -377,7 +377,10 @@ void FolderTreeTest::deepNamesScrollInsteadOfBeingCut() {
     const int nameWidth = tree_->sizeHintForIndex(index).width();
     QVERIFY(tree_->horizontalScrollBar()->maximum() > 0);
     QVERIFY2(shown.left() >= 0 && shown.left() + nameWidth <= tree_->viewport()->width(),
-             qPrintable(QStringLiteral("%1 + %2 in %3").arg(shown.left()).arg(nameWidth).arg(tree_->viewport()->width())));
+             qPrintable(QStringLiteral("%1 + %2 in %3")
+                            .arg(shown.left())
+                            .arg(nameWidth)
+                            .arg(tree_->viewport()->width())));
     QVERIFY(tree_->horizontalScrollBar()->value() > 0);
     // Every shown name fits the column.
     const QModelIndex parent = index.parent();

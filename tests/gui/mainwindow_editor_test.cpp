@@ -6,6 +6,7 @@
 #include "gui/support/mainwindow_support.h"
 #include "gui/support/tag_fixtures.h"
 #include "mainwindow/typing_limit_edit.h"
+#include "support/encoded_streams.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -14,7 +15,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
+#include <QRegularExpression>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace brindlex;
 
@@ -52,6 +56,43 @@ class MainWindowEditorTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The shown file's line gives its true length. The frames of a VBR stream without a header,
+    // longer than the bytes read at first, are counted off the GUI thread: its line says so until
+    // the count ends; showing another row drops the count.
+    void shownFileGetsItsTrueLength() {
+        TempDir music;
+        const EncodedStream vbr = MakeEncodedStream(music.path(), {"1 vbr", 44100, 2, "lame --quiet -V2 -t {in} {out}"});
+        MakeEncodedStream(music.path(), {"2 cbr", 44100, 2, "lame --quiet -b 128 -t {in} {out}"});
+        EditorWindow e(music);
+        WindowUnderTest& w = e.w;
+        const auto counted = [&] { return QTest::qWaitFor([&] { return !w.form().CountingFrames(); }, 60000); };
+        QVERIFY(counted());
+        const QString vbrLine = w->labFileInfo->text();
+        // ffprobe's frames and their bytes: every frame's 1152 samples, their average rate.
+        const int64_t ms = vbr.frames * 1152 * 1000 / 44100;
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("^MPEG 1\\.0, Layer III, Joint-Stereo, ~(\\d+)kbps VBR, 44100Hz, Czas: (.*)$"))
+                .match(vbrLine);
+        QVERIFY2(match.hasMatch(), qPrintable(vbrLine));
+        QCOMPARE(match.captured(2), QStringLiteral("%1:%2").arg(ms / 60000).arg(ms / 1000 % 60, 2, 10, QLatin1Char('0')));
+        const double average = double(vbr.frameBytes) * 8 * 44100 / (double(vbr.frames) * 1152 * 1000);
+        QVERIFY2(std::abs(match.captured(1).toInt() - average) <= 1.0, qPrintable(vbrLine));
+
+        const QString cbrLine = QStringLiteral("MPEG 1.0, Layer III, Joint-Stereo, 128kbps, 44100Hz, Czas: 0:03");
+        w->Grid->setRow(2);
+        QCOMPARE(w->labFileInfo->text(), cbrLine);
+        QVERIFY(!w.form().CountingFrames());
+        w->Grid->setRow(1);
+        QCOMPARE(w->labFileInfo->text(), QStringLiteral("MPEG 1.0, Layer III, Joint-Stereo, VBR, 44100Hz, Czas: ?:??"));
+        QVERIFY(w.form().CountingFrames());
+        w->Grid->setRow(2);
+        QCOMPARE(w->labFileInfo->text(), cbrLine);
+        QVERIFY(!w.form().CountingFrames());
+        w->Grid->setRow(1);
+        QVERIFY(counted());
+        QCOMPARE(w->labFileInfo->text(), vbrLine);
+    }
+
     void shownRowFillsEditorAndInfoPanel() {
         TempDir music;
         WriteMp3(music.file("1 tagged.mp3"), MakeTrailer("Song", "Band", "Record", "1999", "fine", 0, 17));

@@ -115,6 +115,11 @@ std::vector<std::string> EveryCoreText() {
     info.Duration = 185;
     texts.push_back(MpegInfoLine(0, info));
     texts.push_back(MpegInfoLine(2, info));
+    info.Vbr = true;  // the average of a varying bit rate, then the line while the frames are counted
+    info.AverageBitRate = 245;
+    texts.push_back(MpegInfoLine(0, info));
+    info.DurationMs = -1;
+    texts.push_back(MpegInfoLine(0, info));
     return texts;
 }
 
@@ -385,6 +390,14 @@ private slots:
         QCOMPARE(CoreText(MpegInfoLine(0, info)),
                  QStringLiteral("MPEG 1.0, Layer III, Joint-Stereo, 128kbps, 44100Hz, Time: 3:05"));
         QCOMPARE(CoreText(MpegInfoLine(1, info)), QStringLiteral("Unknown file format."));
+        info.Vbr = true;
+        info.AverageBitRate = 245;
+        info.Duration = 199;
+        QCOMPARE(CoreText(MpegInfoLine(0, info)),
+                 QStringLiteral("MPEG 1.0, Layer III, Joint-Stereo, ~245kbps VBR, 44100Hz, Time: 3:19"));
+        info.DurationMs = -1;
+        QCOMPARE(CoreText(MpegInfoLine(0, info)),
+                 QStringLiteral("MPEG 1.0, Layer III, Joint-Stereo, VBR, 44100Hz, Time: ?:??"));
     }
 };
 

@@ -19,7 +19,8 @@ namespace {
 QStringList ManyFiles() {
     QStringList lines;
     for (int i = 0; i < 3000; ++i)
-        lines << QStringLiteral("%1 - a rather long file name of a song.mp3: TIT2 cut at 'ś'").arg(i, 4, 10, QLatin1Char('0'));
+        lines << QStringLiteral("%1 - a rather long file name of a song.mp3: TIT2 cut at 'ś'")
+                     .arg(i, 4, 10, QLatin1Char('0'));
     return lines;
 }
 

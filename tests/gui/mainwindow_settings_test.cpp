@@ -80,7 +80,8 @@ private slots:
         QVERIFY(!ini.HasKey("Settings", "D0"));
         QVERIFY(!ini.HasKey("Settings", "F0"));
         // Keys of choices the user never made are not written: the defaults may change with them.
-        for (const char* key : {"CodePage", "AskBeforeClearing", "HiddenFolders"}) QVERIFY2(!ini.HasKey("Settings", key), key);
+        for (const char* key : {"CodePage", "AskBeforeClearing", "HiddenFolders"})
+            QVERIFY2(!ini.HasKey("Settings", key), key);
     }
 
     void windowValue_data() {

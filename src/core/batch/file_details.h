@@ -4,8 +4,10 @@
 
 #include "core/id3v2/id3v2.h"
 #include "core/mpeg/MPEGUtils.h"
+#include "core/mpeg/stream_length.h"
 #include "core/tags/id3v1.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -15,7 +17,7 @@ struct FileDetails {
     Id3v1Tag Id3v1;
     uint16_t Id3v2Result = loCannotOpen; // LoadFromFile(path, 0); 0: the file has a readable ID3v2 tag
     int32_t MpegResult = -1;             // ScanMpegFile from TagSize when the load returned 0, else from 0
-    MpegFileInfo Mpeg;
+    MpegFileInfo Mpeg;                   // with the stream's length measured (Mpeg.DurationMs -1: not yet)
     std::string InfoLine;                // "MPEG 1.0, Layer III, ..." or "Nieznany format pliku."
     // This file's tag as the load left it, for the commands that follow (frame texts, removal).
     std::unique_ptr<Tid3v2tag> Id3v2 = std::make_unique<Tid3v2tag>();
@@ -31,7 +33,10 @@ struct FileDetails {
     std::string Id3v2FailureText() const { return LoadFailureText(Id3v2Result, Id3v2->LastErrno); }
 };
 
-// Reads the file's details, its ID3v2 tag into a tag object of their own.
-FileDetails ReadFileDetails(const std::string& path);
+// Reads the file's details, its ID3v2 tag into a tag object of their own. `counting` and `cancel`
+// go to MeasureStreamLength: with FrameCounting::InMemory a stream whose frames would have to be
+// counted through the file is left unmeasured.
+FileDetails ReadFileDetails(const std::string& path, FrameCounting counting = FrameCounting::All,
+                            const std::atomic<bool>* cancel = nullptr);
 
 } // namespace brindlex

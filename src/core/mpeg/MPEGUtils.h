@@ -22,7 +22,7 @@ struct MpegFileInfo {
     std::string Year = "    ";
     std::string Comment = "[notag]";
     uint8_t Genre = 255;
-    int64_t Duration = 0;  // seconds; 64-bit so that long or huge files keep their real figure
+    int64_t Duration = 0;  // seconds, whole; 64-bit so that long or huge files keep their real figure
     int64_t FileSize = 0;  // bytes
     uint8_t Version = 0;   // 1 MPEG-1, 2 MPEG-2, 3 MPEG-2.5, 0 reserved
     uint8_t Layer = 0;     // 1 Layer I, 2 Layer II, 3 Layer III, 0 reserved
@@ -37,6 +37,13 @@ struct MpegFileInfo {
     std::string FileName;      // absolute
     int32_t FileAge = 0;       // modification time, DOS-packed local date and time; 0: not filled in
     uint16_t FileAttr = 0;     // DOS-style attribute bits (see kFileAttr*)
+    int64_t FrameOffset = 0;   // where the first of the two frames the scan found starts
+    // The stream's true length (MeasureStreamLength, stream_length.h); until it is measured,
+    // Duration is FileSize over the found header's bit rate and these stay 0.
+    int64_t DurationMs = 0;      // -1: not measured yet (a frame count was left for later)
+    int64_t Frames = 0;          // audio frames, without a Xing/Info or VBRI header's own frame
+    int32_t AverageBitRate = 0;  // kbit/s over the audio
+    bool Vbr = false;            // the bit rate varies from frame to frame (VBR or ABR)
 };
 
 // Attribute bits of FileAttr as a Linux file shows them.

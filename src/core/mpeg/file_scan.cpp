@@ -146,7 +146,10 @@ int SearchConfirmedFrame(const ByteSource& source, int64_t start, MpegFileInfo& 
                 if (n < 0) return -1;
                 if (n < 4) continue;
             }
-            if (DecodeFrameHeader(WordAt(nextBytes), found)) return 0;
+            if (DecodeFrameHeader(WordAt(nextBytes), found)) {
+                found.FrameOffset = bufStart + (p - first);
+                return 0;
+            }
         }
         if (got < static_cast<int64_t>(size)) return -1;
         bufStart += got - 3;  // the next window starts right after the last one checked

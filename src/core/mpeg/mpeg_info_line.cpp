@@ -46,8 +46,19 @@ std::string MpegInfoLine(int32_t scanResult, const MpegFileInfo& info) {
     if (scanResult != 0) return "Nieznany format pliku.";
     LineBuilder b;
     b.Text("MPEG ").Text(NameOf(MpegVersionNames, info.Version)).Text(", Layer ").Text(NameOf(MpegLayerNames, info.Layer));
-    b.Text(", ").Text(NameOf(ChannelModeNames, info.ChannelMode)).Text(", ").Number(info.BitRate).Text("kbps, ");
-    b.Number(info.SampleRate).Text("Hz, Czas: ").Number(info.Duration / 60).Text(":").Number(info.Duration % 60, 2);
+    b.Text(", ").Text(NameOf(ChannelModeNames, info.ChannelMode)).Text(", ");
+    const bool counting = info.DurationMs < 0;
+    if (counting)
+        b.Text("VBR, ");
+    else if (info.Vbr)
+        b.Text("~").Number(info.AverageBitRate).Text("kbps VBR, ");
+    else
+        b.Number(info.BitRate).Text("kbps, ");
+    b.Number(info.SampleRate).Text("Hz, Czas: ");
+    if (counting)
+        b.Text("?:??");
+    else
+        b.Number(info.Duration / 60).Text(":").Number(info.Duration % 60, 2);
     return b.Line();
 }
 

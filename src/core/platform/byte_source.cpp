@@ -32,11 +32,21 @@ const uint8_t* HeadCachedSource::View(int64_t offset, size_t n) const {
 }
 
 int64_t HeadCachedSource::ReadAt(void* buf, size_t n, int64_t offset) const {
-    if (const uint8_t* bytes = View(offset, n)) {
-        if (n > 0) std::memcpy(buf, bytes, n);
-        return static_cast<int64_t>(n);
+    const uint8_t* bytes = View(offset, n);
+    const int64_t tailStart = std::max<int64_t>(size_ - kTailSize, headBytes_);
+    if (!bytes && tailStart < size_ && offset >= tailStart && static_cast<int64_t>(n) <= size_ - offset) {
+        if (!tail_) {
+            auto tail = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(size_ - tailStart));
+            if (file_.ReadAt(tail.get(), static_cast<size_t>(size_ - tailStart), tailStart) != size_ - tailStart)
+                return file_.ReadAt(buf, n, offset);
+            tail_ = std::move(tail);
+            tailStart_ = tailStart;
+        }
+        bytes = tail_.get() + (offset - tailStart_);
     }
-    return file_.ReadAt(buf, n, offset);
+    if (!bytes) return file_.ReadAt(buf, n, offset);
+    if (n > 0) std::memcpy(buf, bytes, n);
+    return static_cast<int64_t>(n);
 }
 
 } // namespace brindlex

@@ -35,7 +35,9 @@ private:
 
 // An open file whose first bytes are read once, in one call: the reads that fall within them (a
 // tag's header and body, the first frames) are served from memory, the others from the file.
-// The handle must outlive the source.
+// Its last 4 KiB (the ID3v1 trailer and the tags before it) are read once too, by the first read
+// that falls within them, and serve the reads there; View shows the first bytes only. The handle
+// must outlive the source, which one thread uses at a time.
 class HeadCachedSource final : public ByteSource {
 public:
     HeadCachedSource(const FileHandle& file, int64_t size, size_t headSize);
@@ -44,10 +46,13 @@ public:
     const uint8_t* View(int64_t offset, size_t n) const override;
 
 private:
+    static constexpr int64_t kTailSize = 4096;
     const FileHandle& file_;
     int64_t size_;
     std::unique_ptr<uint8_t[]> head_;
     int64_t headBytes_ = 0;  // bytes in head_; a failed read leaves none, and the file answers
+    mutable std::unique_ptr<uint8_t[]> tail_;  // the last bytes, once read
+    mutable int64_t tailStart_ = 0;
 };
 
 // Bytes in memory, not copied: they must outlive the source.
