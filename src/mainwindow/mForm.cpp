@@ -243,8 +243,8 @@ void TForm1::FormResize() {
 }
 
 bool TForm1::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
-    if (key == Qt::Key_Escape && modifiers == Qt::NoModifier && CommandRunning()) {
-        StopBatchCommand();
+    if (key == Qt::Key_Escape && modifiers == Qt::NoModifier && stopBatchCommand_) {
+        stopBatchCommand_();
         return true;
     }
     if (key != Qt::Key_F5) return false;

@@ -295,9 +295,9 @@ private:
     // texts; the texts cut on the way join `losses` (filled on the command thread).
     static BatchStep StripStep(std::shared_ptr<FileTextLosses> losses);
     void ShowLosses(const FileTextLosses& losses);
-    // Escape stops the running batch command between two files, as its Cancel button does.
-    void StopBatchCommand();
-    std::function<void()> stopBatchCommand_; // set while a batch command runs
+    // Stops the running batch command between two files, as its Cancel button does (Escape in
+    // the window); set while a batch command runs.
+    std::function<void()> stopBatchCommand_;
     // The same with `run` given the whole list.
     void RunBatchCommand(const QString& caption, const char* command, std::vector<BatchFile> files, BatchRun run,
                          std::function<void()> finish);

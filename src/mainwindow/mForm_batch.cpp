@@ -59,10 +59,6 @@ bool TForm1::RefuseBatchCommand() {
     return true;
 }
 
-void TForm1::StopBatchCommand() {
-    if (stopBatchCommand_) stopBatchCommand_();
-}
-
 std::vector<TForm1::BatchFile> TForm1::MarkedFiles() const {
     std::vector<BatchFile> files;
     for (std::size_t i = 0; i < Files.size(); ++i)
