@@ -253,6 +253,28 @@
         <source>%1, partly undone</source>
         <translation>%1, partly undone</translation>
     </message>
+    <message>
+        <source>Commands</source>
+        <translation>Commands</translation>
+    </message>
+    <message>
+        <source>Files of the selected command</source>
+        <translation>Files of the selected command</translation>
+    </message>
+</context>
+<context>
+    <name>MessageBoxes</name>
+    <message>
+        <source>&amp;Don&apos;t ask again</source>
+        <translation>&amp;Don&apos;t ask again</translation>
+    </message>
+</context>
+<context>
+    <name>TFolderTree</name>
+    <message>
+        <source>Folders</source>
+        <translation>Folders</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>
@@ -506,14 +528,6 @@ CTRL + 1..4 change letter case</translation>
         <translation>Written by the Brindlex developers</translation>
     </message>
     <message>
-        <source>Questions and bug reports: the project&apos;s issue tracker</source>
-        <translation>Questions and bug reports: the project&apos;s issue tracker</translation>
-    </message>
-    <message>
-        <source>Source code and releases: the project&apos;s repository</source>
-        <translation>Source code and releases: the project&apos;s repository</translation>
-    </message>
-    <message>
         <source>Selection</source>
         <translation>Selection</translation>
     </message>
@@ -634,42 +648,6 @@ CTRL + 1..4 change letter case</translation>
         <translation>Saving tags.</translation>
     </message>
     <message>
-        <source>Ctrl+O	Open a folder
-F5	Refresh the folder tree
-Ctrl+Q	Quit
-Ctrl+Z	Undo the last change to the files
-Ctrl+Shift+Z	Redo what Undo took back
-F1	This list
-
-File list
-Space	Mark or unmark the selected rows
-Double click	Mark or unmark a row
-Tab	Go to the next control
-
-Single-file editor
-Enter	Save the tag and show the next file
-Up, Down	Show the previous or next file
-Ctrl+B	Insert the file&apos;s name
-Ctrl+1 .. Ctrl+4	Capitals: Each Word, ALL, none, First word</source>
-        <translation>Ctrl+O	Open a folder
-F5	Refresh the folder tree
-Ctrl+Q	Quit
-Ctrl+Z	Undo the last change to the files
-Ctrl+Shift+Z	Redo what Undo took back
-F1	This list
-
-File list
-Space	Mark or unmark the selected rows
-Double click	Mark or unmark a row
-Tab	Go to the next control
-
-Single-file editor
-Enter	Save the tag and show the next file
-Up, Down	Show the previous or next file
-Ctrl+B	Insert the file&apos;s name
-Ctrl+1 .. Ctrl+4	Capitals: Each Word, ALL, none, First word</translation>
-    </message>
-    <message>
         <source>&amp;Undo</source>
         <translation>&amp;Undo</translation>
     </message>
@@ -740,12 +718,124 @@ Do you want to roll these changes back?</translation>
         <source>Names from the ID3v2 tag, from the ID3v1 tag where a file has no ID3v2 tag</source>
         <translation>Names from the ID3v2 tag, from the ID3v1 tag where a file has no ID3v2 tag</translation>
     </message>
+    <message numerus="yes">
+        <source>Stopped after %1 of %n file(s).</source>
+        <translation>
+            <numerusform>Stopped after %1 of %n file.</numerusform>
+            <numerusform>Stopped after %1 of %n files.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No page</source>
+        <translation>No page</translation>
+    </message>
+    <message>
+        <source>Questions and bug reports: %1</source>
+        <translation>Questions and bug reports: %1</translation>
+    </message>
+    <message>
+        <source>Source code and releases: %1</source>
+        <translation>Source code and releases: %1</translation>
+    </message>
+    <message>
+        <source>Choose a folder in the tree on the left.</source>
+        <translation>Choose a folder in the tree on the left.</translation>
+    </message>
+    <message>
+        <source>Ctrl+O	Open a folder
+F5	Read the folders and the files again
+Ctrl+Q	Quit
+Ctrl+Z	Undo the last change to the files
+Ctrl+Shift+Z	Redo what Undo took back
+Esc	Stop Save Tags or Remove ID3v2 tags
+F1	This list
+
+File list
+Space	Mark or unmark the selected rows
+Double click	Mark or unmark a row
+Tab	Go to the next control
+
+Single-file editor
+Enter	Save the tag and show the next file
+Up, Down	Show the previous or next file
+Ctrl+B	Insert the file&apos;s name
+Ctrl+1 .. Ctrl+4	Capitals: Each Word, ALL, none, First word</source>
+        <translation>Ctrl+O	Open a folder
+F5	Read the folders and the files again
+Ctrl+Q	Quit
+Ctrl+Z	Undo the last change to the files
+Ctrl+Shift+Z	Redo what Undo took back
+Esc	Stop Save Tags or Remove ID3v2 tags
+F1	This list
+
+File list
+Space	Mark or unmark the selected rows
+Double click	Mark or unmark a row
+Tab	Go to the next control
+
+Single-file editor
+Enter	Save the tag and show the next file
+Up, Down	Show the previous or next file
+Ctrl+B	Insert the file&apos;s name
+Ctrl+1 .. Ctrl+4	Capitals: Each Word, ALL, none, First word</translation>
+    </message>
+    <message>
+        <source>Show &amp;Hidden Folders</source>
+        <translation>Show &amp;Hidden Folders</translation>
+    </message>
+    <message>
+        <source>Tag &amp;code page</source>
+        <translation>Tag &amp;code page</translation>
+    </message>
+    <message>
+        <source>Central European</source>
+        <translation>Central European</translation>
+    </message>
+    <message>
+        <source>Cyrillic</source>
+        <translation>Cyrillic</translation>
+    </message>
+    <message>
+        <source>Western European</source>
+        <translation>Western European</translation>
+    </message>
+    <message>
+        <source>Greek</source>
+        <translation>Greek</translation>
+    </message>
+    <message>
+        <source>Turkish</source>
+        <translation>Turkish</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Track</source>
+        <translation>Track</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 and %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>Clear %1 on %n file(s)?</source>
+        <translation>
+            <numerusform>Clear %1 on %n file?</numerusform>
+            <numerusform>Clear %1 on %n files?</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>TfrmProgress</name>
     <message>
         <source>Progress</source>
         <translation>Progress</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>

@@ -9,9 +9,12 @@
 #include <QFileIconProvider>
 #include <QFileSystemWatcher>
 #include <QHash>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 using namespace brindlex;
 
@@ -96,6 +99,11 @@ struct TFolderTree::Impl {
     void clearChildren(FolderItem* item);
     void buildRoot();
     void updateSpecial(quint8 kind, bool wanted);
+    bool listed(const QString& name) const;
+    FolderItem* askHidden(FolderItem* parent, const QString& name);
+    void hiddenFoldersChanged();
+    void fitColumn();
+    void showWhole(const QModelIndex& index);
     void applyDisplayMode(QStandardItem* item);
 
     void watch(FolderItem* item);
@@ -120,6 +128,7 @@ struct TFolderTree::Impl {
     QList<NamespaceShare> shownShares;          // what the network node was filled from
     QMetaObject::Connection mountConnection;
     QIcon homeIcon, computerIcon, driveIcon, folderIcon, trashIcon, networkIcon;
+    bool fitPending = false;  // a fit of the column is queued
 };
 
 TFolderTree::Impl::Impl(TFolderTree* tree)
@@ -233,7 +242,8 @@ bool TFolderTree::Impl::fillChildren(FolderItem* item) {
             model->buttonsChanged();
             return false;
         }
-        for (const QString& name : *names) add(JoinFolder(folder, name), name, nkFolder);
+        for (const QString& name : *names)
+            if (listed(name)) add(JoinFolder(folder, name), name, nkFolder);
         std::stable_sort(children.begin(), children.end(), [](const QStandardItem* a, const QStandardItem* b) {
             const auto* x = static_cast<const FolderItem*>(a);
             const auto* y = static_cast<const FolderItem*>(b);
@@ -268,10 +278,78 @@ void TFolderTree::Impl::buildRoot() {
     PaintingSuspended paused(q);
     FolderItem* top = addNode(nullptr, TFolderNode{ns->desktopPath(), ns->desktopName(), false, nkDesktop}, false);
     FolderItem* computer = addNode(top, TFolderNode{QString(), ns->computerName(), true, nkComputer}, false);
+    // The one column's header, never shown, names the column for accessibility tools.
+    model->setHorizontalHeaderLabels({TFolderTree::tr("Folders")});
     fillChildren(top);
     fillChildren(computer);
     q->expand(indexOf(top));
     q->expand(indexOf(computer));
+}
+
+bool TFolderTree::Impl::listed(const QString& name) const {
+    return !name.startsWith(u'.') || q->options_.testFlag(foHiddenFolders);
+}
+
+// A hidden folder the tree leaves out, listed because a path names it; null when the folder
+// has no such sub-folder.
+FolderItem* TFolderTree::Impl::askHidden(FolderItem* parent, const QString& name) {
+    const QString folder = folderOf(parent);
+    if (folder.isEmpty() || listed(name)) return nullptr;
+    const std::optional<QStringList> names = ns->subfolders(folder);
+    if (!names || !names->contains(name)) return nullptr;
+    FolderItem* child = makeItem(TFolderNode{JoinFolder(folder, name), name, true, nkFolder}, parent->Kind);
+    child->asked = true;
+    insertSorted(parent, child);
+    return child;
+}
+
+// The loaded folders are listed again; a hidden folder that leads to the selected one stays.
+void TFolderTree::Impl::hiddenFoldersChanged() {
+    for (FolderItem* item = model->item(q->currentIndex()); item; item = item->parentFolder())
+        if (item->Name.startsWith(u'.')) item->asked = true;
+    const QStringList folders = watched.keys();
+    for (const QString& folder : folders) folderChanged(folder);
+}
+
+// The column is as wide as its widest shown node, at least the view's width: a name is never cut
+// short, the view scrolls sideways instead.
+void TFolderTree::Impl::fitColumn() {
+    fitPending = false;
+    q->setColumnWidth(0, std::max(q->viewport()->width(), q->sizeHintForColumn(0)));
+    q->updateGeometries(); // the scroll bar's range at once, so a scroll that follows is not cut to the old one
+}
+
+// Scrolls sideways to the place where most names on the node's path read whole (from their
+// icons to their ends), the node's own among them when it fits; of equal places the leftmost.
+void TFolderTree::Impl::showWhole(const QModelIndex& index) {
+    if (fitPending) fitColumn();
+    QScrollBar* bar = q->horizontalScrollBar();
+    if (!q->visualRect(index).isValid()) return;
+    struct Span {
+        int start, end; // in the column, not the view
+    };
+    QList<Span> path;
+    for (QModelIndex on = index; on.isValid(); on = on.parent()) {
+        const int start = q->visualRect(on).left() + bar->value();
+        path.append({start, start + q->sizeHintForIndex(on).width()});
+    }
+    const int shown = q->viewport()->width();
+    const int highest = path[0].start;
+    const int lowest = std::clamp(path[0].end - shown, 0, highest);
+    QList<int> places{lowest, highest};
+    for (const Span& span : path) places << span.start << span.end - shown;
+    int best = lowest, bestCount = -1;
+    for (int place : places) {
+        if (place < lowest || place > highest) continue;
+        const auto count = std::count_if(path.begin(), path.end(), [&](const Span& span) {
+            return span.start >= place && span.end <= place + shown;
+        });
+        if (count > bestCount || (count == bestCount && place < best)) {
+            best = place;
+            bestCount = int(count);
+        }
+    }
+    bar->setValue(best);
 }
 
 // The trash and network nodes come and go with the options; they are not sorted in.
@@ -340,14 +418,14 @@ void TFolderTree::Impl::updateChildren(FolderItem* item) {
     for (int r = item->rowCount() - 1; r >= 0; --r) {
         const FolderItem* child = item->child(r);
         if (child->Kind != nkFolder) continue;
-        if (present.contains(child->Name)) {
+        if (present.contains(child->Name) && (listed(child->Name) || child->asked)) {
             shown.insert(child->Name);
         } else {
             item->removeRow(r);
         }
     }
     for (const QString& name : *names) {
-        if (shown.contains(name)) continue;
+        if (shown.contains(name) || !listed(name)) continue;
         insertSorted(item, makeItem(TFolderNode{JoinFolder(folder, name), name, true, nkFolder}, item->Kind));
     }
     const bool button = item->rowCount() > 0;
@@ -471,6 +549,7 @@ FolderItem* TFolderTree::Impl::findNode(const QString& rawPath, bool exact) {
     for (const QString& name : rest.split(u'/', Qt::SkipEmptyParts)) {
         if (!exact && (!current->filled || current->rowCount() == 0)) fillChildren(current);
         FolderItem* child = matchChild(current, name);
+        if (!child && !exact) child = askHidden(current, name);
         if (!child) return exact ? nullptr : current;
         current = child;
     }
@@ -511,6 +590,19 @@ TFolderTree::TFolderTree(QWidget* parent) : QTreeView(parent), d_(std::make_uniq
     // the row of its index within its parent when rows are selected, a node elsewhere in the tree.
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setUniformRowHeights(true);
+    // One column as wide as the names need (fitColumn), scrolled sideways when wider than the view.
+    header()->setStretchLastSection(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    const auto fitLater = [this] {
+        if (std::exchange(d_->fitPending, true)) return;
+        QMetaObject::invokeMethod(this, [this] { d_->fitColumn(); }, Qt::QueuedConnection);
+    };
+    connect(this, &QTreeView::expanded, this, fitLater);
+    connect(this, &QTreeView::collapsed, this, fitLater);
+    connect(d_->model, &QAbstractItemModel::rowsInserted, this, fitLater);
+    connect(d_->model, &QAbstractItemModel::rowsRemoved, this, fitLater);
+    connect(d_->model, &QAbstractItemModel::dataChanged, this, fitLater);
+    connect(d_->model, &QAbstractItemModel::layoutChanged, this, fitLater);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { emit OnChange(d_->model->item(current)); });
     // Lazy filling: a node is read when it is first expanded; one without sub-folders collapses.
@@ -560,8 +652,10 @@ void TFolderTree::setActive(bool active) {
 }
 
 void TFolderTree::setFolderOptions(SFolderOption options) {
+    const bool hiddenChanged = options.testFlag(foHiddenFolders) != options_.testFlag(foHiddenFolders);
     options_ = options;
     if (!active_) return;
+    if (hiddenChanged) d_->hiddenFoldersChanged();
     d_->updateSpecial(nkRecycleBin, options_.testFlag(foRecycleBin));
     d_->updateSpecial(nkNetwork, options_.testFlag(foNetworkNeighborhood));
 }
@@ -656,6 +750,17 @@ QString TFolderTree::NodeText(const TFolderNode* node) const {
 }
 
 QStringList TFolderTree::WatchedFolders() const { return d_->watcher->directories(); }
+
+// Up and down as the view scrolls to any node (a selection, a key); sideways to read its path.
+void TFolderTree::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    QTreeView::scrollTo(index, hint);
+    d_->showWhole(index);
+}
+
+void TFolderTree::resizeEvent(QResizeEvent* event) {
+    QTreeView::resizeEvent(event);
+    d_->fitColumn();
+}
 
 void TFolderTree::mouseDoubleClickEvent(QMouseEvent* event) {
     CheckSelected();

@@ -1,6 +1,9 @@
 // TFolderTree: a lazily filled tree of the folders of the system namespace (home folder as the
 // root, the computer with its mounted file systems, the trash and network mounts), following
-// folder and mount changes while it is active.
+// folder and mount changes while it is active. Names are never cut short: a tree wider than its
+// view scrolls sideways (to read the path of the node it scrolls to), and each node's full path
+// is its tooltip. Hidden folders are left out
+// unless foHiddenFolders is set, but one a selected path goes through is shown.
 #pragma once
 
 #include <QFlags>
@@ -15,6 +18,7 @@ enum TFolderOption {
     foNetworkNeighborhood = 0x1,
     foRecycleBin = 0x2,
     foVirtualFirst = 0x4,
+    foHiddenFolders = 0x8, // folders whose names start with '.' are listed
 };
 Q_DECLARE_FLAGS(SFolderOption, TFolderOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(SFolderOption)
@@ -89,12 +93,15 @@ public:
     // Folders watched for changes (the loaded ones).
     QStringList WatchedFolders() const;
 
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
 signals:
     // The selected node changed; node is null when the selection was cleared.
     void OnChange(TFolderNode* node);
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
 private:

@@ -3,18 +3,25 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 
 namespace {
 constexpr int kWidth = 289;
 constexpr int kBarHeight = 25;
+constexpr int kButtonRow = 31;
+constexpr int kButtonWidth = 88;
+constexpr int kButtonHeight = 23;
 }  // namespace
 
 TfrmProgress::TfrmProgress(QWidget* owner)
-    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint), Prog(new QProgressBar(this)), Txt(new QLabel(this)) {
+    : QDialog(owner), Prog(new QProgressBar(this)), Txt(new QLabel(this)), Cancel(new QPushButton(tr("Cancel"), this)) {
     setWindowTitle(tr("Progress"));
-    setFixedSize(kWidth, 2 * kBarHeight);
+    // The main window keeps the focus: typing and the other controls work while a command runs.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFixedSize(kWidth, 2 * kBarHeight + kButtonRow);
     Prog->setObjectName(QStringLiteral("Prog"));
+    Prog->setAccessibleName(tr("Progress"));
     Prog->setGeometry(0, 0, kWidth, kBarHeight);
     Prog->setRange(0, 100);
     Prog->setValue(50);
@@ -23,6 +30,17 @@ TfrmProgress::TfrmProgress(QWidget* owner)
     Txt->setGeometry(0, kBarHeight, kWidth, kBarHeight);
     Txt->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Txt->setAlignment(Qt::AlignCenter);
+    Cancel->setObjectName(QStringLiteral("Cancel"));
+    Cancel->setAutoDefault(false);
+    Cancel->setGeometry(kWidth - kButtonWidth - 6, 2 * kBarHeight + (kButtonRow - kButtonHeight) / 2, kButtonWidth,
+                        kButtonHeight);
+    connect(Cancel, &QPushButton::clicked, this, &TfrmProgress::reject);
+}
+
+void TfrmProgress::reject() {
+    if (!Cancel->isEnabled()) return; // asked once; the work stops at the next file
+    Cancel->setEnabled(false);
+    emit CancelRequested();
 }
 
 void TfrmProgress::showEvent(QShowEvent* event) {
@@ -33,6 +51,11 @@ void TfrmProgress::showEvent(QShowEvent* event) {
     } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         area = screen->availableGeometry();
     }
-    if (area.isValid()) move(area.center() - rect().center());
-    QWidget::showEvent(event);
+    if (area.isValid()) {
+        // Placed by its frame, which the window system adds around it.
+        QRect placed(QPoint(), frameGeometry().size());
+        placed.moveCenter(area.center());
+        move(placed.topLeft());
+    }
+    QDialog::showEvent(event);
 }

@@ -22,6 +22,11 @@ FolderItem::FolderItem(const TFolderNode& node) : TFolderNode(node) {
     setEditable(false);
 }
 
+QVariant FolderItem::data(int role) const {
+    if (role == Qt::ToolTipRole) return Path.isEmpty() || Path == QStringLiteral("//") ? text() : Path;
+    return QStandardItem::data(role);
+}
+
 bool FolderItem::operator<(const QStandardItem& other) const {
     if (other.type() != type()) return QStandardItem::operator<(other);
     const auto& that = static_cast<const FolderItem&>(other);

@@ -12,10 +12,13 @@ public:
     explicit FolderItem(const TFolderNode& node);
 
     int type() const override { return UserType + 1; }
+    // The tooltip is the node's full path (a folder's), or its text.
+    QVariant data(int role) const override;
     // Sibling order: computer, trash and network first, then the texts ignoring letter case.
     bool operator<(const QStandardItem& other) const override;
 
     bool filled = false;  // the children have been read from the namespace
+    bool asked = false;   // a hidden folder listed because a selected path went through it
     bool hasButton() const { return hasButton_; }
     void setHasButton(bool on) { hasButton_ = on; }
     FolderItem* parentFolder() const { return static_cast<FolderItem*>(parent()); }

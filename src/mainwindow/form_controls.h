@@ -38,7 +38,9 @@ struct TForm1Controls {
     QAction* actRedo = nullptr;
     QAction* actHistory = nullptr;
     QAction* actShowSelectedOnly = nullptr; // checked with "Show Selected Only"
+    QAction* actHiddenFolders = nullptr;    // checked: the tree lists hidden folders
     QAction* actRefresh = nullptr;
+    QMenu* menuCodePage = nullptr;          // "Tag code page": one checkable item per code page
     QAction* actShortcuts = nullptr;
     QAction* actAbout = nullptr;
 

@@ -26,11 +26,13 @@ HistoryDialog::HistoryDialog(Journal& journal, std::function<void(uint64_t)> und
     entries_->setUniformRowHeights(true);
     entries_->setAllColumnsShowFocus(true);
     entries_->setSelectionMode(QAbstractItemView::SingleSelection);
+    entries_->setAccessibleName(tr("Commands"));
     auto* entriesLabel = new QLabel(tr("&Commands, the newest first:"), this);
     entriesLabel->setBuddy(entries_);
 
     files_ = new QListWidget(this);
     files_->setObjectName(QStringLiteral("lbFiles"));
+    files_->setAccessibleName(tr("Files of the selected command"));
     auto* filesLabel = new QLabel(tr("&Files of the selected command:"), this);
     filesLabel->setBuddy(files_);
 
@@ -50,6 +52,13 @@ HistoryDialog::HistoryDialog(Journal& journal, std::function<void(uint64_t)> und
     resize(640, 440);
 
     connect(entries_, &QTreeWidget::currentItemChanged, this, [this] { ShowSelected(); });
+    // A row selected without becoming current (through a screen reader's table interface) becomes
+    // the current one, so Undo acts on the entry that reads as selected.
+    connect(entries_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const QList<QTreeWidgetItem*> selected = entries_->selectedItems();
+        if (!selected.isEmpty() && selected.first() != entries_->currentItem())
+            entries_->setCurrentItem(selected.first(), 0, QItemSelectionModel::NoUpdate);
+    });
     connect(undoButton_, &QPushButton::clicked, this, [this] { UndoSelected(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

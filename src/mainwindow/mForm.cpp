@@ -14,6 +14,7 @@
 #include "mainwindow/background_work.h"
 #include "mainwindow/core_texts.h"
 #include "mainwindow/message_boxes.h"
+#include "mainwindow/path_edit.h"
 #include "mainwindow/window_language.h"
 
 #include <QApplication>
@@ -41,6 +42,7 @@ namespace {
 
 constexpr int kStartWidth = 597;
 constexpr int kStartHeight = 534;
+constexpr int kFolderAreaWidth = 193; // at the start width
 
 // A narrow column (the check column, the tag column) keeps its designed width unless its caption
 // ("Sel", "Tag") needs more to stand clear of the column's lines with the desktop's font: the
@@ -84,8 +86,8 @@ TForm1::TForm1(MessageBoxes* boxes, QWidget* parent)
     {
         IniFile ini(SettingsFilePath());
         if (!ini.Path().empty()) ini.Load();
-        const std::string language = ini.ReadString(kSettingsSection, "Language", "-");
-        catalogues_ = std::make_unique<WindowCatalogues>(WindowLanguage(language));
+        language_ = WindowLanguage(ini.ReadString(kSettingsSection, "Language", "-"));
+        catalogues_ = std::make_unique<WindowCatalogues>(language_);
     }
 
     InstallReadableLabels();
@@ -119,10 +121,16 @@ void TForm1::ConnectHandlers() {
     connect(DirList, &TFolderTree::OnChange, this, [this] {
         if (!treeRefreshing_) DirChange();
     });
-    connect(Splitter1, &QSplitter::splitterMoved, this, [this] { FormResize(); });
+    connect(Splitter1, &QSplitter::splitterMoved, this, [this] {
+        folderAreaDragged_ = true;
+        FormResize();
+    });
 
-    // Only the user's changes of the two boxes' texts run their handlers.
-    connect(cbCurrentDir->lineEdit(), &QLineEdit::textEdited, this, [this] { cbCurrentDirChange(); });
+    // Only the user's changes of the two boxes' texts run their handlers (a path taken back by
+    // Ctrl+Z is none).
+    connect(cbCurrentDir->lineEdit(), &QLineEdit::textEdited, this, [this] {
+        if (!static_cast<PathEdit*>(cbCurrentDir->lineEdit())->TakingBack()) cbCurrentDirChange();
+    });
     connect(cbCurrentDir, &QComboBox::textActivated, this, [this] { cbCurrentDirChange(); });
     connect(cbNameFormat->lineEdit(), &QLineEdit::textEdited, this, [this] { cbNameFormatChange(); });
     connect(cbNameFormat, &QComboBox::textActivated, this, [this] { cbNameFormatChange(); });
@@ -220,6 +228,14 @@ void TForm1::BuildGenreLists() {
 }
 
 void TForm1::FormResize() {
+    // The folder area keeps its share of the designed window (193 of 597 pixels) as the window
+    // grows, so deeper folders stay readable, until the user drags the splitter.
+    if (!folderAreaDragged_) {
+        const int total = Splitter1->width() - Splitter1->handleWidth();
+        const int folders =
+            std::max(kFolderAreaWidth, static_cast<int>(std::lround(double(width()) * kFolderAreaWidth / kStartWidth)));
+        if (total > folders && Splitter1->sizes().value(0) != folders) Splitter1->setSizes({folders, total - folders});
+    }
     // The two name columns share a little less than the mark's and the tag's columns leave,
     // which leaves room for a vertical scroll bar.
     const int checkWidth = NarrowColumnWidth(Grid, 0, kCheckColumnWidth);
@@ -231,22 +247,30 @@ void TForm1::FormResize() {
     Grid->setColWidths(3, tagWidth);
 }
 
-bool TForm1::FormKeyDown(int key, Qt::KeyboardModifiers) {
+bool TForm1::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    if (key == Qt::Key_Escape && modifiers == Qt::NoModifier && stopBatchCommand_) {
+        stopBatchCommand_();
+        return true;
+    }
     if (key != Qt::Key_F5) return false;
-    RefreshFolderTree();
+    RefreshFolder();
     return true;
 }
 
-// Rebuilds the folder tree and selects the current folder again. The file list and the folder
-// history change only when that folder is gone.
-void TForm1::RefreshFolderTree() {
+// Reads the folder tree again and selects the current folder again; then the current folder is
+// read again, keeping the marks and the shown file, or, when it is gone, the tree's new
+// selection becomes the current folder.
+void TForm1::RefreshFolder() {
     const QString before = DirList->SelectedPath();
     {
         FlagGuard refreshing(treeRefreshing_);
         DirList->Refresh();
         if (!before.isEmpty()) DirList->SelectPath(before);
     }
-    if (DirList->SelectedPath() != before) DirChange();
+    if (DirList->SelectedPath() != before)
+        DirChange();
+    else
+        ReadFolderAgain();
 }
 
 int TForm1::ActivePage() const {

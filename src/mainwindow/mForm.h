@@ -21,6 +21,7 @@
 #pragma once
 
 #include "core/batch/folder_scan.h"
+#include "core/batch/id3v2_transfer.h"
 #include "core/id3v2/id3v2.h"
 #include "core/tags/name_pattern.h"
 #include "core/version.h"
@@ -29,8 +30,10 @@
 #include <QMainWindow>
 #include <QRect>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,7 +43,8 @@ class BackgroundWork;
 class TfrmReading;
 class MessageBoxes;
 class WindowCatalogues;
-namespace brindlex { class IniFile; class Journal; class JournalEntry; struct UndoResult; }
+class QLineEdit;
+namespace brindlex { class IniFile; class Journal; class JournalEntry; struct FileDetails; struct UndoResult; }
 
 // The window owns its controls (TForm1Controls), its state and its handlers; none of them is
 // public. Tests and benchmarks read the controls through controls() and reach the state and
@@ -92,7 +96,6 @@ private slots:
 
     // ---- File list (mForm_filelist.cpp) ------------------------------------------------------
     void DirChange();
-    void DirListChange();
 
     // ---- Name format (mForm_nameformat.cpp) --------------------------------------------------
     void rgNamesClick();
@@ -113,6 +116,7 @@ private slots:
 
     // ---- Menu bar (mForm_menus.cpp) ----------------------------------------------------------
     void actOpenFolderClick();
+    void actHiddenFoldersClick();
     void actShortcutsClick();
     void actAboutClick();
 
@@ -174,7 +178,8 @@ private:
     // ---- Frame (mForm.cpp) -------------------------------------------------------------------
     void BuildGenreLists();
     void CloseStartupWindow();
-    void RefreshFolderTree();
+    // F5: the folder tree and the current folder read again.
+    void RefreshFolder();
     // The index of the active page, -1 when none is; an index outside the pages leaves none active.
     int ActivePage() const;
     void SetActivePage(int index);
@@ -189,10 +194,14 @@ private:
     void ConnectHandlers();
     void ConnectEditorHandlers(); // the single-file and multi-file editors, the ID3v2 commands
     void CreateMenus();
+    void CreateCodePageMenu();
     void ConnectMenus();
 
     // ---- Settings (mForm_settings.cpp) -------------------------------------------------------
     void ApplyCodePage(const brindlex::IniFile& ini);
+    // View > Tag code page: tag texts read in another code page (kept in the settings), the
+    // folder read again with it.
+    void ChooseCodePage(const std::string& name);
     void ReadSettings(const brindlex::IniFile& ini);
     void WriteSettings(brindlex::IniFile& ini) const;
 
@@ -210,11 +219,21 @@ private:
     int FileRowCount() const;
     void WriteGridCaptions(); // the header row
     brindlex::NameRules CurrentNameRules() const;
-    void StartScan(std::function<void()> done);
+    // Empties the grid and scans the current folder anew, every row marked; `done` runs once the
+    // last row is in (not when another scan cancels this one), given the details of `shownPath`
+    // read on the scan thread after the rows (null when no path is given).
+    void StartScan(std::function<void(brindlex::FileDetails* shown)> done, const std::string& shownPath = {});
+    // Reads the current folder again, with the rows keeping their marks (or all marked) under the
+    // names `moved` gives (old path -> new path) and the shown file staying shown, read afresh.
+    void ReadFolderAgain(const std::map<std::string, std::string>& moved = {}, bool keepMarks = true);
+    // The row (1-based) showing the file of `path`; 0 when none does.
+    int RowOfPath(const std::string& path) const;
     void AddScannedRows(std::vector<brindlex::ScannedFile>&& rows);
     void FinishScan();
     void ShowRequestedFile();
     bool KeepTag(const std::string& folder, int index, const std::string& name, const brindlex::Id3v1Tag& tag);
+    // The "New name" cell of a marked row from the tag the row keeps.
+    void ShowProposedName(int row);
     void ApplyRowFilter();
     void ShowDetailsAfterFolderChange();
 
@@ -227,6 +246,8 @@ private:
     void ToggleMark(int row);
 
     // ---- File details (mForm_details.cpp) ----------------------------------------------------
+    // Shows the file of a row from its details, read before (by the row change or a command).
+    void ShowFile(int row, brindlex::FileDetails&& details);
     void ShowId3v2Found(bool found);
     void DescribeShownFile(const QString& name); // the name as the grid shows it; empty: none
     // Counts the frames of the shown file's stream off the GUI thread and then shows its line.
@@ -235,6 +256,12 @@ private:
     // ---- Single-file editor (mForm_editor.cpp) -----------------------------------------------
     void SaveTag(); // the saving itself; raises EInOutError
     class EditorFieldEvents; // feeds the editor fields' events to their handlers
+
+    // ---- Multi-file editor (mForm_multiwriter.cpp) -------------------------------------------
+    // Save Tags empties the fields whose box is checked and whose edit is empty: the user is told
+    // which, and for how many files, before it starts; true to go on.
+    bool ConfirmClearing(size_t fileCount);
+    bool askBeforeClearing_ = true; // "AskBeforeClearing" in the settings
 
     // ---- Batch commands (mForm_batch.cpp) -----------------------------------------------------
     // A marked row's file: its index in Files and its name.
@@ -249,19 +276,32 @@ private:
                                          const brindlex::CopyProgress& progress, brindlex::JournalEntry* entry)>;
     // The work of a command over all its files at once (their paths in order), for a core function
     // that journals them a batch at a time: it tells `reached` the index of each file as it comes
-    // to it; an exception ends the command, with the file it ended on in `failedPath` (the files
-    // before that one are done, the ones after it untouched).
+    // to it, and comes to no further file once `stop` is set; an exception ends the command, with
+    // the file it ended on in `failedPath` (the files before that one are done, the ones after it
+    // untouched).
     using BatchRun = std::function<void(const std::vector<std::string>& paths, const std::function<void(size_t)>& reached,
-                                        brindlex::JournalEntry* entry, std::string& failedPath)>;
+                                        brindlex::JournalEntry* entry, std::string& failedPath,
+                                        const std::atomic<bool>& stop)>;
     // True (and a beep) while a scan or a batch command runs: a batch command does not start then.
     bool RefuseBatchCommand();
     std::vector<BatchFile> MarkedFiles() const;
     // Opens the journal entry `command` for the files (an error is shown and nothing starts),
     // shows the progress window, runs `step` over `files` in order on the command thread and,
     // back on the GUI thread, closes the entry and the window, shows the error that ended the
-    // command (if any) and runs `finish`.
+    // command (if any) or how far it came when the user stopped it, shows the changed files'
+    // proposed names and the shown file as they are now (read on the command thread) and runs
+    // `finish`.
     void RunBatchCommand(const QString& caption, const char* command, std::vector<BatchFile> files, BatchStep step,
                          std::function<void()> finish);
+    // Each file (its name) whose new ID3v1 tag did not take all of its ID3v2 texts, with those texts.
+    using FileTextLosses = std::vector<std::pair<std::string, std::vector<brindlex::TextLoss>>>;
+    // "Remove ID3v2 tags" for one file: a file without ID3v1 first gets one made from its ID3v2
+    // texts; the texts cut on the way join `losses` (filled on the command thread).
+    static BatchStep StripStep(std::shared_ptr<FileTextLosses> losses);
+    void ShowLosses(const FileTextLosses& losses);
+    // Stops the running batch command between two files, as its Cancel button does (Escape in
+    // the window); set while a batch command runs.
+    std::function<void()> stopBatchCommand_;
     // The same with `run` given the whole list.
     void RunBatchCommand(const QString& caption, const char* command, std::vector<BatchFile> files, BatchRun run,
                          std::function<void()> finish);
@@ -288,22 +328,28 @@ private:
     void UpdateUndoActions();
     // Ctrl+Z or Ctrl+Shift+Z that reached a control rather than the window's shortcut (a text
     // box claims them, a disabled action lets them through): the window's Undo or Redo, unless
-    // the text box has its own to do. True when the key was used.
+    // the text box has typing of its own to take back. True when the key was used.
     bool UndoRedoKey(QWidget* control, int key, Qt::KeyboardModifiers modifiers);
+    // The text box the user typed in since it got the focus and since the last command ran: only
+    // there do Ctrl+Z and Ctrl+Shift+Z take typing back (null: none).
+    QLineEdit* typedBox_ = nullptr;
+    void TrackTyping();
     // Undoes one entry, tells the files it could not restore and reads the file list and the
     // shown file again.
     void UndoEntry(uint64_t id);
-    void ReadFilesAfterUndo(const brindlex::UndoResult& result);
     // Asks whether to roll back the commands a crash left unfinished (once, after the first show).
     void OfferRollback();
     bool rollbackOffered_ = false;
 
     std::unique_ptr<WindowCatalogues> catalogues_; // the window's language, installed while it lives
+    QString language_;                              // its name: "pl" or "en"
+    std::string chosenCodePage_;                    // the code page chosen in the View menu, if any
     std::unique_ptr<MessageBoxes> ownMessageBoxes_; // the real dialogs, when none were given
     MessageBoxes* messageBoxes_;
     std::string settingsPath_;
     std::optional<QRect> placementWhenHidden_; // the client area when the window was last hidden
     bool treeRefreshing_ = false; // F5 refreshes the tree; its selection changes are not folder changes
+    bool folderAreaDragged_ = false; // the user moved the splitter: the folder area keeps its width
     BackgroundWork* scans_;    // the folder scans
     BackgroundWork* commands_; // the batch commands' file work
     BackgroundWork* frameCounts_; // the frame count of the shown file's stream

@@ -1,6 +1,7 @@
 // Showing the selected file: its information line, whether it has an ID3v2 tag, and its ID3v1 tag
-// in the single-file editor. Every shown row reads the file afresh; the frames of a stream without
-// a length header are counted off the GUI thread.
+// in the single-file editor. Every shown row reads the file afresh; after a command the file is
+// read on the command's thread and shown from what was read there. The frames of a stream
+// without a length header are counted off the GUI thread.
 #include "mainwindow/mForm.h"
 
 #include "controls/StrGrdEx.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <memory>
@@ -30,12 +32,17 @@ QString TagText(const std::string& text) {
 
 void TForm1::GridSelectCell(int, int row) {
     if (row < 1 || row > static_cast<int>(Files.size()) || Grid->Cells(1, row).isEmpty()) return;
-    CurrentFile = FilePath(row);
-    DescribeShownFile(Grid->Cells(1, row));
+    ShowFile(row, ReadFileDetails(FilePath(row), FrameCounting::InMemory));
+}
+
+void TForm1::ShowFile(int row, FileDetails&& details) {
     // A stream whose frames must be counted through the file gets its line when the count ends.
     frameCounts_->CancelAll();
-    FileDetails details = ReadFileDetails(CurrentFile, FrameCounting::InMemory);
-    KeepTag(CurrentFolder(), row - 1, Files[row - 1].Name, details.Id3v1);
+    CurrentFile = FilePath(row);
+    DescribeShownFile(Grid->Cells(1, row));
+    // A file changed since it was read gets the name its tag now proposes.
+    const bool changed = !(Files[row - 1].Tag == details.Id3v1);
+    if (KeepTag(CurrentFolder(), row - 1, Files[row - 1].Name, details.Id3v1) && changed) ShowProposedName(row);
     // The window keeps the shown file's tag only, and only a readable one.
     Id3v2Tag = details.HasId3v2() ? std::move(details.Id3v2) : nullptr;
     ShowId3v2Found(details.HasId3v2());
@@ -82,6 +89,8 @@ bool TForm1::CountingFrames() const {
 }
 
 void TForm1::ShowId3v2Found(bool found) {
+    // The focus does not go down the chain of controls with a button that goes.
+    if (!found && (focusWidget() == butCopyTG2 || focusWidget() == butDelTG2)) btSaveTag->setFocus();
     labtg2->setVisible(found);
     butCopyTG2->setVisible(found);
     butDelTG2->setVisible(found);

@@ -111,7 +111,9 @@ void TForm1::SaveTag() {
     UpdateUndoActions();
 
     const int row = Grid->Row();
-    if (row >= 1) KeepTag(CurrentFolder(), row - 1, CurrentFile.substr(CurrentFile.rfind('/') + 1), ReadId3v1Tag(CurrentFile));
+    if (row >= 1 && KeepTag(CurrentFolder(), row - 1, CurrentFile.substr(CurrentFile.rfind('/') + 1),
+                            ReadId3v1Tag(CurrentFile)))
+        ShowProposedName(row);
     if (row < Grid->RowCount() - 1) Grid->setRow(row + 1);
     if (LastEditField) {
         LastEditField->setFocus();

@@ -9,6 +9,7 @@
 #include "controls/FolderTree.h"
 #include "controls/StrGrdEx.h"
 #include "controls/fReading.h"
+#include "core/batch/file_details.h"
 #include "core/platform/codepage.h"
 #include "core/platform/file_io.h"
 #include "mainwindow/background_work.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <utility>
 
 using namespace brindlex;
@@ -61,21 +63,52 @@ NameRules TForm1::CurrentNameRules() const {
 void TForm1::DirChange() {
     fileToShow_.clear();
     RecordFolderHistory(DirList->SelectedPath());
-    StartScan([this] {
+    StartScan([this](FileDetails*) {
         ApplyRowFilter();
         ShowDetailsAfterFolderChange();
         ShowRequestedFile();
     });
 }
 
-// Reads the current folder again after the files were renamed; the folder history, the filter,
-// the current row and the shown file stay.
-void TForm1::DirListChange() {
-    const int row = Grid->Row();
-    StartScan([this, row] {
-        const QSignalBlocker quiet(Grid); // keeping the row is not a new selection
-        Grid->setRow(std::min(row, FileRowCount()));
-    });
+// After a command that renamed files (or undid one), on F5 and after a code page change. Files
+// new to the folder come marked, as a scan marks them; the filter and the folder history stay.
+void TForm1::ReadFolderAgain(const std::map<std::string, std::string>& moved, bool keepMarks) {
+    const auto now = [&moved](const std::string& path) {
+        const auto found = moved.find(path);
+        return found == moved.end() ? path : found->second;
+    };
+    std::set<std::string> unmarked;
+    for (int row = 1; keepMarks && row <= FileRowCount(); ++row)
+        if (!IsMarked(row)) unmarked.insert(now(FilePath(row)));
+    const std::string shown = CurrentFile.empty() ? std::string() : now(CurrentFile);
+
+    StartScan(
+        [this, unmarked = std::move(unmarked), shown](FileDetails* details) {
+            int shownRow = 0;
+            for (int row = 1; row <= FileRowCount(); ++row) {
+                const std::string path = FilePath(row);
+                if (unmarked.count(path)) Grid->setCell(0, row, QString());
+                if (path == shown) shownRow = row;
+            }
+            ApplyRowFilter();
+            if (shownRow == 0 || !details) {
+                ShowDetailsAfterFolderChange();
+                return;
+            }
+            {
+                const QSignalBlocker quiet(Grid); // the file is shown below, from what the scan read
+                Grid->setRow(shownRow);
+            }
+            ShowFile(shownRow, std::move(*details));
+        },
+        shown);
+}
+
+int TForm1::RowOfPath(const std::string& path) const {
+    const std::string folder = CurrentFolder();
+    for (size_t i = 0; i < Files.size(); ++i)
+        if (JoinPath(folder, Files[i].Name) == path) return static_cast<int>(i) + 1;
+    return 0;
 }
 
 void TForm1::WriteGridCaptions() {
@@ -85,11 +118,7 @@ void TForm1::WriteGridCaptions() {
     Grid->setCell(3, 0, tr("Tag", "the column of the tag each new name comes from"));
 }
 
-// Empties the grid and scans the current folder anew, every row marked; `done` runs once the
-// last row is in (not when another scan cancels this one).
-void TForm1::StartScan(std::function<void()> done) {
-    // An empty folder leaves the caption the panel had before the scan that found it.
-    if (!Scanning()) emptyCaption_ = panFiles->text();
+void TForm1::StartScan(std::function<void(FileDetails*)> done, const std::string& shownPath) {
     scans_->CancelAll();
     Files.clear();
     Grid->setRowCount(1); // drops every old cell
@@ -99,21 +128,25 @@ void TForm1::StartScan(std::function<void()> done) {
     scanRules_ = CurrentNameRules();
 
     const std::string folder = CurrentFolder();
+    // Filled on the scan thread, read once the scan has ended.
+    auto shown = std::make_shared<std::unique_ptr<FileDetails>>();
     scans_->Start(
-        [this, folder](const BackgroundWork::Job& job) {
+        [this, folder, shownPath, shown](const BackgroundWork::Job& job) {
             ScanOptions options;
             options.ReadInListingOrder = true; // rows and the counter come as the files are read
             options.AllId3v2Texts = true;      // the names' source can change without reading again
-            ScanFolder(folder, "mp3", kScanBatch,
-                       [this, &job](std::vector<ScannedFile>&& batch) {
-                           auto rows = std::make_shared<std::vector<ScannedFile>>(std::move(batch));
-                           job.Post([this, rows] { AddScannedRows(std::move(*rows)); });
-                       },
-                       job.Cancelled(), options);
+            const bool complete = ScanFolder(folder, "mp3", kScanBatch,
+                                             [this, &job](std::vector<ScannedFile>&& batch) {
+                                                 auto rows = std::make_shared<std::vector<ScannedFile>>(std::move(batch));
+                                                 job.Post([this, rows] { AddScannedRows(std::move(*rows)); });
+                                             },
+                                             job.Cancelled(), options);
+            if (complete && !shownPath.empty())
+                *shown = std::make_unique<FileDetails>(ReadFileDetails(shownPath, FrameCounting::InMemory));
         },
-        [this, done = std::move(done)] {
+        [this, shown, done = std::move(done)] {
             FinishScan();
-            done();
+            done(shown->get());
             emit FolderScanned();
         });
 }
@@ -135,6 +168,8 @@ void TForm1::AddScannedRows(std::vector<ScannedFile>&& rows) {
 }
 
 // The grid comes back when the folder has files; the start-up window goes with the first scan.
+// The panel behind the grid says nothing while the grid covers it, so a screen reader reading
+// it as the grid's frame hears no stale caption.
 void TForm1::FinishScan() {
     CloseStartupWindow();
     if (Files.empty()) {
@@ -142,8 +177,10 @@ void TForm1::FinishScan() {
         return;
     }
     Grid->show();
-    // Seen the next time the grid is hidden; its Polish text differs from the start-up caption's.
-    panFiles->setText(tr("No mp3 files.", "the file area once a folder had files"));
+    panFiles->clear();
+    // An empty folder after this one shows this caption; its Polish text differs from the one
+    // an empty folder shows before any folder had files.
+    emptyCaption_ = tr("No mp3 files.", "the file area once a folder had files");
 }
 
 bool TForm1::Scanning() const {
@@ -159,6 +196,15 @@ bool TForm1::KeepTag(const std::string& folder, int index, const std::string& na
     Files[index].Tag = tag;
     Files[index].HasTag = tag.IsTagged();
     return true;
+}
+
+// Unmarked rows keep the name they show, as a recompute leaves them.
+void TForm1::ShowProposedName(int row) {
+    if (row < 1 || row > static_cast<int>(Files.size()) || !IsMarked(row)) return;
+    const ScannedFile& file = Files[row - 1];
+    const NameProposal proposal = NameProposer(CurrentNameRules()).Propose(file.Name, file.Tag, file.Id3v2.get());
+    Grid->setCell(2, row, FileNameText(proposal.Name));
+    Grid->setCell(3, row, NameTagText(proposal.From));
 }
 
 // Shows every marked row; unmarked rows only while "Show Selected Only" is up. A hidden row

@@ -67,8 +67,12 @@ void TForm1::cbCurrentDirChange() {
     if (TFolderNode* node = DirList->Selected()) DirList->expand(DirList->IndexOf(node));
 }
 
-// Enter: go to the typed folder; when the tree finds it, the typed text also joins the history.
+// Enter: go to the typed folder, or read it again when it is the current one already; when the
+// tree finds it, the typed text also joins the end of the history unless it is there already.
 void TForm1::cbCurrentDirKeyPress() {
     const QString text = cbCurrentDir->currentText();
-    if (DirList->SelectPath(text)) cbCurrentDir->addItem(text);
+    const QString before = DirList->SelectedPath();
+    if (!DirList->SelectPath(text)) return;
+    if (DirList->SelectedPath() == before) ReadFolderAgain();
+    if (cbCurrentDir->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) cbCurrentDir->addItem(text);
 }

@@ -1,10 +1,9 @@
 // The ID3v2 commands: "Copy from ID3v2" and "Remove ID3v2 tag" for the shown file, and "Remove
-// ID3v2 tags" for every marked file, which first gives a file without an ID3v1 tag one made from
-// its ID3v2 texts. Tags are cut out by writing the rest of the file anew beside it.
+// ID3v2 tags" for every marked file. Both removals first give a file without an ID3v1 tag one
+// made from its ID3v2 texts. Tags are cut out by writing the rest of the file anew beside it.
 #include "mainwindow/mForm.h"
 
 #include "core/batch/id3v2_transfer.h"
-#include "core/journal/journal.h"
 #include "core/journal/journal_entry.h"
 #include "core/platform/codepage.h"
 #include "core/platform/file_io.h"
@@ -14,7 +13,6 @@
 #include "mainwindow/typing_limit_edit.h"
 
 #include <QFile>
-#include <QLabel>
 #include <QStringList>
 
 #include <memory>
@@ -45,17 +43,6 @@ EInOutError RemovalError(RemoveResult result, int err, const std::string& text) 
     return EInOutError(code, text, err);
 }
 
-// One message for the whole command: each file whose new ID3v1 tag lacks some of its ID3v2 text.
-QString LossesText(const std::vector<std::pair<std::string, std::vector<TextLoss>>>& files) {
-    QString text = TForm1::tr("The ID3v1 tags made from ID3v2 tags do not hold every text:");
-    for (const auto& [name, losses] : files) {
-        QStringList said;
-        for (const TextLoss& loss : losses) said << CoreText(TextLossText(loss));
-        text += QStringLiteral("\n%1: %2").arg(QFile::decodeName(QByteArray::fromStdString(name)), said.join(QStringLiteral(", ")));
-    }
-    return text;
-}
-
 QString TagText(const std::string& text) {
     return QString::fromUtf8(ToUtf8(text));
 }
@@ -74,19 +61,15 @@ void TForm1::butCopyTG2Click() {
     edTrackS->setText(TagText(texts.Track));
 }
 
-// "ID3v2 found" and the two editor buttons go only when the tag is gone from the file.
+// The trash button: "Remove ID3v2 tags" for the shown file alone, so a file whose only tag is
+// ID3v2 keeps its texts in a new ID3v1 tag. The shown file's details follow the command.
 void TForm1::butDelTG2Click() {
-    if (!Id3v2Tag || CurrentFile.empty()) return;
-    RunReportingErrors([this] {
-        CommandFile = CurrentFile;
-        Tid3v2tag& tag = *Id3v2Tag;
-        const std::unique_ptr<JournalEntry> entry = changeJournal().Begin("Remove ID3v2 tag", {CurrentFile});
-        const RemoveResult result = tag.RemoveTag({}, entry.get());
-        if (RemovalFailed(result))
-            throw RemovalError(result, tag.LastErrno, RemoveResultText(result, tag.LastErrno, tag.RemovePartlyDone));
-        ShowId3v2Found(false);
-    });
-    UpdateUndoActions();
+    if (!Id3v2Tag || CurrentFile.empty() || RefuseBatchCommand()) return;
+    const int row = RowOfPath(CurrentFile);
+    if (row == 0) return;
+    auto losses = std::make_shared<FileTextLosses>();
+    RunBatchCommand(tr("Remove ID3v2 tag"), "Remove ID3v2 tag", {{row - 1, Files[row - 1].Name}}, StripStep(losses),
+                    [this, losses] { ShowLosses(*losses); });
 }
 
 void TForm1::butRemAllTG2Click() {
@@ -94,20 +77,30 @@ void TForm1::butRemAllTG2Click() {
     if (!messageBoxes().askYesNo(this, tr(kRemoveAllCaption), tr(kRemoveAllQuestion))) return;
     // Texts cut on the way are told once, after the command (also when an error ended it early:
     // the files before that one have their new tags).
-    using Losses = std::vector<std::pair<std::string, std::vector<TextLoss>>>;
-    auto losses = std::make_shared<Losses>(); // filled on the command thread, read once it ended
-    RunBatchCommand(
-        tr(kRemoveAllCaption), "Remove ID3v2 tags", MarkedFiles(),
-        [losses](const std::string& path, const std::string& name, const CopyProgress& progress, JournalEntry* entry) {
-            const Id3v2StripResult result = StripId3v2(path, entry, progress);
-            if (!result.Losses.empty()) losses->emplace_back(name, result.Losses);
-            if (result.LoadResult == loRead && RemovalFailed(result.Removal))
-                throw RemovalError(result.Removal, result.Errno, StripResultText(result));
-        },
-        [this, losses] {
-            if (!losses->empty()) messageBoxes().showMessage(this, LossesText(*losses));
-            // The command may have cut the shown file's tag out: the editor's two buttons follow its file.
-            if (Id3v2Tag && !CurrentFile.empty() && Id3v2Tag->LoadFromFile(CurrentFile, 0) != loRead) Id3v2Tag.reset();
-            ShowId3v2Found(Id3v2Tag && !CurrentFile.empty());
-        });
+    auto losses = std::make_shared<FileTextLosses>();
+    RunBatchCommand(tr(kRemoveAllCaption), "Remove ID3v2 tags", MarkedFiles(), StripStep(losses),
+                    [this, losses] { ShowLosses(*losses); });
+}
+
+TForm1::BatchStep TForm1::StripStep(std::shared_ptr<FileTextLosses> losses) {
+    return [losses](const std::string& path, const std::string& name, const CopyProgress& progress,
+                    JournalEntry* entry) {
+        const Id3v2StripResult result = StripId3v2(path, entry, progress);
+        if (!result.Losses.empty()) losses->emplace_back(name, result.Losses);
+        if (result.LoadResult == loRead && RemovalFailed(result.Removal))
+            throw RemovalError(result.Removal, result.Errno, StripResultText(result));
+    };
+}
+
+// One message for the whole command: each file whose new ID3v1 tag lacks some of its ID3v2 text.
+void TForm1::ShowLosses(const FileTextLosses& losses) {
+    if (losses.empty()) return;
+    QStringList lines;
+    for (const auto& [name, cut] : losses) {
+        QStringList said;
+        for (const TextLoss& loss : cut) said << CoreText(TextLossText(loss));
+        lines << QStringLiteral("%1: %2").arg(QFile::decodeName(QByteArray::fromStdString(name)),
+                                               said.join(QStringLiteral(", ")));
+    }
+    messageBoxes().showList(this, tr("The ID3v1 tags made from ID3v2 tags do not hold every text:"), lines);
 }

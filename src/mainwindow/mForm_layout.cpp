@@ -4,6 +4,8 @@
 
 #include "controls/FolderTree.h"
 #include "controls/StrGrdEx.h"
+#include "controls/named_combo_box.h"
+#include "core/version.h"
 #include "mainwindow/path_edit.h"
 #include "mainwindow/typing_limit_edit.h"
 
@@ -63,6 +65,7 @@ QScrollArea* Scrolled(QWidget* page) {
     area->setObjectName(page->objectName() + QStringLiteral("Scroll"));
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
+    area->setFocusPolicy(Qt::NoFocus); // Tab goes from the tabs to the page's first control
     area->setWidget(page);
     area->viewport()->setAutoFillBackground(false);
     page->setAutoFillBackground(false);
@@ -96,7 +99,7 @@ int NumberEditWidth(const QLineEdit* edit, int digits) {
 }
 
 QComboBox* GenreBox(const char* name, QWidget* parent) {
-    auto* box = Named(new QComboBox(parent), name, TForm1::tr("Genre"));
+    auto* box = Named(new NamedComboBox(parent), name, TForm1::tr("Genre"));
     box->setEditable(false);
     box->setMaxVisibleItems(20);
     box->setFixedHeight(kEditHeight);
@@ -166,8 +169,10 @@ void TForm1::CreateControls() {
     CreateNamesPage();
     CreateMultiPage();
     CreateInfoPage();
-    tsNone = Named(new QWidget, "tsNone", QString());
-    PageControl1->setTabVisible(PageControl1->addTab(tsNone, QString()), false);
+    tsNone = Named(new QWidget, "tsNone", tr("No page"));
+    const int none = PageControl1->addTab(tsNone, QString());
+    PageControl1->setTabVisible(none, false);
+    PageControl1->tabBar()->setAccessibleTabName(none, tr("No page"));
     PageControl1->setCurrentIndex(1); // "Multi ID3 Editor"
     column->addWidget(PageControl1);
 
@@ -436,10 +441,19 @@ void TForm1::CreateInfoPage() {
         page->addWidget(label);
         return label;
     };
+    // A line with an address shows it as a link the desktop's browser opens.
+    auto linkLine = [&](const char* name, const QString& text, const char* address) {
+        const QString url = QString::fromUtf8(address);
+        QLabel* label = infoLine(name, text.arg(url));
+        label->setText(text.toHtmlEscaped().arg(QStringLiteral("<a href=\"%1\">%1</a>").arg(url.toHtmlEscaped())));
+        label->setTextFormat(Qt::RichText);
+        label->setOpenExternalLinks(true);
+        label->setTextInteractionFlags(Qt::TextBrowserInteraction);
+        return label;
+    };
     labInfoAuthor = infoLine("labInfoAuthor", tr("Written by the Brindlex developers"));
-    labInfoContact =
-        infoLine("labInfoContact", tr("Questions and bug reports: the project's issue tracker"));
-    labInfoWeb = infoLine("labInfoWeb", tr("Source code and releases: the project's repository"));
+    labInfoContact = linkLine("labInfoContact", tr("Questions and bug reports: %1"), kBrindlexIssuesUrl);
+    labInfoWeb = linkLine("labInfoWeb", tr("Source code and releases: %1"), kBrindlexSourceUrl);
     page->addStretch(1);
 }
 
@@ -537,8 +551,11 @@ void TForm1::CreateFolderAndFileArea() {
     DirList = Named(new TFolderTree(Panel1), "DirList", tr("Folders"));
     folders->addWidget(DirList, 1);
 
-    panFiles = Named(new QLabel(tr("No mp3 files."), Splitter1), "panFiles", tr("Files"));
+    // Until a folder is chosen the panel says where to choose one.
+    panFiles = Named(new QLabel(tr("Choose a folder in the tree on the left."), Splitter1), "panFiles", tr("Files"));
     panFiles->setAlignment(Qt::AlignCenter);
+    panFiles->setWordWrap(true);
+    emptyCaption_ = tr("No mp3 files.");
     panFiles->setFrameStyle(QFrame::Panel | QFrame::Raised);
     auto* files = new QVBoxLayout(panFiles);
     files->setContentsMargins(0, 0, 0, 0);

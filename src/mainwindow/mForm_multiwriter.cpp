@@ -1,12 +1,13 @@
 // The multi-file editor: a check box enables the edit of its field, and "Save Tags" writes the
-// checked fields to every marked file; unchecked fields keep what each file's tag holds.
+// checked fields to every marked file; unchecked fields keep what each file's tag holds. A
+// checked field left empty empties that field in every marked file, so the user is asked first.
 #include "mainwindow/mForm.h"
 
 #include "core/batch/multi_writer.h"
 #include "core/batch/trailer_batch.h"
-#include "mainwindow/message_boxes.h"
 #include "core/platform/codepage.h"
 #include "core/tags/genres.h"
+#include "mainwindow/message_boxes.h"
 #include "mainwindow/typing_limit_edit.h"
 
 #include <QCheckBox>
@@ -37,17 +38,48 @@ void TForm1::btWriteTagsClick() {
     fields.TrackText = checked(cbTrack, edTrack);
     if (cbGenre->isChecked()) fields.Genre = ListIndexToGenre(edGenre->currentIndex());
 
+    std::vector<BatchFile> files = MarkedFiles();
+    if (!files.empty() && !ConfirmClearing(files.size())) return;
     // Empty files are passed over; each is told with "???" once the command is done, on this thread.
     auto passedOver = std::make_shared<std::vector<std::pair<std::string, int>>>();
     RunBatchCommand(
-        tr("Saving tags."), "Save Tags", MarkedFiles(),
+        tr("Saving tags."), "Save Tags", std::move(files),
         // All files in one call: their old trailers are journaled a batch at a time, one flush each.
         [fields, passedOver](const std::vector<std::string>& paths, const std::function<void(size_t)>& reached,
-                             JournalEntry* entry, std::string& failedPath) {
-            WriteMultiTags(paths, fields, entry, &failedPath, reached, passedOver.get());
+                             JournalEntry* entry, std::string& failedPath, const std::atomic<bool>& stop) {
+            WriteMultiTags(paths, fields, entry, &failedPath, reached, passedOver.get(), &stop);
         },
         [this, passedOver] {
             for (const auto& file : *passedOver)
                 if (file.second == kErrEmptyFile) messageBoxes().showMessage(this, QStringLiteral("???"));
         });
+}
+
+// "Clear Album, Comment, Year and Genre on 30 files?" A "Don't ask again" ticked with Yes stops
+// the question for good (the settings keep it); ticked with No it counts for nothing.
+bool TForm1::ConfirmClearing(size_t fileCount) {
+    if (!askBeforeClearing_) return true;
+    const struct {
+        const QCheckBox* box;
+        const QLineEdit* edit;
+        const char* name;
+    } texts[] = {
+        {cbTitle, edTitle, QT_TR_NOOP("Title")},       {cbArtist, edArtist, QT_TR_NOOP("Artist")},
+        {cbAlbum, edAlbum, QT_TR_NOOP("Album")},       {cbComment, edComment, QT_TR_NOOP("Comment")},
+        {cbYear, edYear, QT_TR_NOOP("Year")},          {cbTrack, edTrack, QT_TR_NOOP("Track")},
+    };
+    QStringList cleared;
+    for (const auto& t : texts)
+        if (t.box->isChecked() && t.edit->text().isEmpty()) cleared << tr(t.name);
+    if (cbGenre->isChecked() && edGenre->currentIndex() < 0) cleared << tr("Genre");
+    if (cleared.isEmpty()) return true;
+
+    const QString last = cleared.takeLast();
+    const QString fieldList = cleared.isEmpty() ? last : tr("%1 and %2").arg(cleared.join(QStringLiteral(", ")), last);
+    bool dontAskAgain = false;
+    const bool yes = messageBoxes().askYesNoOnce(
+        this, tr("Save Tags"), tr("Clear %1 on %n file(s)?", nullptr, static_cast<int>(fileCount)).arg(fieldList),
+        dontAskAgain);
+    if (yes && dontAskAgain) askBeforeClearing_ = false;
+    return yes;
 }

@@ -12,8 +12,9 @@
 using namespace brindlex;
 
 // Renames the marked files in list order, each to its proposed name or, when that name is
-// taken, to the first free numbered one; then reads the folder again. A file that cannot be
-// renamed keeps its name; nothing is reported. The plan goes to the journal first: when it
+// taken, to the first free numbered one; then reads the folder again, the marks and the shown
+// file following the files to their new names. A file that cannot be renamed keeps its name;
+// nothing is reported. The plan goes to the journal first: when it
 // cannot be written, nothing is renamed and the error is shown.
 void TForm1::btRenameFilesClick() {
     if (RefuseBatchCommand()) return;
@@ -28,13 +29,16 @@ void TForm1::btRenameFilesClick() {
                                              : QFile::encodeName(proposed).toStdString()});
     }
     const std::string folder = CurrentFolder();
+    std::map<std::string, std::string> renamed; // old path -> new path
     RunReportingErrors([&] {
         const std::vector<PlannedRename> plan = PlanRenames(folder, requests);
         std::vector<std::string> files;
         for (const RenameRequest& r : requests) files.push_back(JoinPath(folder, r.CurrentName));
         const std::unique_ptr<JournalEntry> entry = changeJournal().Begin("Rename files", files);
-        CarryOutRenames(folder, plan, entry.get());
+        const std::vector<RenameResult> results = CarryOutRenames(folder, plan, entry.get());
+        for (size_t i = 0; i < results.size(); ++i)
+            renamed[JoinPath(folder, plan[i].CurrentName)] = JoinPath(folder, results[i].NewName);
     });
-    DirListChange();
+    ReadFolderAgain(renamed, false); // every file marked again
     UpdateUndoActions();
 }

@@ -3,6 +3,7 @@
 #include "mainwindow/mForm.h"
 
 #include "controls/FolderTree.h"
+#include "core/platform/codepage.h"
 #include "core/platform/ini_file.h"
 #include "core/platform/settings_location.h"
 #include "mainwindow/message_boxes.h"
@@ -13,6 +14,8 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
+#include <QAction>
+#include <QApplication>
 #include <QTabWidget>
 
 #include <charconv>
@@ -45,11 +48,26 @@ std::vector<std::string_view> SplitAtCommas(std::string_view text) {
 } // namespace
 
 // Tag texts are 8-bit in the code page named by "CodePage" (an iconv name), else in the one
-// the locale's language suggests.
+// the window's language suggests (Polish: CP1250, whatever the locale), else in the locale's.
 void TForm1::ApplyCodePage(const IniFile& ini) {
     const std::string rejected = ApplyCodePageSetting(ini);
     if (!rejected.empty())
         qWarning("brindlex: unknown or multi-byte code page \"%s\" in %s", rejected.c_str(), ini.Path().c_str());
+    const std::string chosen = ini.ReadString(kSettingsSection, "CodePage", kNotSet);
+    const bool set = !chosen.empty() && chosen != kNotSet && rejected.empty();
+    if (!set && language_ != QLatin1String("en")) SetCodePage(CodePageForLocale(language_.toStdString()));
+}
+
+void TForm1::ChooseCodePage(const std::string& name) {
+    // A command converts texts with the code page as it goes: it keeps the one it started with.
+    if (CommandRunning()) {
+        QApplication::beep();
+        return;
+    }
+    if (name == CurrentCodePage() || !SetCodePage(name)) return;
+    chosenCodePage_ = name;
+    rgNamesClick(); // a typed pattern's bytes follow the code page
+    ReadFolderAgain();
 }
 
 void TForm1::ReadSettings(const IniFile& ini) {
@@ -75,6 +93,9 @@ void TForm1::ReadSettings(const IniFile& ini) {
 
     LoadHistory(cbCurrentDir, ini, kSettingsSection, "D", kHistoryCount);
     LoadHistory(cbNameFormat, ini, kSettingsSection, "F", kHistoryCount);
+    askBeforeClearing_ = ini.ReadString(kSettingsSection, "AskBeforeClearing", kNotSet) != "0";
+    // Before the last folder is restored, which may lie in a hidden one.
+    if (ini.ReadString(kSettingsSection, "HiddenFolders", kNotSet) == "1") actHiddenFolders->trigger();
 
     // The names of the last folder come from the tag chosen last.
     SetNameSource(NameSourceSetting(ini));
@@ -119,4 +140,13 @@ void TForm1::WriteSettings(IniFile& ini) const {
     ini.WriteString(kSettingsSection, "ActiveTab", std::to_string(ActivePage()));
     SaveHistory(cbCurrentDir, ini, kSettingsSection, "D", kHistoryCount);
     SaveHistory(cbNameFormat, ini, kSettingsSection, "F", kHistoryCount);
+    // These keys are written once they hold something else than the default, and kept up to date
+    // from then on.
+    const auto writeChoice = [&ini](const char* key, bool on, bool byDefault) {
+        if (on != byDefault || ini.ReadString(kSettingsSection, key, kNotSet) != kNotSet)
+            ini.WriteString(kSettingsSection, key, on ? "1" : "0");
+    };
+    writeChoice("AskBeforeClearing", askBeforeClearing_, true);
+    writeChoice("HiddenFolders", actHiddenFolders->isChecked(), false);
+    if (!chosenCodePage_.empty()) ini.WriteString(kSettingsSection, "CodePage", chosenCodePage_);
 }

@@ -4,22 +4,20 @@
 // Redo is the undo of an undo. After an undo the folder and the shown file are read again.
 #include "mainwindow/mForm.h"
 
-#include "controls/StrGrdEx.h"
-#include "core/batch/file_list.h"
 #include "core/journal/journal.h"
 #include "mainwindow/core_texts.h"
 #include "mainwindow/history_dialog.h"
 #include "mainwindow/message_boxes.h"
+#include "mainwindow/path_edit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSignalBlocker>
 
 #include <map>
-#include <set>
 
 using namespace brindlex;
 
@@ -43,9 +41,13 @@ void TForm1::ConnectUndo() {
     // Another program (brindlex-cli) may have changed the journal since the last command.
     connect(menuEdit, &QMenu::aboutToShow, this, [this] { UpdateUndoActions(); });
     connect(this, &TForm1::CommandFinished, this, &TForm1::UpdateUndoActions);
+    TrackTyping();
 }
 
 void TForm1::UpdateUndoActions() {
+    // A command ran (or the menu shows what Undo does): typing before it is no longer the last
+    // thing Ctrl+Z takes back.
+    typedBox_ = nullptr;
     const std::optional<JournalEntryInfo> undo = changeJournal().UndoTarget();
     actUndo->setEnabled(undo.has_value());
     actUndo->setText(undo ? tr("&Undo \"%1\"").arg(MenuText(HistoryDialog::CommandText(*undo))) : tr("&Undo"));
@@ -71,13 +73,32 @@ void TForm1::actHistoryClick() {
     dialog->open();
 }
 
+// Typing in a box makes it the typed box until the focus leaves it or a command runs.
+void TForm1::TrackTyping() {
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        connect(edit, &QLineEdit::textEdited, this, [this, edit] { typedBox_ = edit; });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!typedBox_ || now == typedBox_) return;
+        // An editable box has the focus itself and hands it to its edit.
+        auto* box = qobject_cast<QComboBox*>(now);
+        if (!box || box->lineEdit() != typedBox_) typedBox_ = nullptr;
+    });
+}
+
 bool TForm1::UndoRedoKey(QWidget* control, int key, Qt::KeyboardModifiers modifiers) {
     if (key != Qt::Key_Z) return false;
     const bool undo = modifiers == Qt::ControlModifier;
     if (!undo && modifiers != (Qt::ControlModifier | Qt::ShiftModifier)) return false;
     auto* edit = qobject_cast<QLineEdit*>(control);
     if (auto* box = qobject_cast<QComboBox*>(control)) edit = box->lineEdit();
-    if (edit && !edit->isReadOnly() && (undo ? edit->isUndoAvailable() : edit->isRedoAvailable())) return false;
+    if (edit && edit == typedBox_ && (undo ? edit->isUndoAvailable() : edit->isRedoAvailable())) {
+        if (auto* path = qobject_cast<PathEdit*>(edit))
+            path->TakeBack(!undo); // a path taken back is no folder change
+        else
+            undo ? edit->undo() : edit->redo();
+        typedBox_ = edit; // taking typing back is typing too
+        return true;
+    }
     undo ? actUndoClick() : actRedoClick();
     return true;
 }
@@ -86,51 +107,20 @@ void TForm1::UndoEntry(uint64_t id) {
     if (RefuseBatchCommand()) return; // the files are being read or changed
     UndoResult result;
     const bool done = RunReportingErrors([&] { result = changeJournal().Undo(id); });
-    // Also after an error: the undo may have restored some files before it.
-    ReadFilesAfterUndo(result);
+    // Also after an error: the undo may have restored some files before it. The rows keep their
+    // marks under the names the undo gave back; the shown file is shown again, read afresh.
+    std::map<std::string, std::string> restored;
+    for (const UndoFileResult& file : result.Files)
+        if (!file.RestoredPath.empty()) restored[file.Path] = file.RestoredPath;
+    ReadFolderAgain(restored);
     if (done && result.AnySkipped()) {
-        QString text = tr("These files were not restored:");
+        QStringList skipped;
         for (const UndoFileResult& file : result.Files)
             if (file.Status == UndoFileStatus::Skipped)
-                text += QStringLiteral("\n%1: %2").arg(FileNameOf(file.Path), CoreText(file.Reason));
-        messageBoxes().showMessage(this, text);
+                skipped << QStringLiteral("%1: %2").arg(FileNameOf(file.Path), CoreText(file.Reason));
+        messageBoxes().showList(this, tr("These files were not restored:"), skipped);
     }
     UpdateUndoActions();
-}
-
-// The rows keep their marks under the names the undo gave back; files new to the folder are
-// marked as a scan marks them. The shown file is shown again, read afresh.
-void TForm1::ReadFilesAfterUndo(const UndoResult& result) {
-    std::map<std::string, std::string> restoredPath;
-    for (const UndoFileResult& file : result.Files)
-        if (!file.RestoredPath.empty()) restoredPath[file.Path] = file.RestoredPath;
-    auto afterUndo = [&](const std::string& path) {
-        const auto restored = restoredPath.find(path);
-        return restored == restoredPath.end() ? path : restored->second;
-    };
-    std::set<std::string> unmarked;
-    for (int row = 1; row <= FileRowCount(); ++row)
-        if (!IsMarked(row)) unmarked.insert(afterUndo(FilePath(row)));
-    const std::string shown = CurrentFile.empty() ? std::string() : afterUndo(CurrentFile);
-
-    StartScan([this, unmarked = std::move(unmarked), shown] {
-        int shownRow = 0;
-        for (int row = 1; row <= FileRowCount(); ++row) {
-            const std::string path = FilePath(row);
-            if (unmarked.count(path)) Grid->setCell(0, row, QString());
-            if (path == shown) shownRow = row;
-        }
-        ApplyRowFilter();
-        if (shownRow == 0) {
-            ShowDetailsAfterFolderChange();
-            return;
-        }
-        {
-            const QSignalBlocker quiet(Grid); // shown once, below, also when the row stays the same
-            Grid->setRow(shownRow);
-        }
-        GridSelectCell(1, shownRow);
-    });
 }
 
 void TForm1::OfferRollback() {

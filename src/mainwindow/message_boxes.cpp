@@ -1,6 +1,8 @@
 #include "mainwindow/message_boxes.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -11,6 +13,8 @@ namespace {
 
 // Wide enough for the title bar to show the program's name whole, however short the text.
 constexpr int kMinimumBoxWidth = 360;
+// A message of more lines than this shows its first line, the rest as a list.
+constexpr qsizetype kMostLines = 12;
 
 void KeepNormalWidth(QMessageBox& box) {
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
@@ -21,9 +25,27 @@ void KeepNormalWidth(QMessageBox& box) {
 } // namespace
 
 std::unique_ptr<QMessageBox> QtMessageBoxes::MakeMessageBox(QWidget* parent, const QString& text) {
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.size() > kMostLines) {
+        const QString first = lines.takeFirst();
+        return MakeListBox(parent, first, lines);
+    }
     auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, QApplication::applicationName(), text,
                                              QMessageBox::Ok, parent);
     KeepNormalWidth(*box);
+    return box;
+}
+
+// The lines go into the box's details area, a text box of a fixed height that scrolls, shown
+// open from the start.
+std::unique_ptr<QMessageBox> QtMessageBoxes::MakeListBox(QWidget* parent, const QString& text,
+                                                         const QStringList& lines) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, QApplication::applicationName(), text,
+                                             QMessageBox::Ok, parent);
+    box->setDetailedText(lines.join(QLatin1Char('\n'))); // lays the box out anew
+    KeepNormalWidth(*box);
+    for (QAbstractButton* button : box->buttons())
+        if (box->buttonRole(button) == QMessageBox::ActionRole) button->click(); // "Show Details..."
     return box;
 }
 
@@ -46,12 +68,26 @@ void QtMessageBoxes::showMessage(QWidget* parent, const QString& text) {
     MakeMessageBox(parent, text)->exec();
 }
 
+void QtMessageBoxes::showList(QWidget* parent, const QString& text, const QStringList& lines) {
+    MakeListBox(parent, text, lines)->exec();
+}
+
 void QtMessageBoxes::showError(QWidget* parent, const QString& text, const QString& fileName) {
     MakeErrorBox(parent, text, fileName)->exec();
 }
 
 bool QtMessageBoxes::askYesNo(QWidget* parent, const QString& caption, const QString& text) {
     return MakeQuestionBox(parent, caption, text)->exec() == QMessageBox::Yes;
+}
+
+bool QtMessageBoxes::askYesNoOnce(QWidget* parent, const QString& caption, const QString& text, bool& dontAskAgain) {
+    const auto box = MakeQuestionBox(parent, caption, text);
+    auto* once = new QCheckBox(QCoreApplication::translate("MessageBoxes", "&Don't ask again"));
+    once->setObjectName(QStringLiteral("dontAskAgain"));
+    box->setCheckBox(once);
+    const bool yes = box->exec() == QMessageBox::Yes;
+    dontAskAgain = once->isChecked();
+    return yes;
 }
 
 QString QtMessageBoxes::askFolder(QWidget* parent, const QString& start) {

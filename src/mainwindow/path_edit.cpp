@@ -1,5 +1,8 @@
 #include "mainwindow/path_edit.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -34,4 +37,23 @@ void PathEdit::paintEvent(QPaintEvent* event) {
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
     painter.drawText(TextRect(), Qt::AlignVCenter | Qt::AlignLeft, shown);
+}
+
+void PathEdit::TakeBack(bool redo) {
+    takingBack_ = true;
+    redo ? QLineEdit::redo() : QLineEdit::undo();
+    takingBack_ = false;
+}
+
+// The standard menu, with its Undo and Redo going through TakeBack.
+void PathEdit::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (QAction* action : menu->actions()) {
+        const bool undo = action->objectName() == QLatin1String("edit-undo");
+        if (!undo && action->objectName() != QLatin1String("edit-redo")) continue;
+        action->disconnect(this);
+        connect(action, &QAction::triggered, this, [this, undo] { TakeBack(!undo); });
+    }
+    menu->popup(event->globalPos());
 }

@@ -10,6 +10,7 @@
 #include "support/test_files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <cstdint>
@@ -259,4 +260,32 @@ TEST(UseLargePagesForHeap, BlocksTakenAfterwardsComeFromTheAdvisedHeap) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// A stop asked for while the files are reached ends the command between two files: the files
+// reached before it get their trailers, the rest stay byte for byte.
+TEST(WriteMultiTags, StopsBetweenFiles) {
+    TempDir dir;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 5; ++i) {
+        paths.push_back(dir.file("f" + std::to_string(i) + ".mp3"));
+        WriteBytes(paths.back(), Bytes(1000, 0xFF));
+    }
+    MultiTagFields fields;
+    fields.Artist = "Band";
+    std::atomic<bool> stop{false};
+    std::vector<size_t> reached;
+    WriteMultiTags(paths, fields, nullptr, nullptr, [&](size_t i) {
+        reached.push_back(i);
+        if (i == 1) stop = true;
+    }, nullptr, &stop);
+    EXPECT_EQ(reached, (std::vector<size_t>{0, 1}));
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const Bytes bytes = ReadBytes(paths[i]);
+        const bool tagged = bytes.size() == 1128 && std::memcmp(bytes.data() + 1000, "TAG", 3) == 0;
+        EXPECT_EQ(tagged, i < 2) << paths[i];
+        if (i >= 2) {
+            EXPECT_EQ(bytes, Bytes(1000, 0xFF));
+        }
+    }
 }

@@ -43,3 +43,17 @@ TEST(CodePage, BrokenUtf8BecomesQuestionMarks) {
     };
     for (const auto& [utf8, expected] : cases) EXPECT_EQ(FromUtf8(utf8), expected) << ToUtf8(utf8);
 }
+
+// The list the window offers holds every code page a locale can choose, and each is usable.
+TEST(CodePage, LocaleCodePagesAreUsable) {
+    const std::vector<std::string> expected{"CP1250", "CP1251", "CP1252", "CP1253", "CP1254"};
+    EXPECT_EQ(LocaleCodePages(), expected);
+    for (const std::string& page : LocaleCodePages()) {
+        ASSERT_TRUE(SetCodePage(page)) << page;
+        EXPECT_EQ(CurrentCodePage(), page);
+    }
+    ASSERT_TRUE(SetCodePage("CP1250"));
+    EXPECT_EQ(ToUtf8("Czes\xB3" "aw"), "Czesław");
+    ASSERT_TRUE(SetCodePage("CP1252"));
+    EXPECT_EQ(ToUtf8("Czes\xB3" "aw"), "Czes³aw"); // what a Polish tag shows under the wrong code page
+}

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <stdexcept>
 
 using namespace brindlex;
 
@@ -48,18 +49,23 @@ const RealCase kRealCases[] = {
     {{"lame V2, APE and ID3v1", 44100, 2, "lame --quiet -V2 {in} {out}", false, true}, true, true},
 };
 
+// The streams are made when a test first asks for them, once per test program.
 class RealStreams : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         folder_ = new TempDir;
         streams_ = new std::map<std::string, EncodedStream>;
-        for (const RealCase& c : kRealCases) (*streams_)[c.recipe.name] = MakeEncodedStream(folder_->path(), c.recipe);
     }
     static void TearDownTestSuite() {
         delete streams_;
         delete folder_;
     }
-    static const EncodedStream& Stream(const char* name) { return streams_->at(name); }
+    static const EncodedStream& Stream(const std::string& name) {
+        if (const auto it = streams_->find(name); it != streams_->end()) return it->second;
+        for (const RealCase& c : kRealCases)
+            if (c.recipe.name == name) return (*streams_)[name] = MakeEncodedStream(folder_->path(), c.recipe);
+        throw std::invalid_argument("no stream " + name);
+    }
 
 private:
     static TempDir* folder_;

@@ -211,3 +211,58 @@ wait_for(f"the announcement 'Shown file: {following}'",
 wait_for("the description change heard from the title field",
          lambda: ("object:property-change:accessible-description", "Title", 0) in events)
 print(f"saved {chosen}; announced: Shown file: {following}", flush=True)
+
+# ---- Named controls ---------------------------------------------------------------------------
+# Every page tab has a name (the blank page shown when none is active too); the editor's genre box
+# is named "Genre", its genre read as its text; the file area behind the grid says nothing while
+# the grid lists files; the folder tree's column is named.
+tab_names = [node.name for node in descendants(window) if node.getRole() == pyatspi.ROLE_PAGE_TAB]
+if len(tab_names) < 3 or "" in tab_names:
+    fail(f"page tabs named {tab_names}")
+genre = find(editor, pyatspi.ROLE_COMBO_BOX, "Genre")
+if genre is None:
+    fail("no combo box named 'Genre' in the editor: " + ", ".join(
+        f"'{node.name}'" for node in descendants(editor) if node.getRole() == pyatspi.ROLE_COMBO_BOX))
+file_area = find(window, pyatspi.ROLE_LABEL, "Files")
+if file_area is None or text_of(file_area) != "":
+    fail("the file area behind the grid reads " + (repr(text_of(file_area)) if file_area else "nothing"))
+if folders.getColumnDescription(0) != "Folders":
+    fail(f"the folder tree's column is named '{folders.getColumnDescription(0)}'")
+print(f"named: page tabs {tab_names}, the genre box (reading '{text_of(genre)}'), the tree's column", flush=True)
+
+# ---- History ----------------------------------------------------------------------------------
+# Edit -> History...: the older of the two commands (the rename) selected through the list's table
+# interface is the one Undo takes back; the newer one (the saved title) stays.
+action(find(window, pyatspi.ROLE_MENU_ITEM, "History..."), "Press")
+
+
+def history_dialog():
+    for child in app:
+        if child is not None and child.getRole() == pyatspi.ROLE_DIALOG and child.name == "History":
+            return child
+    return None
+
+
+dialog = wait_for("the History dialog", history_dialog)
+entries = wait_for("the list of commands", lambda: find(dialog, pyatspi.ROLE_TREE_TABLE, "Commands") or
+                   find(dialog, pyatspi.ROLE_TABLE, "Commands") or find(dialog, pyatspi.ROLE_TREE, "Commands"))
+entry_table = entries.queryTable()
+command_column = next(c for c in range(entry_table.nColumns) if entry_table.getColumnDescription(c) == "Command")
+commands = [entry_table.getAccessibleAt(row, command_column).name for row in range(entry_table.nRows)]
+if commands[:2] != ["Save tag", "Rename files"]:
+    fail(f"History lists {commands}")
+for row in entry_table.getSelectedRows():
+    entry_table.removeRowSelection(row)
+entry_table.addRowSelection(1)
+files_of_entry = find(dialog, pyatspi.ROLE_LIST, "Files of the selected command")
+wait_for("the rename's two files listed", lambda: sorted(
+    os.path.basename(files_of_entry.getChildAtIndex(i).name) for i in range(files_of_entry.childCount)) ==
+    ["a.mp3", "c.mp3"])
+action(find(dialog, pyatspi.ROLE_PUSH_BUTTON, "Undo"), "Press")
+wait_for("c.mp3 back under its old name", lambda: os.path.exists(os.path.join(MUSIC, "c.mp3")))
+saved = "a.mp3" if os.path.exists(os.path.join(MUSIC, "a.mp3")) else "SONG - Band.mp3"
+if os.path.exists(os.path.join(MUSIC, "THIRD - Trio.mp3")) or trailer_title(saved) != "Spoken Title":
+    fail("the undo took back another command: " + " ".join(sorted(os.listdir(MUSIC))))
+print("History: the rename selected through the table was undone, the saved title stays: " +
+      ", ".join(sorted(os.listdir(MUSIC))), flush=True)
+action(find(dialog, pyatspi.ROLE_PUSH_BUTTON, "Close"), "Press")

@@ -5,7 +5,8 @@
 # one file's check box unmarked, a pattern radio toggled, a proposed name read and "Rename files"
 # pressed; the names on disk are checked. Editor flow: a row is selected through the table, a
 # title set through the editable text and saved; the tag on disk and the announced next file are
-# checked.
+# checked. Named controls: the page tabs, the genre box, the file area, the tree's column. History:
+# the older command selected through the list's table is undone, the newer one stays.
 # Usage: screen_reader_test.sh <brindlex binary> <output folder>
 source "$(dirname "$0")/lib.sh"
 

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Screenshots of the window's three pages at the start size and on a wide window, in English and
-# in Polish, with a folder of files listed: $OUT/screenshots/<language>_<width>x<height>_<page>.png.
-# Each is taken from a fresh start on that page, once the window has reported itself painted.
+# in Polish, with a folder five levels down the home folder listed (so the folder tree shows deep,
+# long names): $OUT/screenshots/<language>_<width>x<height>_<page>.png. Each is taken from a fresh
+# start on that page, once the window has reported itself painted.
 # Usage: window_screenshots_test.sh <brindlex binary> <output folder>
 BRINDLEX_E2E_SCREEN=1280x1024x24 # room for a 1024 x 768 window and its frame
 source "$(dirname "$0")/lib.sh"
 
-MUSIC=$WORK/music
-mkdir -p "$MUSIC"
+MUSIC="$HOME/Music/Rock/Myslovitz/1999 - Miłość w czasach popkultury/CD 1"
+mkdir -p "$MUSIC" "$HOME/Music/Jazz" "$HOME/Documents"
 tone_mp3 "$WORK/tone.mp3"
 cp "$WORK/tone.mp3" "$MUSIC/untagged.mp3"
 cp "$WORK/tone.mp3" "$MUSIC/a.mp3"

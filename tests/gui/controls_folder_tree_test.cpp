@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QDir>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -44,6 +45,8 @@ private slots:
     void refreshRereadsLoadedFoldersAtOnce();
     void reactivationRebuildsWithoutSelection();
     void accessibleSelectionChangesTheFolder();
+    void hiddenFoldersOnlyOnRequest();
+    void deepNamesScrollInsteadOfBeingCut();
 
 private:
     QString path(const QString& relative) const { return tmp_->path() + u'/' + relative; }
@@ -60,6 +63,7 @@ void FolderTreeTest::init() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
     tree_ = std::make_unique<TFolderTree>();
+    tree_->setFolderOptions(foHiddenFolders); // the cases list hidden folders, but for hiddenFoldersOnlyOnRequest
     tree_->resize(300, 400);
     tree_->show();
 }
@@ -90,7 +94,8 @@ void FolderTreeTest::readsOneLevelAtATimeInSortOrder() {
     QVERIFY(music);
     QCOMPARE(tree_->model()->rowCount(tree_->IndexOf(music)), 0);
     tree_->expand(tree_->IndexOf(music));
-    // Hidden folders are listed, files are not; letter case does not decide the order.
+    // Hidden folders are listed (with foHiddenFolders), files are not; letter case does not decide
+    // the order.
     QCOMPARE(ChildTexts(*tree_, music), (QStringList{".hidden", "_misc", "Blues", "jazz", "Rock"}));
     const TFolderNode* rock = Child(*tree_, music, "Rock");
     QCOMPARE(tree_->model()->rowCount(tree_->IndexOf(rock)), 0);
@@ -328,6 +333,67 @@ void FolderTreeTest::accessibleSelectionChangesTheFolder() {
     QCOMPARE(changes.count(), 2);
     QVERIFY(tree_->selectionModel()->isSelected(tree_->currentIndex()));
     QCOMPARE(tree_->selectionModel()->selectedIndexes().size(), 1);
+}
+
+// Without foHiddenFolders a folder whose name starts with '.' is left out, unless a selected path
+// goes through it; the option lists them all.
+void FolderTreeTest::hiddenFoldersOnlyOnRequest() {
+    tree_->setFolderOptions({});
+    tree_->setActive(true);
+    const TFolderNode* music = tree_->SelectPath(path("music"));
+    QVERIFY(music);
+    tree_->expand(tree_->IndexOf(music));
+    QCOMPARE(ChildTexts(*tree_, music), (QStringList{"_misc", "Blues", "jazz", "Rock"}));
+
+    MakeFolders(tmp_->path(), {"music/.hidden/inside"});
+    QCOMPARE(tree_->SelectPath(path("music/.hidden/inside"))->Path, path("music/.hidden/inside"));
+    QCOMPARE(ChildTexts(*tree_, music), (QStringList{".hidden", "_misc", "Blues", "jazz", "Rock"}));
+    // A change in the folder keeps it and leaves a new hidden folder out.
+    MakeFolders(tmp_->path(), {"music/.other", "music/Classic"});
+    QTRY_COMPARE(ChildTexts(*tree_, music), (QStringList{".hidden", "_misc", "Blues", "Classic", "jazz", "Rock"}));
+
+    tree_->setFolderOptions(foHiddenFolders);
+    QCOMPARE(ChildTexts(*tree_, music), (QStringList{".hidden", ".other", "_misc", "Blues", "Classic", "jazz", "Rock"}));
+    // Turned off while a hidden folder is selected: that one stays, and stays selected.
+    QVERIFY(tree_->SelectPath(path("music/.other")));
+    tree_->setFolderOptions({});
+    QCOMPARE(ChildTexts(*tree_, music), (QStringList{".hidden", ".other", "_misc", "Blues", "Classic", "jazz", "Rock"}));
+    QCOMPARE(tree_->SelectedPath(), path("music/.other"));
+}
+
+// A name deep down the tree is never cut short: the column is as wide as the shown names need and
+// the view scrolls sideways to show the selected node whole. Each node's tooltip is its path; the
+// column (whose header is never shown) is named for accessibility tools.
+void FolderTreeTest::deepNamesScrollInsteadOfBeingCut() {
+    const QString deep = "music/Rock/Live/" + QString("a folder with a long name/").repeated(6) + "the end";
+    MakeFolders(tmp_->path(), {deep});
+    tree_->resize(150, 300);
+    tree_->setActive(true);
+    const TFolderNode* node = tree_->SelectPath(path(deep));
+    QVERIFY(node);
+    QCOMPARE(node->Path, path(deep));
+    const QModelIndex index = tree_->IndexOf(node);
+    const QRect shown = tree_->visualRect(index);
+    const int nameWidth = tree_->sizeHintForIndex(index).width();
+    QVERIFY(tree_->horizontalScrollBar()->maximum() > 0);
+    QVERIFY2(shown.left() >= 0 && shown.left() + nameWidth <= tree_->viewport()->width(),
+             qPrintable(QStringLiteral("%1 + %2 in %3")
+                            .arg(shown.left())
+                            .arg(nameWidth)
+                            .arg(tree_->viewport()->width())));
+    QVERIFY(tree_->horizontalScrollBar()->value() > 0);
+    // Every shown name fits the column.
+    const QModelIndex parent = index.parent();
+    QVERIFY(tree_->columnWidth(0) >= tree_->visualRect(parent).left() + tree_->horizontalScrollBar()->value() +
+                                         tree_->sizeHintForIndex(parent).width());
+    QCOMPARE(index.data(Qt::ToolTipRole).toString(), path(deep));
+    QCOMPARE(tree_->model()->headerData(0, Qt::Horizontal).toString(), QString("Folders"));
+
+    // A folder whose path reads whole in a wider view scrolls back to the left edge.
+    tree_->resize(400, 300);
+    const QModelIndex blues = tree_->IndexOf(tree_->SelectPath(path("music/Blues")));
+    QVERIFY(tree_->visualRect(blues).left() + tree_->sizeHintForIndex(blues).width() <= tree_->viewport()->width());
+    QCOMPARE(tree_->horizontalScrollBar()->value(), 0);
 }
 
 QTEST_MAIN(FolderTreeTest)

@@ -1,10 +1,13 @@
-// The progress and start-up windows: sizes, parts, texts, placement and the start-up picture.
+// The progress and start-up windows: sizes, parts, texts, placement, the progress window's Cancel
+// and the start-up picture.
 #include "controls/fProgress.h"
 #include "controls/fReading.h"
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QScreen>
 #include <QtTest>
 
@@ -13,17 +16,22 @@ class WindowsTest : public QObject {
 
 private slots:
     void progressWindowLayout();
+    void progressWindowCancelAsksOnce();
     void progressWindowFollowsItsCaller();
     void progressWindowCentresOnItsOwner();
     void startupWindowIsItsPicture();
     void startupPictureIsDrawnOnYellow();
 };
 
+// A bar and a status line as designed, with a Cancel button below them; a frame of its own.
 void WindowsTest::progressWindowLayout() {
     TfrmProgress progress;
     QCOMPARE(progress.windowTitle(), QString("Progress"));
-    QVERIFY(progress.windowFlags().testFlag(Qt::FramelessWindowHint));
-    QCOMPARE(progress.size(), QSize(289, 50));
+    QVERIFY(!progress.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(progress.width(), 289);
+    QVERIFY(progress.height() > 50);
+    QVERIFY(QRect(0, 50, 289, progress.height() - 50).contains(progress.Cancel->geometry()));
+    QCOMPARE(progress.Cancel->text(), QString("Cancel"));
     QCOMPARE(progress.Prog->geometry(), QRect(0, 0, 289, 25));
     QCOMPARE(progress.Prog->minimum(), 0);
     QCOMPARE(progress.Prog->maximum(), 100);
@@ -31,6 +39,25 @@ void WindowsTest::progressWindowLayout() {
     QCOMPARE(progress.Txt->geometry(), QRect(0, 25, 289, 25));
     QCOMPARE(progress.Txt->text(), QString());
     QCOMPARE(progress.Txt->frameShadow(), QFrame::Sunken);
+}
+
+// Cancel, Escape and the frame's close button ask the caller to stop, once; the window stays up
+// until its caller closes it.
+void WindowsTest::progressWindowCancelAsksOnce() {
+    for (int way = 0; way < 3; ++way) {
+        TfrmProgress progress;
+        progress.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&progress));
+        QSignalSpy asked(&progress, &TfrmProgress::CancelRequested);
+        if (way == 0) QTest::mouseClick(progress.Cancel, Qt::LeftButton);
+        if (way == 1) QTest::keyClick(&progress, Qt::Key_Escape);
+        if (way == 2) QVERIFY(!progress.close());
+        QCOMPARE(asked.count(), 1);
+        QVERIFY(progress.isVisible());
+        QVERIFY(!progress.Cancel->isEnabled());
+        QTest::mouseClick(progress.Cancel, Qt::LeftButton);
+        QCOMPARE(asked.count(), 1);
+    }
 }
 
 void WindowsTest::progressWindowFollowsItsCaller() {

@@ -1,17 +1,23 @@
 // The window as a screen reader reads and drives it through Qt's accessible interfaces: labels
 // read as text, marks as check boxes whose Toggle runs the mark handler, "Show Selected Only"
 // toggled without a click, and the single-file editor telling which file it shows.
+#include "controls/FolderTree.h"
 #include "controls/StrGrdEx.h"
+#include "controls/fProgress.h"
 #include "core/version.h"
 #include "gui/support/mainwindow_support.h"
 #include "gui/support/tag_fixtures.h"
 #include "mainwindow/typing_limit_edit.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QtTest>
 
 #include <algorithm>
@@ -85,6 +91,79 @@ private slots:
         const auto related = Face(caption)->relations(QAccessible::Labelled);
         QVERIFY(std::any_of(related.begin(), related.end(),
                             [&](const auto& r) { return r.first == Face(w->edTitleS); }));
+    }
+
+    // What a screen reader found unnamed or misleading: the genre boxes are named "Genre" with
+    // their genre as value and text; the hidden blank page's tab has a name; the file area says
+    // nothing while the grid covers it; the folder tree's column is named; the progress window
+    // is a dialog named by its command.
+    void controlsAreNamedForWhatTheyAre() {
+        TempDir music;
+        WriteMp3(music.file("a.mp3"), MakeTrailer("Song", "Band", "", "", "", 0, 17));
+        WindowUnderTest w;
+        w.selectFolder(music.path());
+        for (QComboBox* box : {w->edGenreS, w->edGenre}) {
+            box->setEnabled(true);
+            box->setCurrentIndex(box->findText(QStringLiteral("Rock")));
+            QAccessibleInterface* face = Face(box);
+            QCOMPARE(face->role(), QAccessible::ComboBox);
+            QCOMPARE(face->text(QAccessible::Name), TForm1::tr("Genre"));
+            QCOMPARE(face->text(QAccessible::Value), QStringLiteral("Rock"));
+            QVERIFY(face->textInterface());
+            QCOMPARE(face->textInterface()->text(0, -1), QStringLiteral("Rock"));
+            QCOMPARE(face->childCount(), 1); // the list that drops down
+            QVERIFY(face->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+        }
+
+        QAccessibleInterface* tabs = Face(w->PageControl1->tabBar());
+        QStringList tabNames;
+        for (int i = 0; i < tabs->childCount(); ++i)
+            if (tabs->child(i)->role() == QAccessible::PageTab) tabNames << tabs->child(i)->text(QAccessible::Name);
+        QCOMPARE(tabNames, (QStringList{"ID3 -> Name", "Multi ID3 Editor", "Info", TForm1::tr("No page")}));
+
+        QVERIFY(w->Grid->isVisible());
+        QCOMPARE(Face(w->panFiles)->textInterface()->characterCount(), 0);
+        QCOMPARE(Face(w->DirList)->tableInterface()->columnDescription(0), TFolderTree::tr("Folders"));
+
+        TfrmProgress progress(&w.form());
+        progress.setWindowTitle(QStringLiteral("Saving tags."));
+        QCOMPARE(Face(&progress)->role(), QAccessible::Dialog);
+        QCOMPARE(Face(&progress)->text(QAccessible::Name), QStringLiteral("Saving tags."));
+    }
+
+    // Tab and Shift+Tab go through named, visible controls only: no stop that a screen reader
+    // cannot name, also none behind the tabs. The button a command hides hands its focus on.
+    void tabStopsAreVisibleAndNamed() {
+        TempDir music;
+        WriteMp3WithId3v2(music.file("a.mp3"), {{"TIT2", "Song"}});
+        WindowUnderTest w;
+        w.selectFolder(music.path());
+        w.form().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.form()));
+        for (int page = 0; page < 3; ++page) {
+            w->PageControl1->setCurrentIndex(page);
+            w->PageControl1->tabBar()->setFocus();
+            QTRY_VERIFY(w->PageControl1->tabBar()->hasFocus());
+            QStringList stops;
+            for (int step = 0; step < 80; ++step) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QWidget* now = QApplication::focusWidget();
+                if (now == w->PageControl1->tabBar()) break;
+                QVERIFY2(now && now->isVisible(), qPrintable(stops.join(',')));
+                const QString name = Face(now)->text(QAccessible::Name);
+                QVERIFY2(!name.isEmpty(), qPrintable(now->metaObject()->className() + (" " + now->objectName())));
+                stops << name;
+            }
+            QVERIFY2(!stops.isEmpty(), "Tab went nowhere");
+        }
+
+        w->PageControl1->setCurrentIndex(1); // "Multi ID3 Editor"
+        w->butDelTG2->setFocus();
+        QTRY_VERIFY(w->butDelTG2->hasFocus());
+        QTest::keyClick(w->butDelTG2, Qt::Key_Space);
+        QVERIFY(w.waitForCommand());
+        QVERIFY(w->butDelTG2->isHidden());
+        QCOMPARE(w.form().focusWidget(), static_cast<QWidget*>(w->btSaveTag));
     }
 
     // A mark's check box is named by its file; its Toggle runs the mark handler, which also hides

@@ -1,7 +1,7 @@
 // The window's work off the GUI thread: the folder scan handing its rows over in batches (the
 // same grid as the serial listing, a new folder cancelling the old scan), the recompute of the
 // proposed names that leaves the grid's rows alone, and the batch commands with their progress
-// window, one at a time.
+// window, one at a time, stopped between two files on request.
 #include "controls/FolderTree.h"
 #include "controls/StrGrdEx.h"
 #include "controls/fProgress.h"
@@ -24,7 +24,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace brindlex;
 
@@ -261,8 +264,9 @@ private slots:
         w->edTitle->setText(QStringLiteral("x"));
         QTest::mouseClick(w->btWriteTags, Qt::LeftButton);
         QVERIFY(w.form().CommandRunning());
+        const qsizetype asked = w.boxes.questions.size(); // Save Tags' own, about the empty fields
         QTest::mouseClick(w->butRemAllTG2, Qt::LeftButton);
-        QVERIFY(w.boxes.questions.isEmpty());
+        QCOMPARE(w.boxes.questions.size(), asked);
         QTest::mouseClick(w->butSelNoTag, Qt::LeftButton);
         QVERIFY(w.waitForCommand());
         QCOMPARE(w.marks(), QStringList(30, QStringLiteral("x")));
@@ -283,6 +287,44 @@ private slots:
         QVERIFY(w.waitForScan());
         QCOMPARE(Texts(big.Names()), Texts(ListFiles(big.path(), "mp3"))); // nothing renamed
         QCOMPARE(w.marks(), QStringList(3000, QStringLiteral("x")));
+    }
+
+    // The progress window's Cancel, or Escape in the window, stops the command between two
+    // files and says how far it came. The command is held at the third file by a lock this test
+    // holds on it (a command waits for its file's lock), so the stop comes while that file is
+    // under way: it is finished, the ones after it are not touched.
+    void cancelStopsBetweenFiles_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("Escape") << true;
+    }
+    void cancelStopsBetweenFiles() {
+        QFETCH(bool, escape);
+        TempDir music;
+        const char* names[] = {"a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3"};
+        for (const char* name : names) WriteMp3WithId3v2(music.file(name), {{"TIT2", name}});
+        const Bytes d0 = ReadBytes(music.file("d.mp3")), e0 = ReadBytes(music.file("e.mp3"));
+        WindowUnderTest w;
+        w.selectFolder(music.path());
+        const int held = ::open(music.file("c.mp3").c_str(), O_RDONLY);
+        QVERIFY(held >= 0 && ::flock(held, LOCK_EX) == 0);
+        StatusRecorder status;
+        QTest::mouseClick(w->butRemAllTG2, Qt::LeftButton);
+        TfrmProgress* progress = ShownProgress(w);
+        QVERIFY(progress);
+        QTRY_VERIFY_WITH_TIMEOUT(status.texts.contains(QStringLiteral("c.mp3")), 60000);
+        if (escape)
+            QTest::keyClick(w->Grid, Qt::Key_Escape);
+        else
+            QTest::mouseClick(progress->Cancel, Qt::LeftButton);
+        QVERIFY(!progress->Cancel->isEnabled());
+        ::close(held);
+        QVERIFY(w.waitForCommand());
+        for (const char* done : {"a.mp3", "b.mp3", "c.mp3"}) QVERIFY2(!StartsWithId3v2(music.file(done)), done);
+        QCOMPARE(ReadBytes(music.file("d.mp3")), d0);
+        QCOMPARE(ReadBytes(music.file("e.mp3")), e0);
+        QCOMPARE(w.boxes.messages, QStringList{QStringLiteral("Przerwano po 3 z 5 plików.")});
+        QVERIFY(!ShownProgress(w));
     }
 
     // A file over 50 MB shows how far its copy has come; the percentages rise to 100.

@@ -7,7 +7,9 @@
 #include "mainwindow/typing_limit_edit.h"
 
 #include <QComboBox>
+#include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -202,7 +204,9 @@ private slots:
         QCOMPARE(Items(w->cbCurrentDir), (QStringList{Text(root.file("music")), Text(root.file("Music"))}));
     }
 
-    void enterInTheHistoryBoxGoesToTheFolderAndAppendsTheText() {
+    // Enter goes to the typed folder, or reads the current one again; the typed text joins the
+    // end of the history only when it is not there yet.
+    void enterInTheHistoryBoxGoesToTheFolderOrReadsItAgain() {
         TempDir root;
         QVERIFY(QDir().mkpath(Text(root.file("a"))));
         QVERIFY(QDir().mkpath(Text(root.file("b"))));
@@ -214,9 +218,26 @@ private slots:
         edit->clear();
         QTest::keyClicks(w->cbCurrentDir, Text(root.file("a")));
         QTest::keyClick(w->cbCurrentDir, Qt::Key_Return);
+        QVERIFY(w.waitForScan());
         QCOMPARE(w->DirList->SelectedPath(), Text(root.file("a")));
+        QCOMPARE(Items(w->cbCurrentDir), (QStringList{Text(root.file("a")), Text(root.file("b"))}));
+
+        // The same path again: the folder is read again (a file made meanwhile is listed).
+        WriteMp3(root.file("a/new.mp3"));
+        QSignalSpy scans(&w.form(), &TForm1::FolderScanned);
+        QTest::keyClick(w->cbCurrentDir, Qt::Key_Return);
+        QVERIFY(w.waitForScan());
+        QCOMPARE(scans.count(), 1);
+        QCOMPARE(w.column(1), QStringList{"new.mp3"});
+        QCOMPARE(Items(w->cbCurrentDir), (QStringList{Text(root.file("a")), Text(root.file("b"))}));
+        // Another spelling of a path the tree finds joins the history once.
+        edit->setText(Text(root.file("a/")));
+        QTest::keyClick(w->cbCurrentDir, Qt::Key_Return);
+        QVERIFY(w.waitForScan());
+        QTest::keyClick(w->cbCurrentDir, Qt::Key_Return);
+        QVERIFY(w.waitForScan());
         QCOMPARE(Items(w->cbCurrentDir),
-                 (QStringList{Text(root.file("a")), Text(root.file("b")), Text(root.file("a"))}));
+                 (QStringList{Text(root.file("a")), Text(root.file("b")), Text(root.file("a/"))}));
 
         // A text the tree cannot resolve clears its selection (an empty path becomes current)
         // and is not added.
@@ -224,7 +245,7 @@ private slots:
         QTest::keyClick(w->cbCurrentDir, Qt::Key_Return);
         QCOMPARE(w->DirList->SelectedPath(), QString());
         QCOMPARE(Items(w->cbCurrentDir),
-                 (QStringList{"", Text(root.file("a")), Text(root.file("b")), Text(root.file("a"))}));
+                 (QStringList{"", Text(root.file("a")), Text(root.file("b")), Text(root.file("a/"))}));
     }
 
     // Typing a text equal to a history entry (in any letter case) goes to that folder.
@@ -275,19 +296,34 @@ private slots:
         QTRY_COMPARE(w->Grid->ColWidths(1), qRound((w->Grid->width() - check - tag) / 2.1));
     }
 
-    // F5 refreshes the folder tree wherever the focus is (a folder made on disk shows at once,
-    // without waiting for a change notification); the current folder stays current and neither
-    // the file list nor the history changes.
-    void f5RefreshesTheTreeAndKeepsTheFolder() {
+    // F5 reads the folder tree again wherever the focus is (a folder made on disk shows at once,
+    // without waiting for a change notification), and the current folder's files: a file changed
+    // on disk shows its new tag's name, a new file comes marked, a removed one goes; the marks,
+    // the shown file and the history stay.
+    void f5ReadsTheTreeAndTheFolderAgain() {
         TempDir root;
         QVERIFY(QDir().mkpath(Text(root.file("music"))));
-        WriteMp3(root.file("music/a.mp3"));
+        WriteMp3(root.file("music/a.mp3"), MakeTrailer("Song", "Band", ""));
+        WriteMp3(root.file("music/b.mp3"), MakeTrailer("Two", "Band", ""));
+        WriteMp3(root.file("music/c.mp3"));
         WindowUnderTest w;
         w.selectFolder(root.file("music"));
-        w->Grid->setCell(0, 1, QString()); // a mark that a rescan would set again
+        w.setMarks({2, 3}); // a.mp3 unmarked
+        w->Grid->setRow(2);
+        QCOMPARE(w.column(2), (QStringList{"Band - Song.mp3", "Band - Two.mp3", "c.mp3"}));
         QVERIFY(QDir().mkpath(Text(root.file("new"))));
+        WriteMp3(root.file("music/b.mp3"), MakeTrailer("Changed", "Band", ""));
+        WriteMp3(root.file("music/d.mp3"));
+        QVERIFY(QFile::remove(Text(root.file("music/c.mp3"))));
         w->Grid->setFocus();
         QTest::keyClick(w->Grid, Qt::Key_F5);
+        QVERIFY(w.waitForScan());
+        QCOMPARE(w.column(1), (QStringList{"a.mp3", "b.mp3", "d.mp3"}));
+        QCOMPARE(w.marks(), (QStringList{"", "x", "x"}));
+        QCOMPARE(w.column(2).mid(1), (QStringList{"Band - Changed.mp3", "d.mp3"}));
+        QCOMPARE(w->Grid->Row(), 2);
+        QCOMPARE(w.access().CurrentFile(), root.file("music/b.mp3"));
+        QCOMPARE(w->edTitleS->text(), QStringLiteral("Changed"));
 
         const QModelIndex parent = w->DirList->IndexOf(w->DirList->FindNode(Text(root.path()), true));
         QStringList children;
@@ -296,7 +332,13 @@ private slots:
         QVERIFY2(children.contains(QStringLiteral("new")), qPrintable(children.join(',')));
         QCOMPARE(w->DirList->SelectedPath(), Text(root.file("music")));
         QCOMPARE(w->cbCurrentDir->count(), 1);
-        QCOMPARE(w.marks(), QStringList{QString()});
+
+        // View > Refresh does the same.
+        WriteMp3(root.file("music/e.mp3"));
+        w->actRefresh->trigger();
+        QVERIFY(w.waitForScan());
+        QCOMPARE(w.column(1), (QStringList{"a.mp3", "b.mp3", "d.mp3", "e.mp3"}));
+        QCOMPARE(w.marks(), (QStringList{"", "x", "x", "x"}));
 
         // Other keys reach the focused control.
         w->edNoChange->setFocus();

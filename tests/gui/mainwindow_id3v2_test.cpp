@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QProgressBar>
 #include <QToolButton>
 #include <QtTest>
@@ -115,10 +116,37 @@ private slots:
         w.selectFolder(music.path());
         QVERIFY(!w->labtg2->isHidden());
         QTest::mouseClick(w->butDelTG2, Qt::LeftButton);
+        QVERIFY(w.waitForCommand());
         QCOMPARE(ReadBytes(music.file("a.mp3")), AudioWith(v1));
         QVERIFY(w->labtg2->isHidden());
         QVERIFY(w->butCopyTG2->isHidden());
         QVERIFY(w->butDelTG2->isHidden());
+        QVERIFY(w.boxes.messages.isEmpty());
+    }
+
+    // The trash button on a file whose only tag is ID3v2 first gives it an ID3v1 tag from the
+    // ID3v2 texts, as "Remove ID3v2 tags" does; the editor and "New name" then show that tag, and
+    // the focus, on the button that went, moves to "Save".
+    void trashButtonKeepsTheTextsOfAnId3v2OnlyFile() {
+        TempDir music;
+        WriteMp3WithId3v2(music.file("a.mp3"), {{"TIT2", "Only Title"}, {"TPE1", "Only Artist"}, {"TRCK", "7"}});
+        WindowUnderTest w;
+        w.selectFolder(music.path());
+        QCOMPARE(w->edTitleS->text(), QString());
+        QCOMPARE(w.column(2), QStringList{"a.mp3"}); // no ID3v1 tag: the name stays
+        w.form().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.form()));
+        w->butDelTG2->setFocus();
+        QTest::keyClick(w->butDelTG2, Qt::Key_Space);
+        QVERIFY(w.waitForCommand());
+        QCOMPARE(ReadBytes(music.file("a.mp3")), AudioWith(MakeTrailer("Only Title", "Only Artist", "", "", "", 7, 255)));
+        QVERIFY(w->labtg2->isHidden());
+        QVERIFY(w->butDelTG2->isHidden());
+        QCOMPARE(w->edTitleS->text(), QStringLiteral("Only Title"));
+        QCOMPARE(w->edArtistS->text(), QStringLiteral("Only Artist"));
+        QCOMPARE(w->edTrackS->text(), QStringLiteral("7"));
+        QCOMPARE(w.column(2), QStringList{"Only Artist - Only Title.mp3"});
+        QCOMPARE(w.form().focusWidget(), static_cast<QWidget*>(w->btSaveTag));
         QVERIFY(w.boxes.messages.isEmpty());
     }
 
@@ -131,6 +159,7 @@ private slots:
         if (!MakeReadOnly(music.file("a.mp3"))) QSKIP("cannot make a file read-only here");
         const Bytes before = ReadBytes(music.file("a.mp3"));
         QTest::mouseClick(w->butDelTG2, Qt::LeftButton);
+        QVERIFY(w.waitForCommand());
         QCOMPARE(w.boxes.messages, QStringList{QStringLiteral("File access denied; the file is unchanged")});
         QCOMPARE(w.boxes.errorFiles, QStringList{QStringLiteral("a.mp3")});
         QCOMPARE(ReadBytes(music.file("a.mp3")), before);
@@ -287,6 +316,7 @@ private slots:
             QVERIFY(w.waitForCommand());
         } else {
             QTest::mouseClick(w->butDelTG2, Qt::LeftButton);
+            QVERIFY(w.waitForCommand());
         }
         QCOMPARE(w.boxes.messages, QStringList{QStringLiteral("Disk full; the file is unchanged")});
         QCOMPARE(w.boxes.errorFiles, QStringList{QStringLiteral("a.mp3")});
@@ -326,6 +356,7 @@ private slots:
         w->Grid->setRow(3);
         QCOMPARE(w->edTitleS->text(), QString());
         QTest::mouseClick(w->butDelTG2, Qt::LeftButton);
+        QVERIFY(w.waitForCommand());
         QVERIFY(!StartsWithId3v2(music.file("c.mp3")));
     }
 

@@ -1,27 +1,35 @@
 // The window's language: the locale (LANGUAGE, then LC_ALL, LC_MESSAGES, LANG) picks Polish (the
 // designed texts) or English, any other language gets English, and the settings key `Language`
 // overrides the locale. Every page, the file area, the information line, a message box and Qt's
-// standard buttons follow it. The core's texts reach the window through its catalogue: all of
-// them, unchanged in Polish.
+// standard buttons follow it, and so does the tag code page unless the settings name one. The
+// core's texts reach the window through its catalogue: all of them, unchanged in Polish.
 #include "controls/StrGrdEx.h"
 #include "core/batch/id3v2_transfer.h"
 #include "core/id3v2/id3v2.h"
 #include "core/mpeg/mpeg_info_line.h"
+#include "core/platform/codepage.h"
 #include "core/platform/io_error.h"
 #include "gui/support/mainwindow_support.h"
 #include "mainwindow/core_texts.h"
 #include "mainwindow/message_boxes.h"
+#include "mainwindow/typing_limit_edit.h"
 #include "mainwindow/window_language.h"
 
+#include <QAction>
 #include <QButtonGroup>
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTranslator>
 #include <QtTest>
 
@@ -239,7 +247,8 @@ private slots:
         // The bar, the menus, the file area.
         QCOMPARE(w->butShowOnlySel->text(), QStringLiteral("Show Selected Only"));
         QCOMPARE(w->menuFile->title(), QStringLiteral("&File"));
-        QCOMPARE(w->panFiles->text(), QStringLiteral("No mp3 files."));
+        QCOMPARE(w->panFiles->text(),
+                 text("Choose a folder in the tree on the left.", "Wybierz folder w drzewie po lewej."));
         QCOMPARE(w->Grid->Cells(1, 0), text("Old name", "Stara nazwa"));
         QCOMPARE(w->Grid->Cells(2, 0), text("New name", "Nowa nazwa"));
 
@@ -264,11 +273,70 @@ private slots:
         const auto question = QtMessageBoxes::MakeQuestionBox(nullptr, QStringLiteral("c"), QStringLiteral("t"));
         QCOMPARE(question->button(QMessageBox::Yes)->text(), text("&Yes", "&Tak"));
         QCOMPARE(question->button(QMessageBox::No)->text(), text("&No", "&Nie"));
+        // The folder dialog: its title and its body in one language.
+        bool dialogSeen = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialogSeen = true;
+            QCOMPARE(dialog->windowTitle(), text("Open Folder", "Otwórz folder"));
+            QCOMPARE(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->text(),
+                     text("Cancel", "Anuluj"));
+            dialog->reject();
+        });
+        QCOMPARE(QtMessageBoxes().askFolder(&w.form(), QString()), QString());
+        QVERIFY(dialogSeen);
 
         // The window keeps the key as the user wrote it.
         const std::string written = w.closeAndReadSettings();
         if (!setting.isEmpty())
             QVERIFY2(written.find("Language=" + setting.toStdString() + "\n") != std::string::npos, written.c_str());
+    }
+
+    // Tags of the single-byte era are in the code page of their writer's language. Without a
+    // CodePage key the Polish window reads them in CP1250 whatever the locale says; View > Tag
+    // code page lists the code pages, the one in use checked, and another choice reads the folder
+    // again with it and is kept in the settings, where it wins over the window's language.
+    void tagCodePageFollowsTheWindowAndTheViewMenu() {
+        TempDir music;
+        WriteMp3(music.file("a.mp3"), MakeTrailer("Tytu\xB3", "Czes\xB3" "aw Niemen", "")); // CP1250 bytes
+        LocaleEnvironment environment(Locale{{"LANGUAGE", "pl"}, {"LANG", "en_US.UTF-8"}});
+        WindowUnderTest w("[Settings]\nLanguage=pl\nLastDir=" + music.path() + "\n");
+        QCOMPARE(QString::fromStdString(CurrentCodePage()), QStringLiteral("CP1250"));
+        QCOMPARE(w->edArtistS->text(), QStringLiteral("Czesław Niemen"));
+        QCOMPARE(w.column(2), QStringList{"Czesław Niemen - Tytuł.mp3"});
+
+        // By the keyboard: Alt+V, then C for the code page's menu.
+        w.form().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.form()));
+        QTest::keyClick(&w.form(), Qt::Key_V, Qt::AltModifier);
+        QTRY_VERIFY(w->menuView->isVisible());
+        QTest::keyClick(w->menuView, Qt::Key_C);
+        QTRY_VERIFY(w->menuCodePage->isVisible());
+        QStringList items, checked;
+        for (const QAction* item : w->menuCodePage->actions()) {
+            items << item->text();
+            if (item->isChecked()) checked << item->text();
+        }
+        QCOMPARE(items, (QStringList{"CP1250 (Europa Środkowa)", "CP1251 (cyrylica)", "CP1252 (Europa Zachodnia)",
+                                     "CP1253 (greka)", "CP1254 (turecki)"}));
+        QCOMPARE(checked, QStringList{"CP1250 (Europa Środkowa)"});
+        QAction* western = w->menuCodePage->actions().at(2);
+        for (int step = 0; step < 5 && w->menuCodePage->activeAction() != western; ++step)
+            QTest::keyClick(w->menuCodePage, Qt::Key_Down);
+        QCOMPARE(w->menuCodePage->activeAction(), western);
+        QTest::keyClick(w->menuCodePage, Qt::Key_Return);
+        QTRY_VERIFY(!w->menuCodePage->isVisible());
+        QVERIFY(w.waitForScan());
+        QCOMPARE(QString::fromStdString(CurrentCodePage()), QStringLiteral("CP1252"));
+        QCOMPARE(w->edArtistS->text(), QStringLiteral("Czes³aw Niemen"));
+        QCOMPARE(w.column(2), QStringList{"Czes³aw Niemen - Tytu³.mp3"});
+
+        const std::string settings = w.closeAndReadSettings();
+        QVERIFY2(settings.find("CodePage=CP1252\n") != std::string::npos, settings.c_str());
+        WindowUnderTest again(settings);
+        QCOMPARE(QString::fromStdString(CurrentCodePage()), QStringLiteral("CP1252"));
+        QCOMPARE(again->edArtistS->text(), QStringLiteral("Czes³aw Niemen"));
     }
 
     // The window's catalogues go with it: a window in English after one in Polish speaks English.

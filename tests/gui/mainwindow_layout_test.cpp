@@ -65,6 +65,25 @@ private slots:
         QCOMPARE(w->Grid->ColWidths(1), qRound((w->Grid->width() - w->Grid->ColWidths(0) - w->Grid->ColWidths(3)) / 2.1));
     }
 
+    // The folder area keeps its share of the start width as the window grows (193 of 597 pixels:
+    // 331 of 1024), so deeper folders stay readable, until the user drags the splitter.
+    void folderAreaFollowsTheWindowWidth() {
+        WindowUnderTest w;
+        QCOMPARE(w->Panel1->width(), 193);
+        w.form().resize(1024, 768);
+        QTRY_COMPARE(w->Panel1->width(), 331);
+        w.form().resize(800, 600);
+        QTRY_COMPARE(w->Panel1->width(), 259);
+        w.form().resize(597, 534);
+        QTRY_COMPARE(w->Panel1->width(), 193);
+
+        w->Splitter1->setSizes({250, 342});
+        emit w->Splitter1->splitterMoved(250, 1);
+        w.form().resize(1024, 768);
+        QTRY_COMPARE(w.form().width(), 1024);
+        QCOMPARE(w->Panel1->width(), 250);
+    }
+
     // At the start size both editors of the multi-file page are whole: the page needs no
     // scrolling and the single-file group is not cut off.
     void multiPageFitsTheStartSize() {

@@ -1,17 +1,24 @@
 // The menu bar: where it is, its commands by their shortcuts and by Alt with the underlined
-// letters, and "Show Selected Only" shared with the toggle button.
+// letters, "Show Selected Only" shared with the toggle button, the hidden folders, the
+// shortcuts table and the Info page's addresses.
 #include "controls/FolderTree.h"
 #include "controls/StrGrdEx.h"
+#include "core/version.h"
 #include "gui/support/mainwindow_support.h"
 
 #include <QAction>
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
 #include <QFrame>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextTable>
 #include <QtTest>
 
 using namespace brindlex;
@@ -56,6 +63,7 @@ private slots:
             {w->actRedo, w->menuEdit, "&Ponów", QKeySequence("Ctrl+Shift+Z")},
             {w->actHistory, w->menuEdit, "&Historia...", QKeySequence()},
             {w->actShowSelectedOnly, w->menuView, "Show &Selected Only", QKeySequence()},
+            {w->actHiddenFolders, w->menuView, "Show &Hidden Folders", QKeySequence()},
             {w->actRefresh, w->menuView, "&Refresh", QKeySequence("F5")},
             {w->actShortcuts, w->menuHelp, "&Keyboard shortcuts", QKeySequence("F1")},
             {w->actAbout, w->menuHelp, "&About", QKeySequence()},
@@ -98,13 +106,28 @@ private slots:
         QVERIFY(w.boxes.messages.isEmpty());
     }
 
+    // F1 shows the shortcuts as a table: each key in the first column, its description in the
+    // second, so every description starts at the same place however wide its keys are.
     void helpShowsTheShortcutsAndTheVersion() {
         WindowUnderTest w;
         Activate(w);
         QTest::keyClick(&w.form(), Qt::Key_F1);
         QCOMPARE(w.boxes.messages.size(), 1);
-        for (const char* key : {"Ctrl+O", "Ctrl+Q", "Ctrl+Z", "Ctrl+Shift+Z", "F5", "Space", "Ctrl+B", "Enter"})
-            QVERIFY2(w.boxes.messages[0].contains(QLatin1String(key)), key);
+        QTextDocument shown;
+        shown.setHtml(w.boxes.messages[0]);
+        QTextTable* table = nullptr;
+        for (QTextFrame* frame : shown.rootFrame()->childFrames())
+            if (!table) table = qobject_cast<QTextTable*>(frame);
+        QVERIFY(table);
+        QCOMPARE(table->columns(), 2);
+        QStringList keys;
+        for (int row = 0; row < table->rows(); ++row) {
+            const QString key = table->cellAt(row, 0).firstCursorPosition().block().text();
+            if (table->cellAt(row, 0).columnSpan() == 1) keys << key;
+        }
+        for (const char* key : {"Ctrl+O", "Ctrl+Q", "Ctrl+Z", "Ctrl+Shift+Z", "Esc", "F5", "Space", "Ctrl+B", "Enter",
+                                "Ctrl+1 .. Ctrl+4"})
+            QVERIFY2(keys.contains(QLatin1String(key)), key);
         w->actAbout->trigger();
         QCOMPARE(w.boxes.messages.size(), 2);
         QVERIFY(w.boxes.messages[1].contains(QLatin1String(kBrindlexVersion)));
@@ -134,6 +157,52 @@ private slots:
         QTest::mouseClick(w->butShowOnlySel, Qt::LeftButton);
         QVERIFY(!w->actShowSelectedOnly->isChecked());
         QCOMPARE(w.shownRows(), (QList<int>{1, 2}));
+    }
+
+    // Hidden folders stay out of the tree until View > Show Hidden Folders, which the settings keep.
+    void hiddenFoldersOnlyWhenAsked() {
+        TempDir root;
+        QVERIFY(QDir().mkpath(Text(root.file("music"))));
+        QVERIFY(QDir().mkpath(Text(root.file(".cache"))));
+        WindowUnderTest w;
+        w.selectFolder(root.file("music"));
+        const auto children = [&] {
+            const QModelIndex folder = w->DirList->IndexOf(w->DirList->FindNode(Text(root.path()), true));
+            QStringList names;
+            for (int r = 0; r < w->DirList->model()->rowCount(folder); ++r)
+                names << w->DirList->model()->index(r, 0, folder).data().toString();
+            return names;
+        };
+        QCOMPARE(children(), QStringList{"music"});
+        QVERIFY(!w->actHiddenFolders->isChecked());
+        Activate(w);
+        QTest::keyClick(&w.form(), Qt::Key_V, Qt::AltModifier);
+        QTRY_VERIFY(w->menuView->isVisible());
+        QTest::keyClick(w->menuView, Qt::Key_H);
+        QTRY_VERIFY(w->actHiddenFolders->isChecked());
+        QCOMPARE(children(), (QStringList{".cache", "music"}));
+        QCOMPARE(w->DirList->SelectedPath(), Text(root.file("music")));
+        const std::string settings = w.closeAndReadSettings();
+        QVERIFY2(settings.find("HiddenFolders=1\n") != std::string::npos, settings.c_str());
+
+        WindowUnderTest again(settings);
+        QVERIFY(again->actHiddenFolders->isChecked());
+        again->actHiddenFolders->trigger();
+        QVERIFY(!again->actHiddenFolders->isChecked());
+        QVERIFY(again.closeAndReadSettings().find("HiddenFolders=0\n") != std::string::npos);
+    }
+
+    // The Info page gives the addresses, as links.
+    void infoPageGivesTheAddresses() {
+        WindowUnderTest w;
+        for (const auto& [label, address] : {std::pair{w->labInfoContact, kBrindlexIssuesUrl},
+                                             std::pair{w->labInfoWeb, kBrindlexSourceUrl}}) {
+            QVERIFY(QString::fromLatin1(address).startsWith(QStringLiteral("https://")));
+            QVERIFY2(label->text().contains(QStringLiteral("<a href=\"%1\">").arg(QLatin1String(address))),
+                     qPrintable(label->text()));
+            QVERIFY(label->openExternalLinks());
+            QVERIFY(label->accessibleName().endsWith(QLatin1String(address)));
+        }
     }
 
     void ctrlQCloses() {

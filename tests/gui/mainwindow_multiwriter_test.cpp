@@ -1,6 +1,7 @@
 // The multi-file editor on real files: the check boxes enabling their edits, "Save Tags" writing
-// the checked fields to the marked files (unchecked ones keep the file's values), and a write
-// that fails part way through the files.
+// the checked fields to the marked files (unchecked ones keep the file's values), its question
+// before it empties fields, the shown file as Save Tags left it, and a write that fails part way
+// through the files.
 #include "controls/StrGrdEx.h"
 #include "core/tags/genres.h"
 #include "gui/support/mainwindow_support.h"
@@ -32,6 +33,19 @@ Bytes Expected(const std::string& title, const std::string& artist, const std::s
     Bytes b = MakeTrailer(title, artist, album, year, comment, track, genre);
     std::fill(b.begin() + 3 + std::min<size_t>(title.size(), 30), b.begin() + 33, ' ');
     return b;
+}
+
+// A trailer's fields as text, read here byte by byte: title, artist, album, year, comment (each
+// without its zero or space fill), track, genre.
+QStringList Fields(const Bytes& trailer) {
+    const auto text = [&](size_t at, size_t length) {
+        std::string field(trailer.begin() + at, trailer.begin() + at + length);
+        field = field.substr(0, field.find('\0'));
+        while (!field.empty() && field.back() == ' ') field.pop_back();
+        return QString::fromLatin1(field);
+    };
+    return {text(3, 30), text(33, 30), text(63, 30), text(93, 4), text(97, 28), QString::number(trailer[126]),
+            QString::number(trailer[127])};
 }
 
 Bytes WithComment30(Bytes trailer, const std::string& letters) {
@@ -164,6 +178,79 @@ private slots:
         QCOMPARE(TrailerBytes(path), written);
         QCOMPARE(ReadBytes(path).size(), AudioSize() + 128);
         QVERIFY(w.boxes.messages.isEmpty());
+    }
+
+    // The designed start of the editor (album, comment, year and genre checked and empty) empties
+    // those fields of every marked file: Save Tags asks first, naming them. No leaves the files;
+    // Yes with "Don't ask again" writes and is remembered. Afterwards the single-file editor and
+    // "New name" show the file as Save Tags left it, so Enter there writes nothing old back.
+    void saveTagsAsksBeforeClearingAndShowsTheFilesAfterwards() {
+        TempDir music;
+        WriteMp3(music.file("a.mp3"), MakeTrailer("Song", "Myslovitz", "Milosc", "1999", "fine", 3, 17));
+        WriteMp3(music.file("b.mp3"), MakeTrailer("Other", "Someone", "Record", "2001", "good", 4, 17));
+        const Bytes a0 = ReadBytes(music.file("a.mp3")), b0 = ReadBytes(music.file("b.mp3"));
+        WindowUnderTest w("[Settings]\nLanguage=en\n");
+        w.selectFolder(music.path());
+        QCOMPARE(w.access().CurrentFile(), music.file("a.mp3"));
+        QCOMPARE(w->edAlbumS->text(), QStringLiteral("Milosc"));
+        w->edArtist->setFocus();
+        QTest::keyClicks(w->edArtist, QStringLiteral("Band"));
+
+        w.boxes.answer = false;
+        QTest::mouseClick(w->btWriteTags, Qt::LeftButton);
+        QCOMPARE(w.boxes.questions,
+                 QStringList{QStringLiteral("Save Tags|Clear Album, Comment, Year and Genre on 2 files?")});
+        QVERIFY(!w.form().CommandRunning());
+        QCOMPARE(ReadBytes(music.file("a.mp3")), a0);
+        QCOMPARE(ReadBytes(music.file("b.mp3")), b0);
+
+        w.boxes.answer = true;
+        w.boxes.answerDontAskAgain = true;
+        QTest::mouseClick(w->btWriteTags, Qt::LeftButton);
+        QVERIFY(w.waitForCommand());
+        QCOMPARE(w.boxes.questions.size(), 2);
+        QCOMPARE(Fields(TrailerBytes(music.file("a.mp3"))), (QStringList{"Song", "Band", "", "", "", "3", "255"}));
+        QCOMPARE(Fields(TrailerBytes(music.file("b.mp3"))), (QStringList{"Other", "Band", "", "", "", "4", "255"}));
+        // The shown file and the proposed names as the files are now.
+        QCOMPARE(w->edArtistS->text(), QStringLiteral("Band"));
+        QCOMPARE(w->edAlbumS->text(), QString());
+        QCOMPARE(w->edCommentS->text(), QString());
+        QCOMPARE(w->edYearS->text(), QString());
+        QCOMPARE(w->edGenreS->currentIndex(), -1);
+        QCOMPARE(w.column(2), (QStringList{"Band - Song.mp3", "Band - Other.mp3"}));
+
+        // Enter in the editor saves what it shows: nothing of the old tag comes back.
+        w->edTitleS->setFocus();
+        QTest::keyClick(w->edTitleS, Qt::Key_Return);
+        QCOMPARE(Fields(TrailerBytes(music.file("a.mp3"))), (QStringList{"Song", "Band", "", "", "", "3", "255"}));
+        QCOMPARE(w.access().CurrentFile(), music.file("b.mp3"));
+
+        // Not asked again, in this run or the next.
+        w->edArtist->setText(QStringLiteral("Band 2"));
+        QTest::mouseClick(w->btWriteTags, Qt::LeftButton);
+        QVERIFY(w.waitForCommand());
+        QCOMPARE(w.boxes.questions.size(), 2);
+        QCOMPARE(Fields(TrailerBytes(music.file("b.mp3")))[1], QStringLiteral("Band 2"));
+        QCOMPARE(w->edArtistS->text(), QStringLiteral("Band 2"));
+        const std::string settings = w.closeAndReadSettings();
+        QVERIFY2(settings.find("AskBeforeClearing=0\n") != std::string::npos, settings.c_str());
+    }
+
+    // Nothing to empty, nothing to ask: every checked field has a text or a genre.
+    void saveTagsWithFilledFieldsAsksNothing() {
+        TempDir music;
+        WriteMp3(music.file("a.mp3"));
+        WindowUnderTest w;
+        w.selectFolder(music.path());
+        Fill(w, kStartBoxes | Title | Track, Edits{.track = QStringLiteral("1")});
+        QTest::mouseClick(w->btWriteTags, Qt::LeftButton);
+        QVERIFY(w.waitForCommand());
+        QVERIFY(w.boxes.questions.isEmpty());
+        Fill(w, Title | Track, Edits{.title = QString(), .track = QString()});
+        QTest::mouseClick(w->btWriteTags, Qt::LeftButton);
+        QVERIFY(w.waitForCommand());
+        QCOMPARE(w.boxes.questions,
+                 QStringList{QString("Save Tags|Wyczyścić Title i Track w 1 pliku?")});
     }
 
     void onlyMarkedFilesAreWritten() {

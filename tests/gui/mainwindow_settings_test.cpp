@@ -67,7 +67,7 @@ private slots:
         QCOMPARE(w.access().NamePattern(), std::string("%1 - %2"));
         QCOMPARE(w->DirList->SelectedPath(), QString());
         QVERIFY(w->Grid->isHidden());
-        QCOMPARE(w->panFiles->text(), QStringLiteral("No mp3 files."));
+        QCOMPARE(w->panFiles->text(), QStringLiteral("Wybierz folder w drzewie po lewej.")); // where to start
         QCOMPARE(w->labInfoVer->text(), QStringLiteral("1.01"));
         QVERIFY(w.boxes.messages.isEmpty());
 
@@ -79,6 +79,9 @@ private slots:
         QCOMPARE(Key(ini, "ActiveTab"), std::string("1"));
         QVERIFY(!ini.HasKey("Settings", "D0"));
         QVERIFY(!ini.HasKey("Settings", "F0"));
+        // Keys of choices the user never made are not written: the defaults may change with them.
+        for (const char* key : {"CodePage", "AskBeforeClearing", "HiddenFolders"})
+            QVERIFY2(!ini.HasKey("Settings", key), key);
     }
 
     void windowValue_data() {
@@ -213,9 +216,10 @@ private slots:
         SetCodePage("CP1252");
     }
 
+    // The default: the Polish window's CP1250 (the tests' window is Polish), whatever the locale.
     void unknownCodePageFallsBackToTheDefault() {
         WindowUnderTest w("[Settings]\nCodePage=NO-SUCH-PAGE\n");
-        QCOMPARE(CurrentCodePage(), DefaultCodePage());
+        QCOMPARE(CurrentCodePage(), std::string("CP1250"));
         QVERIFY(w.boxes.messages.isEmpty());
     }
 

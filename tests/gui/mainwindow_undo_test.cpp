@@ -1,8 +1,9 @@
 // Undo, Redo and History in the window, on real files with the window's own journal (each case
 // has its own XDG_STATE_HOME): the files on disk, the file list and the shown file after an undo,
-// Ctrl+Z left to a text box that has its own undo, a file changed since a command (skipped and
-// told), and the offer at start to roll back a command a crash cut short. The window speaks
-// English here, its texts' source language.
+// Ctrl+Z left to a text box only for typing of its own, a History row chosen through its table
+// interface, a file changed since a command (skipped and told), and the offer at start to roll
+// back a command a crash cut short. The window speaks English here, its texts' source language.
+#include "controls/FolderTree.h"
 #include "controls/StrGrdEx.h"
 #include "core/batch/multi_writer.h"
 #include "core/journal/journal.h"
@@ -13,11 +14,15 @@
 #include "mainwindow/history_dialog.h"
 #include "mainwindow/typing_limit_edit.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -194,6 +199,86 @@ private slots:
         QCOMPARE(ReadBytes(music.file("a.mp3")), before);
         QCOMPARE(w->edTitleS->text(), QStringLiteral("Old"));
         QVERIFY(w->edTitleS->hasFocus());
+    }
+
+    // A toolbar button takes no focus: after "Remove ID3v2 tags" the focus is still in the folder
+    // box where a path was typed, and Ctrl+Z there undoes the command, not the typing. Typing
+    // taken back later goes back in the box only: the path it brings back opens no folder.
+    void ctrlZAfterAToolbarButtonUndoesTheCommand() {
+        TempDir music, other;
+        WriteMp3WithId3v2(music.file("a.mp3"), {{"TIT2", "Song"}});
+        const Bytes a0 = ReadBytes(music.file("a.mp3"));
+        UndoWindow u(other);
+        WindowUnderTest& w = u.w;
+        QLineEdit* path = w->cbCurrentDir->lineEdit();
+        w->cbCurrentDir->setFocus();
+        QTRY_VERIFY(w->cbCurrentDir->hasFocus());
+        path->selectAll();
+        QTest::keyClicks(w->cbCurrentDir, Q(music.path()));
+        QTest::keyClick(w->cbCurrentDir, Qt::Key_Return);
+        QVERIFY(w.waitForScan());
+        QCOMPARE(w->DirList->SelectedPath(), Q(music.path()));
+        const QStringList history = Items(w->cbCurrentDir);
+
+        QTest::mouseClick(w->butRemAllTG2, Qt::LeftButton);
+        QVERIFY(w.waitForCommand());
+        QVERIFY(!StartsWithId3v2(music.file("a.mp3")));
+        QCOMPARE(w.form().focusWidget(), static_cast<QWidget*>(w->cbCurrentDir));
+
+        u.ctrlZ(w->cbCurrentDir);
+        QCOMPARE(ReadBytes(music.file("a.mp3")), a0);
+        QCOMPARE(path->text(), Q(music.path()));
+        QCOMPARE(w->DirList->SelectedPath(), Q(music.path()));
+        QCOMPARE(Items(w->cbCurrentDir), history);
+
+        // Typing the other folder's path goes there (it is in the history); taking the typing
+        // back shows the music folder's path again but stays in the other folder.
+        path->selectAll();
+        QTest::keyClicks(w->cbCurrentDir, Q(other.path()));
+        QVERIFY(w.waitForScan());
+        QCOMPARE(w->DirList->SelectedPath(), Q(other.path()));
+        QSignalSpy scans(&w.form(), &TForm1::FolderScanned);
+        QTest::keyClick(w->cbCurrentDir, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(path->text(), Q(music.path()));
+        QVERIFY(!w.form().Scanning());
+        QCOMPARE(scans.count(), 0);
+        QCOMPARE(w->DirList->SelectedPath(), Q(other.path()));
+        QCOMPARE(ReadBytes(music.file("a.mp3")), a0); // the journal's Redo was not touched either
+    }
+
+    // A row of the History list selected through its table interface (as a screen reader selects
+    // it) is the entry Undo acts on.
+    void historyRowSelectedThroughTheTableIsUndone() {
+        TempDir music;
+        WriteMp3(music.file("a.mp3"), MakeTrailer("A", "", ""));
+        WriteMp3(music.file("b.mp3"), MakeTrailer("B", "", ""));
+        const Bytes a0 = ReadBytes(music.file("a.mp3"));
+        UndoWindow u(music);
+        WindowUnderTest& w = u.w;
+        w->edTitleS->setText(QStringLiteral("A saved"));
+        QTest::mouseClick(w->btSaveTag, Qt::LeftButton); // "Save tag" on a.mp3
+        w->edTitleS->setText(QStringLiteral("B saved"));
+        QTest::mouseClick(w->btSaveTag, Qt::LeftButton); // "Save tag" on b.mp3
+        const Bytes b1 = ReadBytes(music.file("b.mp3"));
+
+        w->actHistory->trigger();
+        auto* dialog = w.form().findChild<HistoryDialog*>();
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(dialog->entryList());
+        QCOMPARE(list->text(QAccessible::Name), HistoryDialog::tr("Commands"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(dialog->fileList())->text(QAccessible::Name),
+                 HistoryDialog::tr("Files of the selected command"));
+        QAccessibleTableInterface* table = list->tableInterface();
+        QVERIFY(table);
+        table->unselectRow(0);
+        QVERIFY(table->selectRow(1)); // the older command, a.mp3's
+        QCOMPARE(dialog->fileList()->item(0)->text(), Q(music.file("a.mp3")));
+        QTest::mouseClick(dialog->undoButton(), Qt::LeftButton);
+        QVERIFY(w.waitForScan());
+        QCOMPARE(ReadBytes(music.file("a.mp3")), a0);
+        QCOMPARE(ReadBytes(music.file("b.mp3")), b1);
+        dialog->close();
     }
 
     // The names come back, the grid shows them with the marks they had, and the shown file is

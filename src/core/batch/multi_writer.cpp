@@ -47,12 +47,12 @@ Id3v1WriteResult WriteMultiTag(const std::string& path, const MultiTagFields& fi
 
 void WriteMultiTags(const std::vector<std::string>& paths, const MultiTagFields& fields, JournalEntry* journal,
                     std::string* failedPath, const std::function<void(size_t)>& progress,
-                    std::vector<std::pair<std::string, int>>* passedOver) {
+                    std::vector<std::pair<std::string, int>>* passedOver, const std::atomic<bool>* stop) {
     const auto build = [&](size_t, const FileStamp&, const std::optional<Id3v1Block>& present) {
         const Id3v1Tag tag = present ? DecodeId3v1Block(*present) : Id3v1Tag{};
         return TrailerPlan{TrailerAction::Write, BuildMultiTrailer(tag, fields), {}};
     };
-    const std::vector<TrailerOutcome> outcomes = ChangeTrailers(paths, build, journal, true, progress);
+    const std::vector<TrailerOutcome> outcomes = ChangeTrailers(paths, build, journal, true, progress, stop);
     if (passedOver)
         for (size_t i = 0; i < outcomes.size(); ++i)
             if (outcomes[i].PassedOver()) passedOver->emplace_back(paths[i], outcomes[i].Error);

@@ -3,6 +3,7 @@
 
 #include "core/tags/id3v1.h"
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
@@ -33,11 +34,12 @@ Id3v1WriteResult WriteMultiTag(const std::string& path, const MultiTagFields& fi
 // Save Tags over many files in order, each built under its lock from its own tag, the old
 // trailers journaled first (journal may be null). Stops at the first file that cannot be written,
 // raising EInOutError with its path in *failedPath; the files before it keep their new trailers.
-// `progress` is told each file's index as it is reached. The files passed over for being too short
-// to take a tag go into *passedOver, with the outcome of each (kErrEmptyFile, kErrTooShortForTag),
-// also when a later file ends the command.
+// `progress` is told each file's index as it is reached; once `stop` is set no further file is.
+// The files passed over for being too short to take a tag go into *passedOver, with the outcome
+// of each (kErrEmptyFile, kErrTooShortForTag), also when a later file ends the command.
 void WriteMultiTags(const std::vector<std::string>& paths, const MultiTagFields& fields, JournalEntry* journal,
                     std::string* failedPath = nullptr, const std::function<void(size_t)>& progress = {},
-                    std::vector<std::pair<std::string, int>>* passedOver = nullptr);
+                    std::vector<std::pair<std::string, int>>* passedOver = nullptr,
+                    const std::atomic<bool>* stop = nullptr);
 
 } // namespace brindlex

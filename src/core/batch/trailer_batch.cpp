@@ -67,7 +67,8 @@ int Apply(const OpenFile& f) {
 
 std::vector<TrailerOutcome> ChangeTrailers(const std::vector<std::string>& paths, const TrailerDecider& decide,
                                            JournalEntry* journal, bool stopAtFailure,
-                                           const std::function<void(size_t)>& progress) {
+                                           const std::function<void(size_t)>& progress,
+                                           const std::atomic<bool>* stop) {
     std::vector<TrailerOutcome> outcomes(paths.size());
     const size_t batchSize = BatchSize();
     bool stopped = false;
@@ -76,6 +77,10 @@ std::vector<TrailerOutcome> ChangeTrailers(const std::vector<std::string>& paths
         // another, so two commands going through the same files in other orders cannot deadlock.
         std::vector<OpenFile> batch;
         for (; next < paths.size() && batch.size() < batchSize; ++next) {
+            if (stop && *stop) {
+                stopped = true;
+                break;
+            }
             OpenFile f;
             f.Index = next;
             const int err = Load(f, paths[next], batch.empty());

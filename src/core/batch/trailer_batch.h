@@ -7,6 +7,7 @@
 #include "core/platform/file_stamp.h"
 #include "core/tags/id3v1.h"
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
@@ -55,10 +56,12 @@ std::string TrailerErrorText(int error);
 // files before it keep their change, the ones after are not reached. `progress` is told the index
 // of each file as it is reached. Raises EInOutError when the journal cannot be written: the files
 // of the batch being recorded are then untouched. An undo's entry (JournalEntry::WantsExactStamps)
-// gets each written file's state afterwards.
+// gets each written file's state afterwards. Once `stop` is set no further file is reached; the
+// files reached before get their change.
 std::vector<TrailerOutcome> ChangeTrailers(const std::vector<std::string>& paths, const TrailerDecider& decide,
                                            JournalEntry* journal, bool stopAtFailure,
-                                           const std::function<void(size_t)>& progress = {});
+                                           const std::function<void(size_t)>& progress = {},
+                                           const std::atomic<bool>* stop = nullptr);
 
 // Raises EInOutError (the system's text) for the first outcome with an error other than a file
 // passed over, after putting its path into *failedPath when given; returns when none failed.

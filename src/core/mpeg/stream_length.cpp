@@ -198,11 +198,10 @@ bool StepFrames(ChunkReader& reader, StreamTable& stream, Walk& walk) {
         if (!span) return !reader.LeftUndone();
         const int64_t spanStart = walk.next;
         bool lost = false;
-        while (!lost && walk.next + 4 <= spanStart + avail) {
+        while (walk.next + 4 <= spanStart + avail) {
             const uint32_t word = Be32(span + (walk.next - spanStart));
             const uint32_t length = stream.Length(word);
-            lost = length == 0;
-            if (lost) break;
+            if ((lost = length == 0)) break;
             if (walk.next + length > reader.End()) return true;  // a cut-off last frame
             ++walk.frames;
             walk.bytes += length;

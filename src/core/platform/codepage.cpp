@@ -2,6 +2,7 @@
 
 #include "core/platform/utf8.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -137,15 +138,38 @@ bool SetCodePage(const std::string& iconvName) {
 
 const std::string& CurrentCodePage() { return Tables().name; }
 
+namespace {
+
+// Languages whose Windows code page is not CP1252, with that code page.
+struct LanguageCodePage {
+    const char* Language;
+    const char* CodePage;
+};
+constexpr LanguageCodePage kLanguageCodePages[] = {
+    {"pl", "CP1250"}, {"cs", "CP1250"}, {"sk", "CP1250"}, {"hu", "CP1250"}, {"hr", "CP1250"},
+    {"sl", "CP1250"}, {"ro", "CP1250"}, {"ru", "CP1251"}, {"uk", "CP1251"}, {"bg", "CP1251"},
+    {"sr", "CP1251"}, {"be", "CP1251"}, {"el", "CP1253"}, {"tr", "CP1254"},
+};
+constexpr const char* kOtherLanguages = "CP1252";
+
+} // namespace
+
 std::string CodePageForLocale(const std::string& locale) {
     const std::string lang = locale.substr(0, locale.find_first_of("_.@"));
-    for (const char* l : {"pl", "cs", "sk", "hu", "hr", "sl", "ro"})
-        if (lang == l) return "CP1250";
-    for (const char* l : {"ru", "uk", "bg", "sr", "be"})
-        if (lang == l) return "CP1251";
-    if (lang == "el") return "CP1253";
-    if (lang == "tr") return "CP1254";
-    return "CP1252";
+    for (const LanguageCodePage& l : kLanguageCodePages)
+        if (lang == l.Language) return l.CodePage;
+    return kOtherLanguages;
+}
+
+const std::vector<std::string>& LocaleCodePages() {
+    static const std::vector<std::string> pages = [] {
+        std::vector<std::string> all{kOtherLanguages};
+        for (const LanguageCodePage& l : kLanguageCodePages)
+            if (std::find(all.begin(), all.end(), l.CodePage) == all.end()) all.emplace_back(l.CodePage);
+        std::sort(all.begin(), all.end());
+        return all;
+    }();
+    return pages;
 }
 
 std::string DefaultCodePage() {

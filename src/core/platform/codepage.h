@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brindlex {
 
@@ -15,6 +16,9 @@ const std::string& CurrentCodePage();
 // The code page for a locale name such as "pl_PL.UTF-8": pl, cs, sk, hu, hr, sl, ro -> CP1250;
 // ru, uk, bg, sr, be -> CP1251; el -> CP1253; tr -> CP1254; anything else CP1252.
 std::string CodePageForLocale(const std::string& locale);
+// The code pages a locale can choose, in order: CP1250, CP1251, CP1252, CP1253, CP1254. Any other
+// single-byte iconv name works through SetCodePage as well.
+const std::vector<std::string>& LocaleCodePages();
 // The code page for this process's locale (LC_ALL, LC_CTYPE, LANG).
 std::string DefaultCodePage();
 

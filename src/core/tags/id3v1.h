@@ -32,6 +32,7 @@ struct Id3v1Tag {
     uint8_t Genre = id3v1::kNoGenre;
 
     bool IsTagged() const { return Header == "TAG"; }
+    bool operator==(const Id3v1Tag&) const = default;
 };
 
 // Decodes a trailer block (a track byte of 32 reads as 0; texts end at the first zero byte and

@@ -19,6 +19,13 @@ public:
         RequireGuiThread();
         messages.append(text);
     }
+    // A list joins the messages as one text, a line per entry under its text; the lines alone
+    // join `lists`.
+    void showList(QWidget*, const QString& text, const QStringList& lines) override {
+        RequireGuiThread();
+        messages.append((QStringList{text} + lines).join(QLatin1Char('\n')));
+        lists.append(lines);
+    }
     // An error's text joins the messages; the file it names joins errorFiles.
     void showError(QWidget*, const QString& text, const QString& fileName) override {
         RequireGuiThread();
@@ -30,6 +37,10 @@ public:
         questions.append(caption + QLatin1Char('|') + text);
         return answer;
     }
+    bool askYesNoOnce(QWidget* parent, const QString& caption, const QString& text, bool& dontAskAgain) override {
+        dontAskAgain = answerDontAskAgain;
+        return askYesNo(parent, caption, text);
+    }
 
     QString askFolder(QWidget*, const QString& start) override {
         folderStarts.append(start);
@@ -37,9 +48,11 @@ public:
     }
 
     QStringList messages;
+    QList<QStringList> lists;
     QStringList errorFiles;
     QStringList questions; // "caption|text"
     bool answer = true;
+    bool answerDontAskAgain = false; // the "Don't ask again" box of a question that has one
     QStringList folderStarts; // where each folder dialog started
     QString folderAnswer;     // the folder a dialog answers; empty: cancelled
 };
