@@ -6,6 +6,7 @@
 
 #include "controls/StrGrdEx.h"
 #include "core/batch/file_details.h"
+#include "core/id3v2/name_frames.h"
 #include "core/platform/codepage.h"
 #include "core/tags/genres.h"
 #include "mainwindow/background_work.h"
@@ -40,9 +41,18 @@ void TForm1::ShowFile(int row, FileDetails&& details) {
     frameCounts_->CancelAll();
     CurrentFile = FilePath(row);
     DescribeShownFile(Grid->Cells(1, row));
-    // A file changed since it was read gets the name its tag now proposes.
-    const bool changed = !(Files[row - 1].Tag == details.Id3v1);
-    if (KeepTag(CurrentFolder(), row - 1, Files[row - 1].Name, details.Id3v1) && changed) ShowProposedName(row);
+    // A file changed since it was read gets the name its tags now propose.
+    bool changed = !(Files[row - 1].Tag == details.Id3v1);
+    if (KeepTag(CurrentFolder(), row - 1, Files[row - 1].Name, details.Id3v1)) {
+        Id3v2NameTexts texts;
+        const bool named = (details.Id3v2Result & kLoadOutcomeMask) == loRead && NameTextsOfLoadedTag(*details.Id3v2, texts);
+        std::shared_ptr<const Id3v2NameTexts>& kept = Files[row - 1].Id3v2;
+        if (named != bool(kept) || (named && !(*kept == texts))) {
+            kept = named ? std::make_shared<const Id3v2NameTexts>(std::move(texts)) : nullptr;
+            changed = true;
+        }
+        if (changed) ShowProposedName(row);
+    }
     // The window keeps the shown file's tag only, and only a readable one.
     Id3v2Tag = details.HasId3v2() ? std::move(details.Id3v2) : nullptr;
     ShowId3v2Found(details.HasId3v2());

@@ -125,15 +125,16 @@ private slots:
     }
 
     // The trash button on a file whose only tag is ID3v2 first gives it an ID3v1 tag from the
-    // ID3v2 texts, as "Remove ID3v2 tags" does; the editor and "New name" then show that tag, and
-    // the focus, on the button that went, moves to "Save".
+    // ID3v2 texts, as "Remove ID3v2 tags" does; the editor and "New name" then show that tag (the
+    // name its ID3v2 tag gave before), and the focus, on the button that went, moves to "Save".
     void trashButtonKeepsTheTextsOfAnId3v2OnlyFile() {
         TempDir music;
         WriteMp3WithId3v2(music.file("a.mp3"), {{"TIT2", "Only Title"}, {"TPE1", "Only Artist"}, {"TRCK", "7"}});
         WindowUnderTest w;
         w.selectFolder(music.path());
         QCOMPARE(w->edTitleS->text(), QString());
-        QCOMPARE(w.column(2), QStringList{"a.mp3"}); // no ID3v1 tag: the name stays
+        QCOMPARE(w.column(2), QStringList{"Only Artist - Only Title.mp3"}); // from the ID3v2 tag
+        QCOMPARE(w.column(3), QStringList{"v2"});
         w.form().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w.form()));
         w->butDelTG2->setFocus();
@@ -146,6 +147,7 @@ private slots:
         QCOMPARE(w->edArtistS->text(), QStringLiteral("Only Artist"));
         QCOMPARE(w->edTrackS->text(), QStringLiteral("7"));
         QCOMPARE(w.column(2), QStringList{"Only Artist - Only Title.mp3"});
+        QCOMPARE(w.column(3), QStringList{"v1"});
         QCOMPARE(w.form().focusWidget(), static_cast<QWidget*>(w->btSaveTag));
         QVERIFY(w.boxes.messages.isEmpty());
     }

@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace brindlex;
@@ -93,6 +94,20 @@ private slots:
         QVERIFY(SourceItem(unset, 0)->isChecked());
         ini.Parse(unset.closeAndReadSettings());
         QCOMPARE(ini.ReadString("Settings", "NameSource", "<missing>"), std::string("v1"));
+    }
+
+    // The shown file's tags are read again: one whose ID3v2 tag went names itself from its ID3v1 tag.
+    void aRemovedId3v2TagNoLongerNamesItsFile() {
+        FourFiles f;
+        WindowUnderTest w("[Settings]\nNameSource=v2\n");
+        w.selectFolder(f.music.path());
+        QCOMPARE(w.column(3).first(), QStringLiteral("v2"));
+        QVERIFY(!w->butDelTG2->isHidden()); // both.mp3, the first row, is shown
+        QTest::mouseClick(w->butDelTG2, Qt::LeftButton);
+        QVERIFY(w.waitForCommand());
+        QVERIFY(!StartsWithId3v2(f.music.file("both.mp3")));
+        QCOMPARE(w.column(2).first(), QStringLiteral("V1 Artist - V1 Title.mp3"));
+        QCOMPARE(w.column(3).first(), QStringLiteral("v1"));
     }
 
     // Files as current taggers leave them: an ID3v2 tag only. Each gets the name of its tag.

@@ -33,15 +33,6 @@ bool Read(const ByteSource& source, uint8_t* buf, size_t n, int64_t at) {
     return source.ReadAt(buf, n, at) == static_cast<int64_t>(n);
 }
 
-// The texts of a tag the loader reads whole.
-bool TextsOfLoadedTag(const ByteSource& source, int64_t size, Id3v2NameTexts& texts) {
-    Tid3v2tag tag;
-    if ((tag.LoadFromFile(source, size, std::string()) & kLoadOutcomeMask) != loRead) return false;
-    for (int i = 0; i < 4; ++i) tag.GetFrameTextUtf8(kNameFrames[i], TextAt(texts, i));
-    if (HoldsName(texts)) return true;
-    texts = {};
-    return false;
-}
 
 // The text of a frame's `size` bytes of data at `at`, with its flags in the version-4 layout;
 // empty when it cannot be read.
@@ -66,7 +57,11 @@ bool ReadId3v2NameTexts(const ByteSource& source, int64_t size, Id3v2NameTexts& 
     const uint32_t tagSize = SynchsafeValue(header + 6);
     const int64_t end = int64_t{kTagHeaderSize} + tagSize;
     if (end > size) return false;
-    if (v3 && (header[5] & tfUnsynchronisation)) return TextsOfLoadedTag(source, size, texts);
+    if (v3 && (header[5] & tfUnsynchronisation)) {
+        Tid3v2tag tag;
+        return (tag.LoadFromFile(source, size, std::string()) & kLoadOutcomeMask) == loRead &&
+               NameTextsOfLoadedTag(tag, texts);
+    }
 
     int64_t at = kTagHeaderSize;
     if (header[5] & tfExtendedHeader) {
@@ -109,6 +104,15 @@ bool ReadId3v2NameTexts(const ByteSource& source, int64_t size, Id3v2NameTexts& 
         }
         at = dataAt + frameSize;
     }
+    if (HoldsName(texts)) return true;
+    texts = {};
+    return false;
+}
+
+bool NameTextsOfLoadedTag(Tid3v2tag& tag, Id3v2NameTexts& texts) {
+    texts = {};
+    for (int i = 0; i < 4; ++i)
+        if (tag.GetFrameTextUtf8(kNameFrames[i], TextAt(texts, i)) != ftOk) TextAt(texts, i).clear();
     if (HoldsName(texts)) return true;
     texts = {};
     return false;

@@ -22,4 +22,8 @@ constexpr uint32_t kNameFrameLimit = 1u << 20;
 // holds a text in TPE1, TIT2 or TALB; `texts` is then filled, otherwise left empty.
 bool ReadId3v2NameTexts(const ByteSource& source, int64_t size, Id3v2NameTexts& texts);
 
+// The same texts from a tag loaded whole (its load's outcome loRead); the same result.
+class Tid3v2tag;
+bool NameTextsOfLoadedTag(Tid3v2tag& tag, Id3v2NameTexts& texts);
+
 } // namespace brindlex

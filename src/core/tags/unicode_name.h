@@ -13,6 +13,7 @@ namespace brindlex {
 // The texts a name takes from an ID3v2 tag: TPE1, TIT2, TALB and TRCK, in UTF-8.
 struct Id3v2NameTexts {
     std::string Artist, Title, Album, Track;
+    bool operator==(const Id3v2NameTexts&) const = default;
 };
 
 // The longest file name a Linux file system takes, in bytes, and the room a proposed name leaves
