@@ -1,5 +1,7 @@
 #include "controls/readable_label.h"
 
+#include "controls/read_only_text.h"
+
 #include <QAccessibleWidget>
 #include <QLabel>
 #include <QRegularExpression>
@@ -9,7 +11,7 @@ namespace {
 
 // A label read as static text with the label's plain text behind the text interface. Labels
 // take no caret and no selection from a screen reader.
-class ReadableLabelAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class ReadableLabelAccessible : public QAccessibleWidget, public ReadOnlyTextInterface {
 public:
     explicit ReadableLabelAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
 
@@ -32,35 +34,7 @@ public:
         return QAccessibleWidget::interface_cast(type);
     }
 
-    QString text(int startOffset, int endOffset) const override {
-        const QString all = plainText();
-        startOffset = qBound(0, startOffset, int(all.size()));
-        endOffset = endOffset < 0 ? int(all.size()) : qBound(startOffset, endOffset, int(all.size()));
-        return all.mid(startOffset, endOffset - startOffset);
-    }
-    int characterCount() const override { return int(plainText().size()); }
-
-    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    // The label lays out its text itself; no geometry per character is known here.
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int, int* startOffset, int* endOffset) const override {
-        *startOffset = 0;
-        *endOffset = characterCount();
-        return {};
-    }
-
-private:
-    QLabel* label() const { return static_cast<QLabel*>(widget()); }
-
-    QString plainText() const {
+    QString plainText() const override {
         const QString text = label()->text();
         const bool rich = label()->textFormat() == Qt::RichText ||
                           (label()->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
@@ -69,6 +43,9 @@ private:
         if (label()->buddy()) plain.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
         return plain;
     }
+
+private:
+    QLabel* label() const { return static_cast<QLabel*>(widget()); }
 };
 
 // A label showing a picture (a message box's icon) stays Qt's graphic.

@@ -73,14 +73,25 @@ struct Tagger {
     std::string (*command)(const std::string& file, const Texts& t, const std::string& script);
 };
 
+// The command that has mutagen give `file` a tag of `version` (no ID3v1) holding each text frame
+// of `frames` in `encoding`; the script is written to `script`.
+std::string MutagenFrames(const std::string& file, const std::vector<std::pair<std::string, std::string>>& frames,
+                          int version, int encoding, const std::string& script) {
+    std::string python = "import sys\nfrom mutagen.id3 import ID3";
+    for (const auto& frame : frames) python += ", " + frame.first;
+    python += "\nt = ID3()\n";
+    std::string command = "/usr/bin/python3 " + Q(script) + " " + Q(file);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        python += "t.add(" + frames[i].first + "(encoding=" + std::to_string(encoding) + ", text=sys.argv[" +
+                  std::to_string(i + 2) + "]))\n";
+        command += " " + Q(frames[i].second);
+    }
+    WriteText(script, python + "t.save(sys.argv[1], v2_version=" + std::to_string(version) + ", v1=0)\n");
+    return command;
+}
+
 std::string Mutagen(const std::string& file, const Texts& t, int version, int encoding, const std::string& script) {
-    WriteText(script, "import sys\nfrom mutagen.id3 import ID3, TIT2, TPE1, TALB\n"
-                      "t = ID3()\n"
-                      "t.add(TIT2(encoding=" + std::to_string(encoding) + ", text=sys.argv[2]))\n"
-                      "t.add(TPE1(encoding=" + std::to_string(encoding) + ", text=sys.argv[3]))\n"
-                      "t.add(TALB(encoding=" + std::to_string(encoding) + ", text=sys.argv[4]))\n"
-                      "t.save(sys.argv[1], v2_version=" + std::to_string(version) + ", v1=0)\n");
-    return "/usr/bin/python3 " + Q(script) + " " + Q(file) + " " + Q(t.title) + " " + Q(t.artist) + " " + Q(t.album);
+    return MutagenFrames(file, {{"TIT2", t.title}, {"TPE1", t.artist}, {"TALB", t.album}}, version, encoding, script);
 }
 
 std::string EyeD3(const std::string& file, const Texts& t, const char* options) {
@@ -194,13 +205,7 @@ const NamedFile kNamedFiles[] = {
 };
 
 std::string MutagenTags(const std::string& file, const NamedFile& f, int version, int encoding, const std::string& script) {
-    WriteText(script, "import sys\nfrom mutagen.id3 import ID3, TIT2, TPE1, TRCK\n"
-                      "t = ID3()\n"
-                      "t.add(TPE1(encoding=" + std::to_string(encoding) + ", text=sys.argv[2]))\n"
-                      "t.add(TIT2(encoding=" + std::to_string(encoding) + ", text=sys.argv[3]))\n"
-                      "t.add(TRCK(encoding=" + std::to_string(encoding) + ", text=sys.argv[4]))\n"
-                      "t.save(sys.argv[1], v2_version=" + std::to_string(version) + ", v1=0)\n");
-    return "/usr/bin/python3 " + Q(script) + " " + Q(file) + " " + Q(f.artist) + " " + Q(f.title) + " " + Q(f.track);
+    return MutagenFrames(file, {{"TPE1", f.artist}, {"TIT2", f.title}, {"TRCK", f.track}}, version, encoding, script);
 }
 
 std::string EyeD3Tags(const std::string& file, const NamedFile& f, const char* options) {

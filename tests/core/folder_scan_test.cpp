@@ -6,7 +6,7 @@
 #include "core/batch/ordered_work.h"
 #include "core/batch/proposed_name.h"
 #include "core/platform/file_io.h"
-#include "support/test_files.h"
+#include "support/id3v2_bytes.h"
 
 #include <algorithm>
 #include <atomic>
@@ -53,27 +53,6 @@ std::string DescribeId3v2(const ScannedFile& f) {
     return f.Id3v2 ? f.Id3v2->Artist + "|" + f.Id3v2->Title + "|" + f.Id3v2->Album + "|" + f.Id3v2->Track : "-";
 }
 
-Bytes Synchsafe(uint32_t v) {
-    return {uint8_t(v >> 21 & 0x7F), uint8_t(v >> 14 & 0x7F), uint8_t(v >> 7 & 0x7F), uint8_t(v & 0x7F)};
-}
-
-// A text frame of version 3 (big-endian size) or 4 (synchsafe size).
-Bytes TextFrame(int version, const char* id, const Bytes& data) {
-    const uint32_t n = uint32_t(data.size());
-    Bytes b = ToBytes(id);
-    const Bytes size = version == 3 ? Bytes{uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)} : Synchsafe(n);
-    b.insert(b.end(), size.begin(), size.end());
-    b.insert(b.end(), {0, 0});
-    b.insert(b.end(), data.begin(), data.end());
-    return b;
-}
-
-Bytes Utf16Le(const std::u16string& s) {
-    Bytes b{1, 0xFF, 0xFE};
-    for (const char16_t c : s) b.insert(b.end(), {uint8_t(c & 0xFF), uint8_t(c >> 8)});
-    return b;
-}
-
 // An ID3v2 tag with texts of file n, of the kind that `kind` picks: 0 version 2.3 in UTF-16; 1
 // version 2.4 in UTF-8 with 6000 bytes of padding (more than the scan's first read of a file); 2
 // version 2.3 with a 5000-byte picture before its texts; 3 version 2.3 unsynchronised whole.
@@ -82,9 +61,9 @@ Bytes Id3v2Tag(int kind, int n) {
     const std::u16string number(digits.begin(), digits.end());
     const int version = kind == 1 ? 4 : 3;
     Bytes body;
-    if (kind == 2) body = TextFrame(3, "APIC", Bytes(5000, 0xFF));
+    if (kind == 2) body = Id3v2FrameBytes(3, "APIC", Bytes(5000, 0xFF));
     const auto add = [&](const char* id, const std::u16string& text, const std::string& utf8) {
-        const Bytes frame = version == 4 ? TextFrame(4, id, Bytes{3} + ToBytes(utf8)) : TextFrame(3, id, Utf16Le(text));
+        const Bytes frame = version == 4 ? Id3v2FrameBytes(4, id, Utf8Text(utf8)) : Id3v2FrameBytes(3, id, Utf16Text(text));
         body.insert(body.end(), frame.begin(), frame.end());
     };
     add("TPE1", u"wykonawca \u00c6 " + number, "wykonawca \u00c6 " + digits);
@@ -92,18 +71,11 @@ Bytes Id3v2Tag(int kind, int n) {
     add("TRCK", number + u"/99", digits + "/99");
     uint8_t flags = 0;
     if (kind == 3) {
-        Bytes escaped;
-        for (size_t i = 0; i < body.size(); ++i) {
-            escaped.push_back(body[i]);
-            if (body[i] == 0xFF && (i + 1 == body.size() || body[i + 1] == 0 || body[i + 1] >= 0xE0)) escaped.push_back(0);
-        }
-        body = escaped;
+        body = Unsynchronised(body);
         flags = 0x80;
     }
     body.resize(body.size() + (kind == 1 ? 6000 : 100), 0);
-    Bytes tag = Bytes{'I', 'D', '3', uint8_t(version), 0, flags} + Synchsafe(uint32_t(body.size()));
-    tag.insert(tag.end(), body.begin(), body.end());
-    return tag;
+    return Id3v2TagBytes(uint8_t(version), body, flags);
 }
 
 // The threads of this process other than the kernel's io_uring workers (which end on their own

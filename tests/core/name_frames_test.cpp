@@ -2,7 +2,7 @@
 // encoding, the frames' flags, a picture stepped over unread, and the tags that give no names.
 #include "core/id3v2/name_frames.h"
 
-#include "support/test_files.h"
+#include "support/id3v2_bytes.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -15,30 +15,6 @@ Bytes operator+(Bytes a, const Bytes& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
-
-Bytes Synchsafe(uint32_t v) {
-    return {uint8_t(v >> 21 & 0x7F), uint8_t(v >> 14 & 0x7F), uint8_t(v >> 7 & 0x7F), uint8_t(v & 0x7F)};
-}
-Bytes Be32(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
-
-// A tag: header (version, flags, synchsafe size of the body) and body.
-Bytes Tag(uint8_t version, const Bytes& body, uint8_t flags = 0) {
-    return Bytes{'I', 'D', '3', version, 0, flags} + Synchsafe(uint32_t(body.size())) + body;
-}
-
-// A frame whose size counts `data` (with the extra bytes its flags call for).
-Bytes Frame(uint8_t version, const std::string& id, const Bytes& data, uint8_t format = 0) {
-    const uint32_t n = uint32_t(data.size());
-    return ToBytes(id) + (version == 3 ? Be32(n) : Synchsafe(n)) + Bytes{0, format} + data;
-}
-
-// Text frame data: encoding 1, UTF-16 little-endian with its byte order mark.
-Bytes Utf16(const std::u16string& s) {
-    Bytes b{1, 0xFF, 0xFE};
-    for (char16_t c : s) b.insert(b.end(), {uint8_t(c & 0xFF), uint8_t(c >> 8)});
-    return b;
-}
-Bytes Utf8(const std::string& s) { return Bytes{3} + ToBytes(s); }
 
 // Counts the bytes read, to tell what was not read.
 class CountingSource final : public ByteSource {
@@ -67,8 +43,8 @@ const Bytes kAudio(500, 0x55);
 TEST(Id3v2NameTexts, BothVersionsAndEveryEncoding) {
     // 2.3 in UTF-16 with byte order mark, as most taggers write it
     Id3v2NameTexts t;
-    ASSERT_TRUE(Read(Tag(3, Frame(3, "TPE1", Utf16(u"Czesław Niemen")) + Frame(3, "TIT2", Utf16(u"Dziwny jest ten świat")) +
-                                Frame(3, "TALB", Utf16(u"Ζορμπάς")) + Frame(3, "TRCK", Utf16(u"03/12")) + Bytes(100, 0)) +
+    ASSERT_TRUE(Read(Id3v2TagBytes(3, Id3v2FrameBytes(3, "TPE1", Utf16Text(u"Czesław Niemen")) + Id3v2FrameBytes(3, "TIT2", Utf16Text(u"Dziwny jest ten świat")) +
+                                Id3v2FrameBytes(3, "TALB", Utf16Text(u"Ζορμπάς")) + Id3v2FrameBytes(3, "TRCK", Utf16Text(u"03/12")) + Bytes(100, 0)) +
                          kAudio,
                      t));
     EXPECT_EQ(t.Artist, "Czesław Niemen");
@@ -80,24 +56,24 @@ TEST(Id3v2NameTexts, BothVersionsAndEveryEncoding) {
     // one unsynchronised on its own: its byte order mark FE FF is followed by 00 4B ('K'), so a
     // writer put a 00 behind the FF, which is read as the end of the text unless undone.
     const Bytes ext = Synchsafe(6) + Bytes{1, 0};
-    const Bytes frames = Frame(4, "TIT2", Synchsafe(16) + Utf8("上を向いて"), 0x01) +
-                         Frame(4, "TPE1", Bytes{2, 0xFE, 0xFF, 0x00, 0x00, 0x4B, 0x04, 0x38, 0x04, 0x3D, 0x04, 0x3E}, 0x02) +
-                         Frame(4, "TRCK", Utf8("7"));
-    ASSERT_TRUE(Read(Tag(4, ext + frames, 0x40) + kAudio, t));
+    const Bytes frames = Id3v2FrameBytes(4, "TIT2", Synchsafe(16) + Utf8Text("上を向いて"), 0, 0x01) +
+                         Id3v2FrameBytes(4, "TPE1", Bytes{2, 0xFE, 0xFF, 0x00, 0x00, 0x4B, 0x04, 0x38, 0x04, 0x3D, 0x04, 0x3E}, 0, 0x02) +
+                         Id3v2FrameBytes(4, "TRCK", Utf8Text("7"));
+    ASSERT_TRUE(Read(Id3v2TagBytes(4, ext + frames, 0x40) + kAudio, t));
     EXPECT_EQ(t.Title, "上を向いて");
     EXPECT_EQ(t.Artist, "K\u0438\u043d\u043e");  // a Latin K, then Cyrillic
     EXPECT_EQ(t.Album, "");
     EXPECT_EQ(t.Track, "7");
 
     // ISO-8859-1 frames give their bytes as the tag code page's (CP1252 by default: 0xE9 'é').
-    ASSERT_TRUE(Read(Tag(3, Frame(3, "TIT2", Bytes{0, 'C', 'a', 'f', 0xE9})) + kAudio, t));
+    ASSERT_TRUE(Read(Id3v2TagBytes(3, Id3v2FrameBytes(3, "TIT2", Bytes{0, 'C', 'a', 'f', 0xE9})) + kAudio, t));
     EXPECT_EQ(t.Title, "Café");
 }
 
 TEST(Id3v2NameTexts, APictureBeforeTheTextsIsSteppedOverUnread) {
     const Bytes picture = Bytes{0} + ToBytes("image/jpeg") + Bytes{0, 3, 0} + Bytes(2'000'000, 0xD8);
-    const Bytes file = Tag(3, Frame(3, "APIC", picture) + Frame(3, "TIT2", Utf16(u"Title")) +
-                                  Frame(3, "TPE1", Utf16(u"Artist")) + Bytes(4096, 0)) +
+    const Bytes file = Id3v2TagBytes(3, Id3v2FrameBytes(3, "APIC", picture) + Id3v2FrameBytes(3, "TIT2", Utf16Text(u"Title")) +
+                                  Id3v2FrameBytes(3, "TPE1", Utf16Text(u"Artist")) + Bytes(4096, 0)) +
                        kAudio;
     const CountingSource source(file);
     Id3v2NameTexts t;
@@ -108,21 +84,21 @@ TEST(Id3v2NameTexts, APictureBeforeTheTextsIsSteppedOverUnread) {
 }
 
 TEST(Id3v2NameTexts, TheFirstFrameOfAnIdentifierCountsAndTheReadEndsWithTheFour) {
-    const Bytes four = Frame(3, "TIT2", Utf16(u"")) + Frame(3, "TPE1", Utf16(u"A")) + Frame(3, "TALB", Utf16(u"B")) +
-                       Frame(3, "TRCK", Utf16(u"1"));
+    const Bytes four = Id3v2FrameBytes(3, "TIT2", Utf16Text(u"")) + Id3v2FrameBytes(3, "TPE1", Utf16Text(u"A")) + Id3v2FrameBytes(3, "TALB", Utf16Text(u"B")) +
+                       Id3v2FrameBytes(3, "TRCK", Utf16Text(u"1"));
     Id3v2NameTexts t;
     // A second title is not read, nor the bytes that are no frame behind the four.
-    ASSERT_TRUE(Read(Tag(3, four + Frame(3, "TIT2", Utf16(u"second")) + ToBytes("!!!!garbage")) + kAudio, t));
+    ASSERT_TRUE(Read(Id3v2TagBytes(3, four + Id3v2FrameBytes(3, "TIT2", Utf16Text(u"second")) + ToBytes("!!!!garbage")) + kAudio, t));
     EXPECT_EQ(t.Title, "");
     EXPECT_EQ(t.Album, "B");
     // A frame identifier in lower case is read as the loader reads it, upper-cased.
-    ASSERT_TRUE(Read(Tag(3, Frame(3, "tit2", Utf16(u"lower"))) + kAudio, t));
+    ASSERT_TRUE(Read(Id3v2TagBytes(3, Id3v2FrameBytes(3, "tit2", Utf16Text(u"lower"))) + kAudio, t));
     EXPECT_EQ(t.Title, "lower");
 }
 
 TEST(Id3v2NameTexts, CompressedAndWholeTagUnsynchronisedFrames) {
     // 2.3 compression: the decompressed size, then the zlib stream.
-    const Bytes plain = Utf16(u"Zażółć gęślą jaźń");
+    const Bytes plain = Utf16Text(u"Zażółć gęślą jaźń");
     Bytes packed(compressBound(uLong(plain.size())));
     uLongf packedSize = uLongf(packed.size());
     ASSERT_EQ(compress(packed.data(), &packedSize, plain.data(), uLong(plain.size())), Z_OK);
@@ -130,37 +106,32 @@ TEST(Id3v2NameTexts, CompressedAndWholeTagUnsynchronisedFrames) {
     const Bytes compressedFrame = ToBytes("TIT2") + Be32(uint32_t(packed.size() + 4)) + Bytes{0, 0x80} +
                                   Be32(uint32_t(plain.size())) + packed;
     Id3v2NameTexts t;
-    ASSERT_TRUE(Read(Tag(3, compressedFrame) + kAudio, t));
+    ASSERT_TRUE(Read(Id3v2TagBytes(3, compressedFrame) + kAudio, t));
     EXPECT_EQ(t.Title, "Zażółć gęślą jaźń");
 
     // A 2.3 tag unsynchronised whole: every FF of the body is followed by a 00 added on writing.
-    Bytes body = Frame(3, "TPE1", Utf16(u"ÿ Artist"));  // 'ÿ' is FF 00 in UTF-16LE
-    Bytes escaped;
-    for (size_t i = 0; i < body.size(); ++i) {
-        escaped.push_back(body[i]);
-        if (body[i] == 0xFF && (i + 1 == body.size() || body[i + 1] == 0 || body[i + 1] >= 0xE0)) escaped.push_back(0);
-    }
-    ASSERT_TRUE(Read(Tag(3, escaped, 0x80) + kAudio, t));
+    const Bytes body = Id3v2FrameBytes(3, "TPE1", Utf16Text(u"ÿ Artist"));  // 'ÿ' is FF 00 in UTF-16LE
+    ASSERT_TRUE(Read(Id3v2TagBytes(3, Unsynchronised(body), 0x80) + kAudio, t));
     EXPECT_EQ(t.Artist, "ÿ Artist");
 }
 
 TEST(Id3v2NameTexts, TagsThatGiveNoName) {
     Id3v2NameTexts t;
-    const Bytes title = Frame(3, "TIT2", Utf16(u"Title"));
+    const Bytes title = Id3v2FrameBytes(3, "TIT2", Utf16Text(u"Title"));
     // An encoder's own note only (ffmpeg writes such a tag), or a track number alone
-    EXPECT_FALSE(Read(Tag(4, Frame(4, "TSSE", Utf8("Lavf59.27.100"))) + kAudio, t));
-    EXPECT_FALSE(Read(Tag(3, Frame(3, "TRCK", Utf16(u"4"))) + kAudio, t));
+    EXPECT_FALSE(Read(Id3v2TagBytes(4, Id3v2FrameBytes(4, "TSSE", Utf8Text("Lavf59.27.100"))) + kAudio, t));
+    EXPECT_FALSE(Read(Id3v2TagBytes(3, Id3v2FrameBytes(3, "TRCK", Utf16Text(u"4"))) + kAudio, t));
     EXPECT_EQ(t.Track, "");  // left empty
     // No tag, another version, a tag longer than the file
     EXPECT_FALSE(Read(kAudio, t));
     EXPECT_FALSE(Read(Bytes{'I', 'D', '3', 2, 0, 0, 0, 0, 0, 30} + title + kAudio, t));
-    const Bytes whole = Tag(3, title);
+    const Bytes whole = Id3v2TagBytes(3, title);
     EXPECT_FALSE(Read(Bytes(whole.begin(), whole.end() - 1), t));
     // A frame whose text cannot be read (encrypted, unknown encoding) gives no text.
-    EXPECT_FALSE(Read(Tag(3, ToBytes("TIT2") + Be32(8) + Bytes{0, 0x40, 1} + Utf16(u"ab")) + kAudio, t));
-    EXPECT_FALSE(Read(Tag(3, Frame(3, "TIT2", Bytes{7, 'x'})) + kAudio, t));
+    EXPECT_FALSE(Read(Id3v2TagBytes(3, ToBytes("TIT2") + Be32(8) + Bytes{0, 0x40, 1} + Utf16Text(u"ab")) + kAudio, t));
+    EXPECT_FALSE(Read(Id3v2TagBytes(3, Id3v2FrameBytes(3, "TIT2", Bytes{7, 'x'})) + kAudio, t));
     // A frame larger than the tag ends the frames; what came before it counts.
-    EXPECT_TRUE(Read(Tag(3, title + ToBytes("TPE1") + Be32(1000) + Bytes{0, 0, 3}) + kAudio, t));
+    EXPECT_TRUE(Read(Id3v2TagBytes(3, title + ToBytes("TPE1") + Be32(1000) + Bytes{0, 0, 3}) + kAudio, t));
     EXPECT_EQ(t.Title, "Title");
     EXPECT_EQ(t.Artist, "");
 }

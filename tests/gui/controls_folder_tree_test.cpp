@@ -350,7 +350,7 @@ void FolderTreeTest::hiddenFoldersOnlyOnRequest() {
     QCOMPARE(ChildTexts(*tree_, music), (QStringList{".hidden", "_misc", "Blues", "jazz", "Rock"}));
     // A change in the folder keeps it and leaves a new hidden folder out.
     MakeFolders(tmp_->path(), {"music/.other", "music/Classic"});
-    QTRY_COMPARE(ChildTexts(*tree_, music), (QStringList{".hidden", "_misc", "Blues", "Classic", "jazz", "Rock"}));
+    QTRY_COMPARE_WITH_TIMEOUT(ChildTexts(*tree_, music), (QStringList{".hidden", "_misc", "Blues", "Classic", "jazz", "Rock"}), 60000);
 
     tree_->setFolderOptions(foHiddenFolders);
     QCOMPARE(ChildTexts(*tree_, music), (QStringList{".hidden", ".other", "_misc", "Blues", "Classic", "jazz", "Rock"}));

@@ -168,11 +168,19 @@ void DropOldEntries(const std::string& folder, const JournalLimits& limits, uint
     if (count <= limits.Entries && bytes <= limits.TagBytes) return;
     // An entry still open goes only once it is closed, or rolled back: a crash's entry holds the
     // only way back for its files (for a removal moving in place, the bytes the move overwrote).
-    std::set<uint64_t> open;
-    for (const JournalEntryInfo& e : Journal(folder, limits).Entries(false))
-        if (e.Running || (e.Interrupted() && !e.Undone)) open.insert(e.Id);
+    // Nearly every entry ends closed; only when one does not is the list read to tell which.
+    std::optional<std::set<uint64_t>> open;
+    const auto keptOpen = [&](uint64_t id) {
+        if (EndsClosed(folder, id)) return false;
+        if (!open) {
+            open.emplace();
+            for (const JournalEntryInfo& e : Journal(folder, limits).Entries(false))
+                if (e.Running || (e.Interrupted() && !e.Undone)) open->insert(e.Id);
+        }
+        return open->count(id) > 0;
+    };
     for (size_t i = 0; i < kept.size() && (count > limits.Entries || bytes > limits.TagBytes); ++i) {
-        if (kept[i].id == newest || open.count(kept[i].id)) continue;
+        if (kept[i].id == newest || keptOpen(kept[i].id)) continue;
         FileHandle file;
         if (OpenJournalFile(file, EntryPath(folder, kept[i].id), O_RDONLY) != 0 || IsRunning(file)) continue;
         ::unlink(SidePath(folder, kept[i].id).c_str());

@@ -147,10 +147,11 @@ private:
         Brief,    // as Summary, without the header's list of files
     };
     std::optional<journal::ParsedEntry> Read(uint64_t id, bool* running, ReadDepth depth = ReadDepth::Whole) const;
-    // The states the undos and redos after entry `id` left their files in, each as its entry
-    // recorded it: a file still in one of them was changed by nobody since, so the undo of an
-    // older entry may take it as that entry left it where its contents say so.
-    FileStates StatesLeftByUndosAfter(uint64_t id) const;
+    // The states the undos and redos after entry `id` (of `list`, as Entries(false) gives it) left
+    // their files in, each as its entry recorded it: a file still in one of them was changed by
+    // nobody since, so the undo of an older entry may take it as that entry left it where its
+    // contents say so.
+    FileStates StatesLeftByUndosAfter(uint64_t id, const std::vector<JournalEntryInfo>& list) const;
     // Undoes one splice of `parsed`; `closed`: the entry was closed (or is now, once a move in
     // place it was cut short in is finished).
     void UndoSplice(const journal::Record& change, const journal::ParsedEntry& parsed, const std::string& sidePath,

@@ -174,9 +174,9 @@ bool PlainName(const std::string& name) {
 
 } // namespace
 
-Journal::FileStates Journal::StatesLeftByUndosAfter(uint64_t id) const {
+Journal::FileStates Journal::StatesLeftByUndosAfter(uint64_t id, const std::vector<JournalEntryInfo>& list) const {
     FileStates states;
-    for (const JournalEntryInfo& e : Entries(false)) {
+    for (const JournalEntryInfo& e : list) {
         if (e.Id <= id || e.Depth == 0 || e.Running) continue;
         const std::optional<ParsedEntry> later = Read(e.Id, nullptr);
         if (!later) continue;
@@ -193,13 +193,18 @@ UndoResult Journal::Undo(uint64_t id, bool dryRun) {
     const std::optional<ParsedEntry> parsed = Read(id, &running);
     if (!parsed) throw ECoreError("no entry " + std::to_string(id) + " in the journal");
     if (!parsed->Closed && running) throw ECoreError("entry " + std::to_string(id) + " is still running");
-    const std::optional<JournalEntryInfo> info = Entry(id);
+    const std::vector<JournalEntryInfo> list = Entries(false);
+    const auto find = [&](uint64_t which) -> const JournalEntryInfo* {
+        const auto e = std::find_if(list.begin(), list.end(), [&](const JournalEntryInfo& i) { return i.Id == which; });
+        return e == list.end() ? nullptr : &*e;
+    };
+    const JournalEntryInfo* info = find(id);
     if (info && info->Undone) throw ECoreError("entry " + std::to_string(id) + " is already undone");
     const Header& head = *parsed->Head;
     const std::string side = SidePath(folder_, id);
     bool closed = parsed->Closed;  // also once a move in place it was cut short in is finished
     NamedFiles named(head.Files);
-    const FileStates laterStates = StatesLeftByUndosAfter(id);
+    const FileStates laterStates = StatesLeftByUndosAfter(id, list);
 
     // Reverse order: the last change is undone first. A file an entry renamed in more than one
     // record (an undo taken up again) is renamed back by the newest only.
@@ -235,7 +240,7 @@ UndoResult Journal::Undo(uint64_t id, bool dryRun) {
     // holds every file put back, so a redo brings all of them again.
     std::unique_ptr<JournalEntry> undo;
     if (!dryRun) {
-        const std::optional<JournalEntryInfo> earlier = info && info->PartlyUndone ? Entry(info->UndoneBy) : std::nullopt;
+        const JournalEntryInfo* earlier = info && info->PartlyUndone ? find(info->UndoneBy) : nullptr;
         const std::optional<ParsedEntry> resumed =
             earlier && !earlier->PartlyUndone && !earlier->Undone ? Read(earlier->Id, nullptr) : std::nullopt;
         if (resumed) {
