@@ -124,20 +124,28 @@
         <translation>the change journal (%1): %2; the command stopped before its next file</translation>
     </message>
     <message>
-        <source>the change journal (%1): %2; it is not used</source>
-        <translation>the change journal (%1): %2; it is not used</translation>
-    </message>
-    <message>
-        <source>Not a directory</source>
-        <translation>Not a directory</translation>
-    </message>
-    <message>
         <source>the change journal (%1) belongs to another user; it is not used</source>
         <translation>the change journal (%1) belongs to another user; it is not used</translation>
     </message>
     <message>
         <source>the change journal (%1) may be written by other users; it is not used (chmod go-w makes it usable)</source>
         <translation>the change journal (%1) may be written by other users; it is not used (chmod go-w makes it usable)</translation>
+    </message>
+    <message>
+        <source>the change journal (%1): Not a directory; it is not used</source>
+        <translation>the change journal (%1): Not a directory; it is not used</translation>
+    </message>
+    <message>
+        <source>no entry %1 in the journal</source>
+        <translation>no entry %1 in the journal</translation>
+    </message>
+    <message>
+        <source>entry %1 is still running</source>
+        <translation>entry %1 is still running</translation>
+    </message>
+    <message>
+        <source>entry %1 is already undone</source>
+        <translation>entry %1 is already undone</translation>
     </message>
 </context>
 <context>

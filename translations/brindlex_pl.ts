@@ -124,20 +124,28 @@
         <translation>dziennik zmian (%1): %2; polecenie zatrzymało się przed kolejnym plikiem</translation>
     </message>
     <message>
-        <source>the change journal (%1): %2; it is not used</source>
-        <translation>dziennik zmian (%1): %2; nie jest używany</translation>
-    </message>
-    <message>
-        <source>Not a directory</source>
-        <translation>Not a directory</translation>
-    </message>
-    <message>
         <source>the change journal (%1) belongs to another user; it is not used</source>
         <translation>dziennik zmian (%1) należy do innego użytkownika; nie jest używany</translation>
     </message>
     <message>
         <source>the change journal (%1) may be written by other users; it is not used (chmod go-w makes it usable)</source>
         <translation>dziennik zmian (%1) mogą zapisywać inni użytkownicy; nie jest używany (chmod go-w to naprawia)</translation>
+    </message>
+    <message>
+        <source>the change journal (%1): Not a directory; it is not used</source>
+        <translation>dziennik zmian (%1): Not a directory; nie jest używany</translation>
+    </message>
+    <message>
+        <source>no entry %1 in the journal</source>
+        <translation>brak wpisu %1 w dzienniku</translation>
+    </message>
+    <message>
+        <source>entry %1 is still running</source>
+        <translation>wpis %1 jest wciąż wykonywany</translation>
+    </message>
+    <message>
+        <source>entry %1 is already undone</source>
+        <translation>wpis %1 jest już cofnięty</translation>
     </message>
 </context>
 <context>

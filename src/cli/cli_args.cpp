@@ -100,13 +100,13 @@ int UsageError(const std::string& command, const std::string& message) {
     return cliUsage;
 }
 
-int UsageOrHelp(const CliArgs& args, const std::string& command, const char* help) {
+std::optional<int> UsageOrHelp(const CliArgs& args, const std::string& command, const char* help) {
     if (!args.ok()) return UsageError(command, args.error());
     if (args.has("--help")) {
         std::fputs(help, stdout);
         return cliDone;
     }
-    return -1;
+    return std::nullopt;
 }
 
 namespace {
@@ -133,7 +133,9 @@ bool ReadNameList(const std::string& path, bool nul, std::vector<std::string>& f
 
 } // namespace
 
-std::string ExpandFileOperands(const CliArgs& args, std::vector<std::string>& files) {
+std::optional<int> ReadFileOperands(const CliArgs& args, const std::string& command, const char* help,
+                                    const char* noFiles, std::vector<std::string>& files) {
+    if (const std::optional<int> status = UsageOrHelp(args, command, help)) return status;
     const bool nul = args.has("--null");
     std::vector<std::string> lists;
     if (auto from = args.value("--files-from")) lists.push_back(*from);
@@ -142,6 +144,11 @@ std::string ExpandFileOperands(const CliArgs& args, std::vector<std::string>& fi
         else files.push_back(operand);
     }
     for (const std::string& list : lists)
-        if (!ReadNameList(list, nul, files)) return (list == "-" ? "standard input" : list) + ": " + SystemErrorTextFromErrno(errno);
-    return "";
+        if (!ReadNameList(list, nul, files)) {
+            std::fprintf(stderr, "brindlex-cli: %s: %s\n", list == "-" ? "standard input" : list.c_str(),
+                         SystemErrorTextFromErrno(errno).c_str());
+            return cliFileFailed;
+        }
+    if (lists.empty() && args.operands().empty()) return UsageError(command, noFiles);
+    return std::nullopt;
 }

@@ -38,13 +38,16 @@ private:
 enum CliStatus : int { cliDone = 0, cliFileFailed = 1, cliUsage = 2 };
 
 // The first step of every command: a bad option is a usage error; --help prints `help`.
-// Returns the exit status to end with, or -1 when the command goes on.
-int UsageOrHelp(const CliArgs& args, const std::string& command, const char* help);
+// Returns the exit status to end with, or nullopt when the command goes on.
+std::optional<int> UsageOrHelp(const CliArgs& args, const std::string& command, const char* help);
 
 // Prints "brindlex-cli: <message>" and the hint to stderr; returns cliUsage.
 int UsageError(const std::string& command, const std::string& message);
 
-// The file operands with the lists they name: "-" and --files-from FILE ("-": standard input)
-// stand for the names read from there, one per line, or NUL-terminated with --null (as
-// `find -print0` writes them). Returns an error text, empty when every list could be read.
-std::string ExpandFileOperands(const CliArgs& args, std::vector<std::string>& files);
+// The start of every command over files: UsageOrHelp, then the file operands with the lists they
+// name: "-" and --files-from FILE ("-": standard input) stand for the names read from there, one
+// per line, or NUL-terminated with --null (as `find -print0` writes them). No operand at all is a
+// usage error saying `noFiles`. Returns the exit status to end with, or nullopt when the command
+// goes on with `files`.
+std::optional<int> ReadFileOperands(const CliArgs& args, const std::string& command, const char* help,
+                                    const char* noFiles, std::vector<std::string>& files);

@@ -128,13 +128,8 @@ void PrintId3v2Text(const FileDetails& d, Tid3v2tag& tag) {
 
 int RunInfo(const Args& args) {
     CliArgs a(args, {"--files-from"}, {"--json", "--null", "--help"});
-    if (const int status = UsageOrHelp(a, "info", kInfoHelp); status >= 0) return status;
     std::vector<std::string> files;
-    if (const std::string err = ExpandFileOperands(a, files); !err.empty()) {
-        std::fprintf(stderr, "brindlex-cli: %s\n", err.c_str());
-        return cliFileFailed;
-    }
-    if (a.operands().empty() && !a.has("--files-from")) return UsageError("info", "no file given");
+    if (const std::optional<int> status = ReadFileOperands(a, "info", kInfoHelp, "no file given", files)) return *status;
     const bool json = a.has("--json");
     // The JSON lines gather in one buffer that goes out in large writes; on a terminal each line
     // goes out at once, so that it stays beside what stderr says about its file.

@@ -3,6 +3,7 @@
 #include "cli/cli_journal.h"
 #include "cli/commands.h"
 #include "cli/json_writer.h"
+#include "core/commands/undo.h"
 #include "core/platform/io_error.h"
 
 #include <charconv>
@@ -36,10 +37,19 @@ const char* UndoneText(const JournalEntryInfo& e) {
     return e.Undone ? ", undone" : e.PartlyUndone ? ", partly undone" : "";
 }
 
+const char* KindWord(const JournalEntryInfo& e) {
+    switch (e.Kind()) {
+    case EntryKind::Command: return "command";
+    case EntryKind::Undo: return "undo";
+    case EntryKind::Redo: return "redo";
+    }
+    return "";
+}
+
 // What an entry is, for people: "rename", "undo of 4 (rename)", "redo of 5 (rename)".
 std::string Description(const JournalEntryInfo& e) {
-    if (e.Depth == 0) return e.Command;
-    return std::string(e.Depth % 2 ? "undo" : "redo") + " of " + std::to_string(e.UndoOf) + " (" + e.Target + ")";
+    if (e.Kind() == EntryKind::Command) return e.Command;
+    return std::string(KindWord(e)) + " of " + std::to_string(e.UndoOf) + " (" + e.Target + ")";
 }
 
 std::string UtcTimeText(int64_t time) {
@@ -70,7 +80,7 @@ void ReportBounds() {
 
 int RunHistory(const Args& args) {
     CliArgs a(args, {}, {"--json", "--help"});
-    if (const int status = UsageOrHelp(a, "history", kHistoryHelp); status >= 0) return status;
+    if (const std::optional<int> status = UsageOrHelp(a, "history", kHistoryHelp)) return *status;
     if (!a.operands().empty()) return UsageError("history", "no operands expected");
     const std::vector<JournalEntryInfo> entries = CliJournal().Entries();
     if (a.has("--json")) {
@@ -86,8 +96,8 @@ int RunHistory(const Args& args) {
             j.Key("undo_of");
             if (e.UndoOf) j.Number(static_cast<int64_t>(e.UndoOf));
             else j.Null();
-            j.Key("kind").String(e.Depth == 0 ? "command" : e.Depth % 2 ? "undo" : "redo");
-            j.Key("target").String(e.Depth == 0 ? e.Command : e.Target);
+            j.Key("kind").String(KindWord(e));
+            j.Key("target").String(e.CommandName());
             j.Key("files").Array();
             for (const std::string& f : e.Files) j.Object().Name("file", f).End();
             j.End().End();
@@ -109,7 +119,7 @@ int RunHistory(const Args& args) {
 
 int RunUndo(const Args& args) {
     CliArgs a(args, {}, {"--dry-run", "--help"});
-    if (const int status = UsageOrHelp(a, "undo", kUndoHelp); status >= 0) return status;
+    if (const std::optional<int> status = UsageOrHelp(a, "undo", kUndoHelp)) return *status;
     if (a.operands().size() > 1) return UsageError("undo", "give one entry number at most");
     Journal& journal = CliJournal();
     uint64_t id = 0;
@@ -127,7 +137,7 @@ int RunUndo(const Args& args) {
             return UsageError("undo", "'" + text + "' is no entry number");
     }
     const bool dryRun = a.has("--dry-run");
-    const UndoResult result = journal.Undo(id, dryRun);
+    const UndoResult result = UndoEntry(journal, id, dryRun);
     for (const std::string& leftover : result.Leftovers)
         std::printf("%s%s\n", dryRun ? "would remove leftover " : "removed leftover ", leftover.c_str());
     for (const UndoFileResult& f : result.Files) {
@@ -142,7 +152,7 @@ int RunUndo(const Args& args) {
             std::printf("unchanged %s\n", f.Path.c_str());
             break;
         case UndoFileStatus::Skipped:
-            std::fprintf(stderr, "brindlex-cli: %s: skipped: %s\n", f.Path.c_str(), f.Reason.c_str());
+            std::fprintf(stderr, "brindlex-cli: %s: skipped: %s\n", f.Path.c_str(), UndoSkipText(f).c_str());
             break;
         }
     }

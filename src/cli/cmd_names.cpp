@@ -5,7 +5,7 @@
 #include "cli/json_writer.h"
 #include "core/batch/folder_scan.h"
 #include "core/batch/proposed_name.h"
-#include "core/batch/rename_files.h"
+#include "core/commands/rename.h"
 #include "core/platform/io_error.h"
 
 #include <algorithm>
@@ -149,20 +149,16 @@ int CollectFiles(const std::vector<std::string>& operands, std::vector<FolderFil
     return status;
 }
 
-// Parses the arguments shared by names and rename and finds the files; returns -1 when the command
-// may go on with `status` as its result so far.
-int Prepare(const char* command, const char* help, const CliArgs& a, const IniFile& settings, NameRules& rules,
-            std::vector<FolderFiles>& groups, int& status) {
-    if (const int usage = UsageOrHelp(a, command, help); usage >= 0) return usage;
+// Parses the arguments shared by names and rename and finds the files; returns nullopt when the
+// command may go on with `status` as its result so far.
+std::optional<int> Prepare(const char* command, const char* help, const CliArgs& a, const IniFile& settings,
+                           NameRules& rules, std::vector<FolderFiles>& groups, int& status) {
     std::vector<std::string> operands;
-    if (const std::string err = ExpandFileOperands(a, operands); !err.empty()) {
-        std::fprintf(stderr, "brindlex-cli: %s\n", err.c_str());
-        return cliFileFailed;
-    }
-    if (a.operands().empty() && !a.has("--files-from")) return UsageError(command, "give a folder or files");
+    if (const std::optional<int> done = ReadFileOperands(a, command, help, "give a folder or files", operands))
+        return done;
     if (const std::string err = ReadRules(a, settings, rules); !err.empty()) return UsageError(command, err);
     status = CollectFiles(operands, groups);
-    return -1;
+    return std::nullopt;
 }
 
 // One record of the plain output: "<lead>a<between>b" lines ("x<TAB>a<TAB>b", "a -> b"), or two
@@ -184,7 +180,7 @@ int RunNames(const Args& args, const IniFile& settings) {
     NameRules rules;
     std::vector<FolderFiles> groups;
     int status = cliDone;
-    if (const int done = Prepare("names", kNamesHelp, a, settings, rules, groups, status); done >= 0) return done;
+    if (const std::optional<int> done = Prepare("names", kNamesHelp, a, settings, rules, groups, status)) return *done;
     const bool json = a.has("--json");
     if (json) std::fputs("[", stdout);
     bool first = true;
@@ -217,32 +213,25 @@ int RunRename(const Args& args, const IniFile& settings) {
     NameRules rules;
     std::vector<FolderFiles> groups;
     int status = cliDone;
-    if (const int done = Prepare("rename", kRenameHelp, a, settings, rules, groups, status); done >= 0) return done;
+    if (const std::optional<int> done = Prepare("rename", kRenameHelp, a, settings, rules, groups, status)) return *done;
     // The names are all computed first, as the window shows them before "Rename files" runs; the
     // dry run prints the plan that the real run carries out.
-    std::vector<std::vector<RenameRequest>> requestsOf(groups.size());
+    std::vector<RenameFolder> folders(groups.size());
     std::vector<std::vector<std::string>> shownOf(groups.size());
-    std::vector<std::string> files;
-    for (size_t n = 0; n < groups.size(); ++n)
+    for (size_t n = 0; n < groups.size(); ++n) {
+        folders[n].Folder = groups[n].Folder;
         ForEachProposal(groups[n], rules, [&](const std::string& text, const std::string& name, const NameProposal& proposed) {
             shownOf[n].push_back(text);
-            requestsOf[n].push_back({name, proposed.Name});
-            files.push_back(JoinPath(groups[n].Folder, name));
+            folders[n].Requests.push_back({name, proposed.Name});
         });
-    const std::unique_ptr<JournalEntry> journal = a.has("--dry-run") ? nullptr : BeginCliEntry("rename", files);
+    }
+    const std::vector<RenameFolderResult> done = RenameFiles(CliJournal(), "rename", folders, a.has("--dry-run"));
     std::string line;
     for (size_t n = 0; n < groups.size(); ++n) {
         const FolderFiles& g = groups[n];
-        const std::vector<RenameRequest>& requests = requestsOf[n];
         const std::vector<std::string>& shown = shownOf[n];
-        const std::vector<PlannedRename> plan = PlanRenames(g.Folder, requests);
-        std::vector<RenameResult> results;
-        if (a.has("--dry-run")) {
-            for (const PlannedRename& entry : plan) results.push_back({entry.NewName, entry.Error});
-        } else {
-            results = CarryOutRenames(g.Folder, plan, journal.get());
-        }
-        for (size_t i = 0; i < plan.size(); ++i) {
+        const std::vector<RenameResult>& results = done[n].Results;
+        for (size_t i = 0; i < results.size(); ++i) {
             if (const int err = results[i].Error) {
                 // Named with its folder: a folder operand shows its files by name alone.
                 const std::string named = g.WholeFolder ? JoinPath(g.Folder, shown[i]) : shown[i];

@@ -2,10 +2,11 @@
 #include "cli/cli_args.h"
 #include "cli/cli_journal.h"
 #include "cli/commands.h"
-#include "core/batch/id3v2_transfer.h"
+#include "core/commands/remove_id3v2.h"
 #include "core/platform/io_error.h"
 
 #include <cstdio>
+#include <optional>
 
 using namespace brindlex;
 
@@ -24,34 +25,33 @@ const char* kStripHelp =
 
 int RunStripV2(const Args& args) {
     CliArgs a(args, {"--files-from"}, {"--null", "--help"});
-    if (const int status = UsageOrHelp(a, "strip-v2", kStripHelp); status >= 0) return status;
-    if (a.operands().empty() && !a.has("--files-from")) return UsageError("strip-v2", "no file given");
     std::vector<std::string> files;
-    if (const std::string err = ExpandFileOperands(a, files); !err.empty()) {
-        std::fprintf(stderr, "brindlex-cli: %s\n", err.c_str());
-        return cliFileFailed;
-    }
+    if (const std::optional<int> status = ReadFileOperands(a, "strip-v2", kStripHelp, "no file given", files))
+        return *status;
     int status = cliDone;
-    const std::unique_ptr<JournalEntry> journal = BeginCliEntry("strip-v2", files);
-    for (const std::string& file : files) {
-        try {
-            const Id3v2StripResult r = StripId3v2(file, journal.get());
-            // What was cut is said whatever became of the removal.
-            for (const TextLoss& loss : r.Losses)
-                std::fprintf(stderr, "brindlex-cli: %s: %s\n", file.c_str(), TextLossText(loss).c_str());
-            if (r.Removed()) {
-                std::printf("%s: ID3v2 tag removed%s\n", file.c_str(), r.TrailerAdded ? ", ID3v1 tag added" : "");
-            } else if (r.Failed()) {
-                std::fprintf(stderr, "brindlex-cli: %s: %s\n", file.c_str(), StripResultText(r).c_str());
-                status = cliFileFailed;
-            } else {
-                std::printf("%s: no ID3v2 tag (result 0x%04X)\n", file.c_str(), r.LoadResult);
-            }
-        } catch (const ECoreError& e) {
-            // A fault the core raises (not a result of this file) ends the command.
-            std::fprintf(stderr, "brindlex-cli: %s: %s\n", file.c_str(), e.what());
-            return cliFileFailed;
+    std::optional<size_t> at;  // the file being worked on
+    CommandProgress progress;
+    progress.FileReached = [&](size_t i) { at = i; };
+    const auto told = [&](size_t i, const Id3v2StripResult& r) {
+        const char* file = files[i].c_str();
+        // What was cut is said whatever became of the removal.
+        for (const TextLoss& loss : r.Losses) std::fprintf(stderr, "brindlex-cli: %s: %s\n", file, TextLossText(loss).c_str());
+        if (r.Removed()) {
+            std::printf("%s: ID3v2 tag removed%s\n", file, r.TrailerAdded ? ", ID3v1 tag added" : "");
+        } else if (r.Failed()) {
+            std::fprintf(stderr, "brindlex-cli: %s: %s\n", file, StripResultText(r).c_str());
+            status = cliFileFailed;
+        } else {
+            std::printf("%s: no ID3v2 tag (result 0x%04X)\n", file, r.LoadResult);
         }
+    };
+    try {
+        RemoveId3v2(CliJournal(), "strip-v2", files, false, progress, told);
+    } catch (const ECoreError& e) {
+        if (!at) throw;  // the journal, before any file
+        // A fault the core raises (not a result of this file) ends the command.
+        std::fprintf(stderr, "brindlex-cli: %s: %s\n", files[*at].c_str(), e.what());
+        return cliFileFailed;
     }
     return status;
 }

@@ -3,8 +3,8 @@
 #include "cli/cli_journal.h"
 #include "cli/commands.h"
 #include "core/batch/file_list.h"
-#include "core/batch/multi_writer.h"
 #include "core/batch/trailer_batch.h"
+#include "core/commands/write_tags.h"
 #include "core/batch/typed_changes.h"
 #include "core/platform/codepage.h"
 #include "core/platform/file_io.h"
@@ -34,13 +34,9 @@ const char* kWriteHelp =
 int RunWrite(const Args& args) {
     CliArgs a(args, {"--title", "--artist", "--album", "--comment", "--year", "--genre", "--track", "--files-from"},
               {"--strict", "--null", "--help"});
-    if (const int status = UsageOrHelp(a, "write", kWriteHelp); status >= 0) return status;
     std::vector<std::string> operands;
-    if (const std::string err = ExpandFileOperands(a, operands); !err.empty()) {
-        std::fprintf(stderr, "brindlex-cli: %s\n", err.c_str());
-        return cliFileFailed;
-    }
-    if (a.operands().empty() && !a.has("--files-from")) return UsageError("write", "no file given");
+    if (const std::optional<int> status = ReadFileOperands(a, "write", kWriteHelp, "no file given", operands))
+        return *status;
 
     MultiTagFields typed;
     typed.Title = a.value("--title");
@@ -89,18 +85,14 @@ int RunWrite(const Args& args) {
             files.push_back(operand);
         }
     }
-    const std::unique_ptr<JournalEntry> journal = BeginCliEntry("write", files);
-    std::string failed;
-    std::vector<std::pair<std::string, int>> passedOver;
+    const WriteTagsResult result = WriteTags(CliJournal(), "write", files, fields);
     int status = cliDone;
-    try {
-        WriteMultiTags(files, fields, journal.get(), &failed, {}, &passedOver);
-    } catch (const ECoreError& e) {
-        if (failed.empty()) throw;  // the journal, not a file
-        std::fprintf(stderr, "brindlex-cli: %s: %s\n", failed.c_str(), e.what());
+    if (!result.FailedPath.empty()) {
+        std::fprintf(stderr, "brindlex-cli: %s: %s\n", result.FailedPath.c_str(),
+                     SystemErrorTextFromErrno(result.FailedErrno).c_str());
         status = cliFileFailed;
     }
-    for (const auto& [path, outcome] : passedOver) {
+    for (const auto& [path, outcome] : result.PassedOver) {
         std::fprintf(stderr, "brindlex-cli: %s: %s; not written\n", path.c_str(), TrailerErrorText(outcome).c_str());
         status = cliFileFailed;
     }

@@ -19,7 +19,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) { // EInOutError above all: its text is the system's
-        boxes_->showMessage(activeWindow(), CoreText(error.what()));
+        boxes_->showMessage(activeWindow(), CoreErrorText(error));
     }
     return false;
 }

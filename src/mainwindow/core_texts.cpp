@@ -1,124 +1,164 @@
 #include "mainwindow/core_texts.h"
 
-#include <QCoreApplication>
-#include <QRegularExpression>
+#include "core/batch/trailer_batch.h"
+#include "core/id3v2/id3v2.h"
+#include "core/platform/io_error.h"
 
-#include <vector>
+#include <QCoreApplication>
+
+#include <cerrno>
+
+using namespace brindlex;
 
 namespace {
 
-// A core text, with %1, %2 ... for its variable parts, and the English source text of the
-// window's catalogue with the same placeholders. Variable parts are core texts themselves (the
-// reason before an outcome) and are looked up in turn.
-struct CoreTextEntry {
-    const char* core;
-    const char* source;
-};
-
-const CoreTextEntry kCoreTexts[] = {
-    // The MPEG information line.
-    {"Nieznany format pliku.", QT_TRANSLATE_NOOP("CoreTexts", "Unknown file format.")},
-    {"MPEG %1, Layer %2, %3, %4kbps, %5Hz, Czas: %6",
-     QT_TRANSLATE_NOOP("CoreTexts", "MPEG %1, Layer %2, %3, %4kbps, %5Hz, Time: %6")},
-    // A varying bit rate: its average; then while the frames are being counted.
-    {"MPEG %1, Layer %2, %3, ~%4kbps VBR, %5Hz, Czas: %6",
-     QT_TRANSLATE_NOOP("CoreTexts", "MPEG %1, Layer %2, %3, ~%4kbps VBR, %5Hz, Time: %6")},
-    {"MPEG %1, Layer %2, %3, VBR, %4Hz, Czas: ?:??",
-     QT_TRANSLATE_NOOP("CoreTexts", "MPEG %1, Layer %2, %3, VBR, %4Hz, Time: ?:??")},
-    // The system's error texts.
-    {"File not found", QT_TRANSLATE_NOOP("CoreTexts", "File not found")},
-    {"Invalid filename", QT_TRANSLATE_NOOP("CoreTexts", "Invalid filename")},
-    {"Too many open files", QT_TRANSLATE_NOOP("CoreTexts", "Too many open files")},
-    {"File access denied", QT_TRANSLATE_NOOP("CoreTexts", "File access denied")},
-    {"Read beyond end of file", QT_TRANSLATE_NOOP("CoreTexts", "Read beyond end of file")},
-    {"Disk full", QT_TRANSLATE_NOOP("CoreTexts", "Disk full")},
-    {"Invalid numeric input", QT_TRANSLATE_NOOP("CoreTexts", "Invalid numeric input")},
-    {"Not a regular file", QT_TRANSLATE_NOOP("CoreTexts", "Not a regular file")},
-    {"I/O error %1", QT_TRANSLATE_NOOP("CoreTexts", "I/O error %1")},
-    // Why an ID3v2 removal failed, and what became of the file.
-    {"Hidden file", QT_TRANSLATE_NOOP("CoreTexts", "Hidden file")},
-    {"No ID3v2 tag header at the tag's place any more",
-     QT_TRANSLATE_NOOP("CoreTexts", "No ID3v2 tag header at the tag's place any more")},
-    {"The file was changed by another program",
-     QT_TRANSLATE_NOOP("CoreTexts", "The file was changed by another program")},
-    {"No readable ID3v2 tag", QT_TRANSLATE_NOOP("CoreTexts", "No readable ID3v2 tag")},
-    {"%1; the file is unchanged", QT_TRANSLATE_NOOP("CoreTexts", "%1; the file is unchanged")},
-    {"%1; the file is damaged: its audio data was partly moved",
-     QT_TRANSLATE_NOOP("CoreTexts", "%1; the file is damaged: its audio data was partly moved")},
-    {"%1; the tag stays and that change is kept",
-     QT_TRANSLATE_NOOP("CoreTexts", "%1; the tag stays and that change is kept")},
-    // ID3v2 texts an ID3v1 tag made from them does not hold.
-    {"%1 cut at '%2'", QT_TRANSLATE_NOOP("CoreTexts", "%1 cut at '%2'")},
-    {"%1 not read: unknown text encoding", QT_TRANSLATE_NOOP("CoreTexts", "%1 not read: unknown text encoding")},
-    {"%1 not read: invalid text", QT_TRANSLATE_NOOP("CoreTexts", "%1 not read: invalid text")},
-    {"%1 not read: encrypted", QT_TRANSLATE_NOOP("CoreTexts", "%1 not read: encrypted")},
-    // Why an undo left a file as it is.
-    {"changed since", QT_TRANSLATE_NOOP("CoreTexts", "changed since")},
-    {"the old name is taken", QT_TRANSLATE_NOOP("CoreTexts", "the old name is taken")},
-    {"not named in the entry", QT_TRANSLATE_NOOP("CoreTexts", "not named in the entry")},
-    {"too short for an ID3v1 tag", QT_TRANSLATE_NOOP("CoreTexts", "too short for an ID3v1 tag")},
-    // The change journal's own failures.
-    {"the change journal (%1): %2; no file was changed",
-     QT_TRANSLATE_NOOP("CoreTexts", "the change journal (%1): %2; no file was changed")},
-    {"the change journal (%1): %2; the command stopped before its next file",
-     QT_TRANSLATE_NOOP("CoreTexts", "the change journal (%1): %2; the command stopped before its next file")},
-    {"the change journal (%1): %2; it is not used",
-     QT_TRANSLATE_NOOP("CoreTexts", "the change journal (%1): %2; it is not used")},
-    {"Not a directory", QT_TRANSLATE_NOOP("CoreTexts", "Not a directory")},
-    {"the change journal (%1) belongs to another user; it is not used",
-     QT_TRANSLATE_NOOP("CoreTexts", "the change journal (%1) belongs to another user; it is not used")},
-    {"the change journal (%1) may be written by other users; it is not used (chmod go-w makes it usable)",
-     QT_TRANSLATE_NOOP("CoreTexts",
-                       "the change journal (%1) may be written by other users; it is not used (chmod go-w makes it usable)")},
-};
-
-// The core text with its placeholders as a whole-text pattern, one capture per placeholder.
-QRegularExpression Pattern(const char* core) {
-    static const QRegularExpression placeholder(QStringLiteral("%\\d"));
-    const QString text = QString::fromUtf8(core);
-    QString pattern = QStringLiteral("^");
-    qsizetype at = 0;
-    for (auto it = placeholder.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        pattern += QRegularExpression::escape(text.mid(at, match.capturedStart() - at)) + QStringLiteral("(.*?)");
-        at = match.capturedEnd();
-    }
-    return QRegularExpression(pattern + QRegularExpression::escape(text.mid(at)) + QStringLiteral("$"),
-                              QRegularExpression::DotMatchesEverythingOption);
+QString Tr(const char* source) {
+    return QCoreApplication::translate("CoreTexts", source);
 }
 
-// %1 .. %9 of `text` replaced by the parts, in one pass, so a part's own "%" stays.
-QString Fill(const QString& text, const QStringList& parts) {
-    QString filled;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'%' && i + 1 < text.size() && text[i + 1].isDigit()) {
-            const int index = text[i + 1].digitValue() - 1;
-            if (index >= 0 && index < parts.size()) {
-                filled += parts[index];
-                ++i;
-                continue;
-            }
-        }
-        filled += text[i];
+QString RemoveReason(RemoveResult result, int err) {
+    switch (result) {
+    case rrDone: break;
+    case rrCannotOpen: return SystemText(err ? err : ENOENT);
+    case rrReadOnly: return err ? SystemText(err) : Tr(QT_TRANSLATE_NOOP("CoreTexts", "Hidden file"));
+    case rrIoError: return SystemText(err ? err : kErrShortRead);
+    case rrNoTagHeader: return Tr(QT_TRANSLATE_NOOP("CoreTexts", "No ID3v2 tag header at the tag's place any more"));
+    case rrChangedMeanwhile: return Tr(QT_TRANSLATE_NOOP("CoreTexts", "The file was changed by another program"));
+    case rrNotLoaded:
+    case rrLoadFailed: return Tr(QT_TRANSLATE_NOOP("CoreTexts", "No readable ID3v2 tag"));
     }
-    return filled;
+    return {};
+}
+
+QString LoadFailure(uint16_t loadResult, int err) {
+    switch (loadResult & kLoadOutcomeMask) {
+    case loCannotOpen: return SystemText(err ? err : ENOENT);
+    case loReadError: return SystemText(kErrShortRead);
+    case loIoError: return SystemText(err ? err : kErrShortRead);
+    default: return {};
+    }
+}
+
+QString Unchanged(const QString& reason) {
+    return Tr(QT_TRANSLATE_NOOP("CoreTexts", "%1; the file is unchanged")).arg(reason);
 }
 
 } // namespace
 
-QString CoreText(const std::string& text) {
-    static const std::vector<QRegularExpression> patterns = [] {
-        std::vector<QRegularExpression> made;
-        for (const CoreTextEntry& entry : kCoreTexts) made.push_back(Pattern(entry.core));
-        return made;
-    }();
-    const QString shown = QString::fromUtf8(text);
-    for (size_t i = 0; i < patterns.size(); ++i) {
-        const QRegularExpressionMatch match = patterns[i].match(shown);
-        if (!match.hasMatch()) continue;
-        QStringList parts;
-        for (int k = 1; k <= match.lastCapturedIndex(); ++k) parts << CoreText(match.captured(k).toStdString());
-        return Fill(QCoreApplication::translate("CoreTexts", kCoreTexts[i].source), parts);
+QString SystemText(int err) {
+    switch (SystemTextCode(err)) {
+    case ioFileNotFound: return Tr(QT_TRANSLATE_NOOP("CoreTexts", "File not found"));
+    case ioInvalidFilename: return Tr(QT_TRANSLATE_NOOP("CoreTexts", "Invalid filename"));
+    case ioTooManyOpenFiles: return Tr(QT_TRANSLATE_NOOP("CoreTexts", "Too many open files"));
+    case ioAccessDenied: return Tr(QT_TRANSLATE_NOOP("CoreTexts", "File access denied"));
+    case ioReadBeyondEnd: return Tr(QT_TRANSLATE_NOOP("CoreTexts", "Read beyond end of file"));
+    case ioDiskFull: return Tr(QT_TRANSLATE_NOOP("CoreTexts", "Disk full"));
+    case ioInvalidNumericInput: return Tr(QT_TRANSLATE_NOOP("CoreTexts", "Invalid numeric input"));
+    case kErrNotRegularFile: return Tr(QT_TRANSLATE_NOOP("CoreTexts", "Not a regular file"));
+    default: return Tr(QT_TRANSLATE_NOOP("CoreTexts", "I/O error %1")).arg(err);
     }
-    return shown;
+}
+
+QString CoreErrorText(const std::exception& error) {
+    const auto* core = dynamic_cast<const ECoreError*>(&error);
+    if (!core) return QString::fromUtf8(error.what());
+    const QString folder = QString::fromStdString(core->Subject);
+    const QString entry = QString::number(core->Number);
+    switch (core->Problem) {
+    case CoreProblem::Other: return QString::fromUtf8(error.what());
+    case CoreProblem::System: return SystemText(core->Errno);
+    case CoreProblem::JournalUnwritable:
+        return Tr(QT_TRANSLATE_NOOP("CoreTexts", "the change journal (%1): %2; no file was changed"))
+            .arg(folder, SystemText(core->Errno));
+    case CoreProblem::JournalStopped:
+        return Tr(QT_TRANSLATE_NOOP("CoreTexts", "the change journal (%1): %2; the command stopped before its next file"))
+            .arg(folder, SystemText(core->Errno));
+    case CoreProblem::JournalNotFolder:
+        return Tr(QT_TRANSLATE_NOOP("CoreTexts", "the change journal (%1): Not a directory; it is not used")).arg(folder);
+    case CoreProblem::JournalOtherOwner:
+        return Tr(QT_TRANSLATE_NOOP("CoreTexts", "the change journal (%1) belongs to another user; it is not used"))
+            .arg(folder);
+    case CoreProblem::JournalOpenToOthers:
+        return Tr(QT_TRANSLATE_NOOP("CoreTexts",
+                                    "the change journal (%1) may be written by other users; it is not used (chmod go-w "
+                                    "makes it usable)"))
+            .arg(folder);
+    case CoreProblem::NoSuchEntry: return Tr(QT_TRANSLATE_NOOP("CoreTexts", "no entry %1 in the journal")).arg(entry);
+    case CoreProblem::EntryRunning: return Tr(QT_TRANSLATE_NOOP("CoreTexts", "entry %1 is still running")).arg(entry);
+    case CoreProblem::EntryUndone: return Tr(QT_TRANSLATE_NOOP("CoreTexts", "entry %1 is already undone")).arg(entry);
+    }
+    return QString::fromUtf8(error.what());
+}
+
+QString StripText(const Id3v2StripResult& result) {
+    if (result.LoadResult != loRead) {
+        const QString reason = LoadFailure(result.LoadResult, result.Errno);
+        return reason.isEmpty() ? reason : Unchanged(reason);
+    }
+    if (result.Removal == rrDone) return {};
+    const QString reason = RemoveReason(result.Removal, result.Errno);
+    // Only the in-place move can fail after it changed the file; every other failure comes before
+    // the new file replaces the old one.
+    if (result.Removal == rrChangedMeanwhile)
+        return Tr(QT_TRANSLATE_NOOP("CoreTexts", "%1; the tag stays and that change is kept")).arg(reason);
+    if (result.PartlyDone)
+        return Tr(QT_TRANSLATE_NOOP("CoreTexts", "%1; the file is damaged: its audio data was partly moved")).arg(reason);
+    return Unchanged(reason);
+}
+
+QString UndoSkipWindowText(const UndoFileResult& file) {
+    switch (file.Skip) {
+    case UndoSkip::None: return {};
+    case UndoSkip::ChangedSince: return Tr(QT_TRANSLATE_NOOP("CoreTexts", "changed since"));
+    case UndoSkip::OldNameTaken: return Tr(QT_TRANSLATE_NOOP("CoreTexts", "the old name is taken"));
+    case UndoSkip::NotInEntry: return Tr(QT_TRANSLATE_NOOP("CoreTexts", "not named in the entry"));
+    case UndoSkip::System:
+        if (file.Errno == kErrEmptyFile) return QStringLiteral("???");
+        if (file.Errno == kErrTooShortForTag) return Tr(QT_TRANSLATE_NOOP("CoreTexts", "too short for an ID3v1 tag"));
+        return SystemText(file.Errno);
+    }
+    return {};
+}
+
+QString TextLossWindowText(const TextLoss& loss) {
+    const QString frame = QString::fromStdString(loss.FrameId);
+    switch (loss.Result) {
+    case ftWideChar: {
+        // A lone surrogate has no character of its own to show.
+        const bool lone = loss.CutAt >= 0xD800 && loss.CutAt <= 0xDFFF;
+        const QString shown = lone ? QStringLiteral("U+%1").arg(static_cast<unsigned>(loss.CutAt), 4, 16, QLatin1Char('0')).toUpper()
+                                   : QString::fromUcs4(&loss.CutAt, 1);
+        return Tr(QT_TRANSLATE_NOOP("CoreTexts", "%1 cut at '%2'")).arg(frame, shown);
+    }
+    case ftUnknownEncoding: return Tr(QT_TRANSLATE_NOOP("CoreTexts", "%1 not read: unknown text encoding")).arg(frame);
+    case ftInvalidText: return Tr(QT_TRANSLATE_NOOP("CoreTexts", "%1 not read: invalid text")).arg(frame);
+    case ftEncrypted: return Tr(QT_TRANSLATE_NOOP("CoreTexts", "%1 not read: encrypted")).arg(frame);
+    default: return {};
+    }
+}
+
+QString InfoLineText(int32_t scanResult, const MpegFileInfo& info) {
+    if (scanResult != 0) return Tr(QT_TRANSLATE_NOOP("CoreTexts", "Unknown file format."));
+    const auto name = [](const char* const (&names)[4], uint8_t code) {
+        return QString::fromLatin1(code < 4 ? names[code] : "Unknown");
+    };
+    const QString version = name(MpegVersionNames, info.Version);
+    const QString layer = name(MpegLayerNames, info.Layer);
+    const QString mode = name(ChannelModeNames, info.ChannelMode);
+    if (info.DurationMs < 0)  // a varying bit rate while the frames are being counted
+        return Tr(QT_TRANSLATE_NOOP("CoreTexts", "MPEG %1, Layer %2, %3, VBR, %4Hz, Time: ?:??"))
+            .arg(version, layer, mode)
+            .arg(info.SampleRate);
+    const QString time = QStringLiteral("%1:%2").arg(info.Duration / 60).arg(info.Duration % 60, 2, 10, QLatin1Char('0'));
+    if (info.Vbr)
+        return Tr(QT_TRANSLATE_NOOP("CoreTexts", "MPEG %1, Layer %2, %3, ~%4kbps VBR, %5Hz, Time: %6"))
+            .arg(version, layer, mode)
+            .arg(info.AverageBitRate)
+            .arg(info.SampleRate)
+            .arg(time);
+    return Tr(QT_TRANSLATE_NOOP("CoreTexts", "MPEG %1, Layer %2, %3, %4kbps, %5Hz, Time: %6"))
+        .arg(version, layer, mode)
+        .arg(info.BitRate)
+        .arg(info.SampleRate)
+        .arg(time);
 }

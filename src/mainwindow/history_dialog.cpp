@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -13,7 +14,7 @@
 
 using namespace brindlex;
 
-HistoryDialog::HistoryDialog(Journal& journal, std::function<void(uint64_t)> undo, QWidget* parent)
+HistoryDialog::HistoryDialog(Journal& journal, Undo undo, QWidget* parent)
     : QDialog(parent), journal_(journal), undo_(std::move(undo)) {
     setObjectName(QStringLiteral("HistoryDialog"));
     setWindowTitle(tr("History"));
@@ -67,7 +68,7 @@ HistoryDialog::HistoryDialog(Journal& journal, std::function<void(uint64_t)> und
 }
 
 QString HistoryDialog::CommandText(const JournalEntryInfo& entry) {
-    return QString::fromStdString(entry.Depth == 0 ? entry.Command : entry.Target);
+    return QString::fromStdString(entry.CommandName());
 }
 
 QString HistoryDialog::StateText(const JournalEntryInfo& entry) {
@@ -76,8 +77,8 @@ QString HistoryDialog::StateText(const JournalEntryInfo& entry) {
         if (entry.Undone) return tr("interrupted, undone");
         return entry.PartlyUndone ? tr("interrupted, partly undone") : tr("interrupted");
     }
-    if (entry.Depth == 0) return entry.Undone ? tr("undone") : entry.PartlyUndone ? tr("partly undone") : tr("done");
-    QString state = entry.Depth % 2 ? tr("undo of no. %1").arg(entry.UndoOf)
+    if (entry.Kind() == EntryKind::Command) return entry.Undone ? tr("undone") : entry.PartlyUndone ? tr("partly undone") : tr("done");
+    QString state = entry.Kind() == EntryKind::Undo ? tr("undo of no. %1").arg(entry.UndoOf)
                                     : tr("redo (undo of no. %1)").arg(entry.UndoOf);
     if (entry.Partial) state = tr("%1, files left").arg(state);
     return entry.Undone ? tr("%1, undone").arg(state) : entry.PartlyUndone ? tr("%1, partly undone").arg(state) : state;
@@ -122,6 +123,7 @@ void HistoryDialog::UndoSelected() {
     const JournalEntryInfo* entry = Selected();
     if (!entry) return;
     const uint64_t id = entry->Id;
-    undo_(id);
-    Fill(id);
+    undo_(id, [dialog = QPointer<HistoryDialog>(this), id] {
+        if (dialog) dialog->Fill(id);
+    });
 }

@@ -19,7 +19,10 @@ class HistoryDialog : public QDialog {
     Q_OBJECT
 
 public:
-    HistoryDialog(brindlex::Journal& journal, std::function<void(uint64_t)> undo, QWidget* parent);
+    // `undo` undoes an entry and then runs its second argument (the window's undo runs on its
+    // command thread: the list is filled again once it is done).
+    using Undo = std::function<void(uint64_t id, std::function<void()> done)>;
+    HistoryDialog(brindlex::Journal& journal, Undo undo, QWidget* parent);
 
     // Columns of the entry list.
     enum Column { ColumnNumber, ColumnTime, ColumnCommand, ColumnFiles, ColumnState, ColumnCount };
@@ -41,7 +44,7 @@ private:
     const brindlex::JournalEntryInfo* Selected() const;
 
     brindlex::Journal& journal_;
-    std::function<void(uint64_t)> undo_;
+    Undo undo_;
     std::vector<brindlex::JournalEntryInfo> shown_; // newest first, as listed
     QTreeWidget* entries_;
     QListWidget* files_;

@@ -22,6 +22,8 @@
 
 #include "core/batch/folder_scan.h"
 #include "core/batch/id3v2_transfer.h"
+#include "core/commands/command_progress.h"
+#include "core/commands/undo.h"
 #include "core/id3v2/id3v2.h"
 #include "core/tags/name_pattern.h"
 #include "core/version.h"
@@ -269,45 +271,40 @@ private:
         int Index;
         std::string Name;
     };
-    // The work of a command on one file (path, name), on the command thread, recording into the
-    // command's journal entry (null when the journal records nothing); an exception ends the
-    // command at that file.
-    using BatchStep = std::function<void(const std::string& path, const std::string& name,
-                                         const brindlex::CopyProgress& progress, brindlex::JournalEntry* entry)>;
-    // The work of a command over all its files at once (their paths in order), for a core function
-    // that journals them a batch at a time: it tells `reached` the index of each file as it comes
-    // to it, and comes to no further file once `stop` is set; an exception ends the command, with
-    // the file it ended on in `failedPath` (the files before that one are done, the ones after it
-    // untouched).
-    using BatchRun = std::function<void(const std::vector<std::string>& paths, const std::function<void(size_t)>& reached,
-                                        brindlex::JournalEntry* entry, std::string& failedPath,
-                                        const std::atomic<bool>& stop)>;
+    // What ended a command before its last file: the file (empty when it was no file's fault, such
+    // as the journal's) and the window's text for why.
+    struct CommandError {
+        std::string Path;
+        QString Text;
+    };
+    // A command over all its files (their paths in order), run on the command thread: it calls
+    // one core command, which opens the command's journal entry, tells `progress` of each file and
+    // stops once its Stop is set. Returns what ended it early; an exception ends it too (named by
+    // the file reached last).
+    using BatchRun = std::function<std::optional<CommandError>(const std::vector<std::string>& paths,
+                                                               const brindlex::CommandProgress& progress)>;
     // True (and a beep) while a scan or a batch command runs: a batch command does not start then.
     bool RefuseBatchCommand();
     std::vector<BatchFile> MarkedFiles() const;
-    // Opens the journal entry `command` for the files (an error is shown and nothing starts),
-    // shows the progress window, runs `step` over `files` in order on the command thread and,
-    // back on the GUI thread, closes the entry and the window, shows the error that ended the
-    // command (if any) or how far it came when the user stopped it, shows the changed files'
-    // proposed names and the shown file as they are now (read on the command thread) and runs
-    // `finish`.
-    void RunBatchCommand(const QString& caption, const char* command, std::vector<BatchFile> files, BatchStep step,
+    // Shows the progress window, runs `run` over `files` on the command thread and, back on the
+    // GUI thread, closes the window, shows the error that ended the command (if any) or how far
+    // it came when the user stopped it, shows the files' proposed names and the shown file as
+    // they are now (read on the command thread) and runs `finish`.
+    void RunBatchCommand(const QString& caption, std::vector<BatchFile> files, BatchRun run,
                          std::function<void()> finish);
+    // Runs `work` on the command thread without a progress window (a command over names only, or
+    // an undo); `done` follows on the GUI thread, then CommandFinished. An exception of `work`
+    // is shown as the command's error after `done`.
+    void RunCommand(std::function<void()> work, std::function<void()> done);
     // Each file (its name) whose new ID3v1 tag did not take all of its ID3v2 texts, with those texts.
     using FileTextLosses = std::vector<std::pair<std::string, std::vector<brindlex::TextLoss>>>;
-    // "Remove ID3v2 tags" for one file: a file without ID3v1 first gets one made from its ID3v2
+    // "Remove ID3v2 tags" over the files: a file without ID3v1 first gets one made from its ID3v2
     // texts; the texts cut on the way join `losses` (filled on the command thread).
-    static BatchStep StripStep(std::shared_ptr<FileTextLosses> losses);
+    BatchRun RemoveId3v2Run(const char* command, std::shared_ptr<FileTextLosses> losses);
     void ShowLosses(const FileTextLosses& losses);
     // Stops the running batch command between two files, as its Cancel button does (Escape in
     // the window); set while a batch command runs.
     std::function<void()> stopBatchCommand_;
-    // The same with `run` given the whole list.
-    void RunBatchCommand(const QString& caption, const char* command, std::vector<BatchFile> files, BatchRun run,
-                         std::function<void()> finish);
-    // What the two above share; exactly one of `step` and `run` is set.
-    void StartBatchCommand(const QString& caption, const char* command, std::vector<BatchFile> files, BatchStep step,
-                           BatchRun run, std::function<void()> finish);
 
     // ---- Errors (mForm_errors.cpp) -----------------------------------------------------------
     // Runs a command; an error it raises ends it and its text goes to a message box. False then.
@@ -334,9 +331,11 @@ private:
     // there do Ctrl+Z and Ctrl+Shift+Z take typing back (null: none).
     QLineEdit* typedBox_ = nullptr;
     void TrackTyping();
-    // Undoes one entry, tells the files it could not restore and reads the file list and the
-    // shown file again.
-    void UndoEntry(uint64_t id);
+    // Runs `undo` (undos through the journal) on the command thread, queued behind a command still
+    // running; then tells the files it could not restore and reads the file list and the shown
+    // file again.
+    void RunUndo(std::function<std::vector<brindlex::UndoResult>(brindlex::Journal&)> undo,
+                 std::function<void()> after = {});
     // Asks whether to roll back the commands a crash left unfinished (once, after the first show).
     void OfferRollback();
     bool rollbackOffered_ = false;

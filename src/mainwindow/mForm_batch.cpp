@@ -8,8 +8,6 @@
 #include "controls/StrGrdEx.h"
 #include "controls/fProgress.h"
 #include "core/batch/file_details.h"
-#include "core/journal/journal.h"
-#include "core/journal/journal_entry.h"
 #include "core/platform/file_io.h"
 #include "core/tags/id3v1.h"
 #include "mainwindow/background_work.h"
@@ -41,7 +39,7 @@ struct BatchOutcome {
     std::atomic<bool> Stop{false}; // set on the GUI thread when the user stops the command
     size_t Done = 0;               // files the command came to (all done unless an error ended it)
     std::string FailedFile;        // the file an error ended the command on
-    std::string Error;
+    QString Error;
     std::unique_ptr<FileDetails> Shown; // the shown file as the command left it
 };
 
@@ -66,24 +64,11 @@ std::vector<TForm1::BatchFile> TForm1::MarkedFiles() const {
     return files;
 }
 
-void TForm1::RunBatchCommand(const QString& caption, const char* command, std::vector<BatchFile> files,
-                             BatchStep step, std::function<void()> finish) {
-    StartBatchCommand(caption, command, std::move(files), std::move(step), nullptr, std::move(finish));
-}
-
-void TForm1::RunBatchCommand(const QString& caption, const char* command, std::vector<BatchFile> files,
-                             BatchRun run, std::function<void()> finish) {
-    StartBatchCommand(caption, command, std::move(files), nullptr, std::move(run), std::move(finish));
-}
-
-void TForm1::StartBatchCommand(const QString& caption, const char* command, std::vector<BatchFile> files,
-                               BatchStep step, BatchRun run, std::function<void()> finish) {
+void TForm1::RunBatchCommand(const QString& caption, std::vector<BatchFile> files, BatchRun run,
+                             std::function<void()> finish) {
     const std::string folder = CurrentFolder();
     std::vector<std::string> paths;
     for (const BatchFile& file : files) paths.push_back(JoinPath(folder, file.Name));
-    // Written by the command thread, closed on this one once the command ended.
-    auto entry = std::make_shared<std::unique_ptr<JournalEntry>>();
-    if (!RunReportingErrors([&] { *entry = changeJournal().Begin(command, paths); })) return;
     auto* progress = new TfrmProgress(this);
     progress->setWindowTitle(caption);
     progress->Prog->setRange(0, static_cast<int>(Files.size()) - 1);
@@ -101,10 +86,13 @@ void TForm1::StartBatchCommand(const QString& caption, const char* command, std:
     const std::string shown = CurrentFile;
     const size_t total = files.size();
     commands_->Start(
-        [this, folder, shown, files = std::move(files), paths = std::move(paths), step = std::move(step),
-         run = std::move(run), outcome, progress, entry](const BackgroundWork::Job& job) {
+        [this, folder, shown, files = std::move(files), paths = std::move(paths), run = std::move(run), outcome,
+         progress](const BackgroundWork::Job& job) {
+            if (job.Cancelled()) return;
+            CommandProgress watch;
+            watch.Stop = &outcome->Stop;
             // Each state is painted at once, so none is lost when files go by quickly.
-            const auto show = [&](size_t i) {
+            watch.FileReached = [&](size_t i) {
                 outcome->Done = i + 1;
                 job.Post([progress, index = files[i].Index, name = FileNameText(files[i].Name)] {
                     progress->Prog->setValue(index);
@@ -112,58 +100,37 @@ void TForm1::StartBatchCommand(const QString& caption, const char* command, std:
                     progress->repaint();
                 });
             };
+            int shownPercent = -1;
+            watch.FileCopy = [&](size_t i, int64_t done, int64_t size) {
+                if (size <= kBigFile) return;
+                const int now = static_cast<int>(done * 100 / size);
+                if (now == shownPercent) return;
+                shownPercent = now;
+                job.Post([progress, name = FileNameText(files[i].Name), now] {
+                    progress->Txt->setText(QStringLiteral("%1 %2%").arg(name).arg(now));
+                    progress->repaint();
+                });
+            };
+            try {
+                if (std::optional<CommandError> error = run(paths, watch)) {
+                    outcome->FailedFile = std::move(error->Path);
+                    outcome->Error = std::move(error->Text);
+                }
+            } catch (const std::exception& error) {
+                if (outcome->Done > 0) outcome->FailedFile = paths[outcome->Done - 1];
+                outcome->Error = CoreErrorText(error);
+            }
+            // Every row is read again: a file the command did not get to reads back as it was.
             // The names the window proposes are made from the trailer the file has now.
-            const auto keep = [&](size_t i) {
+            for (size_t i = 0; i < paths.size(); ++i)
                 job.Post([this, folder, file = files[i], tag = ReadId3v1Tag(paths[i])] {
                     KeepTag(folder, file.Index, file.Name, tag);
                 });
-            };
-            const auto work = [&] {
-                if (run) {
-                    std::string failed;
-                    try {
-                        run(paths, show, entry->get(), failed, outcome->Stop);
-                    } catch (const std::exception& error) {
-                        outcome->FailedFile = failed;
-                        outcome->Error = error.what();
-                    }
-                    // Every row is read again: a file the command did not get to reads back as it was.
-                    for (size_t i = 0; i < paths.size(); ++i) keep(i);
-                    return;
-                }
-                for (size_t i = 0; i < files.size() && !outcome->Stop; ++i) {
-                    if (job.Cancelled()) return;
-                    show(i);
-                    const QString name = FileNameText(files[i].Name);
-                    int shownPercent = -1;
-                    const CopyProgress percent = [&](int64_t done, int64_t total) {
-                        if (total <= kBigFile) return;
-                        const int now = static_cast<int>(done * 100 / total);
-                        if (now == shownPercent) return;
-                        shownPercent = now;
-                        job.Post([progress, name, now] {
-                            progress->Txt->setText(QStringLiteral("%1 %2%").arg(name).arg(now));
-                            progress->repaint();
-                        });
-                    };
-                    try {
-                        step(paths[i], files[i].Name, percent, entry->get());
-                    } catch (const std::exception& error) {
-                        outcome->FailedFile = paths[i];
-                        outcome->Error = error.what();
-                        return;
-                    }
-                    keep(i);
-                }
-            };
-            if (job.Cancelled()) return;
-            work();
             // The shown file as the command left it, read here so the window never waits for the disk.
             if (!shown.empty())
                 outcome->Shown = std::make_unique<FileDetails>(ReadFileDetails(shown, FrameCounting::InMemory));
         },
-        [this, progress, outcome, entry, shown, total, finish = std::move(finish)] {
-            entry->reset();
+        [this, progress, outcome, shown, total, finish = std::move(finish)] {
             stopBatchCommand_ = nullptr;
             delete progress;
             RecomputeNames();
@@ -171,12 +138,29 @@ void TForm1::StartBatchCommand(const QString& caption, const char* command, std:
                 ShowFile(row, std::move(*outcome->Shown));
             // What the files before a failure or a stop said comes first, as it happened first.
             if (finish) finish();
-            if (!outcome->Error.empty()) {
-                ShowCommandError(CoreText(outcome->Error), outcome->FailedFile);
+            if (!outcome->Error.isEmpty()) {
+                ShowCommandError(outcome->Error, outcome->FailedFile);
             } else if (outcome->Stop && outcome->Done < total) {
                 messageBoxes().showMessage(
                     this, tr("Stopped after %1 of %n file(s).", nullptr, static_cast<int>(total)).arg(outcome->Done));
             }
+            emit CommandFinished();
+        });
+}
+
+void TForm1::RunCommand(std::function<void()> work, std::function<void()> done) {
+    auto error = std::make_shared<QString>();
+    commands_->Start(
+        [work = std::move(work), error](const BackgroundWork::Job&) {
+            try {
+                work();
+            } catch (const std::exception& e) {
+                *error = CoreErrorText(e);
+            }
+        },
+        [this, error, done = std::move(done)] {
+            if (done) done();
+            if (!error->isEmpty()) ShowCommandError(*error, {});
             emit CommandFinished();
         });
 }

@@ -56,7 +56,7 @@ void TForm1::ShowFile(int row, FileDetails&& details) {
     // The window keeps the shown file's tag only, and only a readable one.
     Id3v2Tag = details.HasId3v2() ? std::move(details.Id3v2) : nullptr;
     ShowId3v2Found(details.HasId3v2());
-    labFileInfo->setText(CoreText(details.InfoLine));
+    labFileInfo->setText(InfoLineText(details.MpegResult, details.Mpeg));
     if (details.MpegResult == 0 && details.Mpeg.DurationMs < 0) CountShownFileFrames();
 
     // Texts read from the file are shown whole, also where they are longer than what may be typed.
@@ -86,12 +86,12 @@ void TForm1::DescribeShownFile(const QString& name) {
 }
 
 void TForm1::CountShownFileFrames() {
-    auto line = std::make_shared<std::string>();
+    auto counted = std::make_shared<FileDetails>();
     frameCounts_->Start(
-        [path = CurrentFile, line](const BackgroundWork::Job& job) {
-            *line = ReadFileDetails(path, FrameCounting::All, &job.Cancelled()).InfoLine;
+        [path = CurrentFile, counted](const BackgroundWork::Job& job) {
+            *counted = ReadFileDetails(path, FrameCounting::All, &job.Cancelled());
         },
-        [this, line] { labFileInfo->setText(CoreText(*line)); });
+        [this, counted] { labFileInfo->setText(InfoLineText(counted->MpegResult, counted->Mpeg)); });
 }
 
 bool TForm1::CountingFrames() const {

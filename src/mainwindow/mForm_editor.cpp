@@ -4,10 +4,8 @@
 #include "mainwindow/mForm.h"
 
 #include "controls/StrGrdEx.h"
-#include "core/batch/editor_trailer.h"
 #include "core/batch/trailer_batch.h"
-#include "core/journal/journal.h"
-#include "core/journal/journal_entry.h"
+#include "core/commands/write_tags.h"
 #include "core/platform/codepage.h"
 #include "core/tags/file_name_text.h"
 #include "core/tags/genres.h"
@@ -102,11 +100,7 @@ void TForm1::SaveTag() {
     fields.Year = CodePageText(edYearS);
     fields.TrackText = CodePageText(edTrackS);
     fields.Genre = ListIndexToGenre(edGenreS->currentIndex());
-    int passedOver = 0;
-    {
-        const std::unique_ptr<JournalEntry> entry = changeJournal().Begin("Save tag", {CurrentFile});
-        passedOver = SaveTrailer(CurrentFile, BuildEditorTrailer(fields), entry.get());
-    }
+    const int passedOver = brindlex::SaveTag(changeJournal(), CurrentFile, fields);
     if (passedOver == kErrEmptyFile) messageBoxes().showMessage(this, QStringLiteral("???"));
     UpdateUndoActions();
 

@@ -20,7 +20,7 @@ bool TForm1::RunReportingErrors(const std::function<void()>& command) {
         command();
         return true;
     } catch (const std::exception& error) {
-        ShowCommandError(CoreText(error.what()), CommandFile);
+        ShowCommandError(CoreErrorText(error), CommandFile);
     }
     return false;
 }

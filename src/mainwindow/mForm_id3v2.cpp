@@ -4,10 +4,9 @@
 #include "mainwindow/mForm.h"
 
 #include "core/batch/id3v2_transfer.h"
-#include "core/journal/journal_entry.h"
+#include "core/commands/remove_id3v2.h"
 #include "core/platform/codepage.h"
 #include "core/platform/file_io.h"
-#include "core/platform/io_error.h"
 #include "mainwindow/core_texts.h"
 #include "mainwindow/message_boxes.h"
 #include "mainwindow/typing_limit_edit.h"
@@ -36,13 +35,6 @@ bool RemovalFailed(RemoveResult result) {
     return result != rrDone && result != rrNoTagHeader;
 }
 
-// The error that ends the command, with the text the command line gives for the same outcome.
-// Without an errno the refusal is a hidden name, a short read or a change by another program.
-EInOutError RemovalError(RemoveResult result, int err, const std::string& text) {
-    const int code = err ? SystemCodeFromErrno(err) : result == rrReadOnly ? ioAccessDenied : ioReadBeyondEnd;
-    return EInOutError(code, text, err);
-}
-
 QString TagText(const std::string& text) {
     return QString::fromUtf8(ToUtf8(text));
 }
@@ -68,7 +60,7 @@ void TForm1::butDelTG2Click() {
     const int row = RowOfPath(CurrentFile);
     if (row == 0) return;
     auto losses = std::make_shared<FileTextLosses>();
-    RunBatchCommand(tr("Remove ID3v2 tag"), "Remove ID3v2 tag", {{row - 1, Files[row - 1].Name}}, StripStep(losses),
+    RunBatchCommand(tr("Remove ID3v2 tag"), {{row - 1, Files[row - 1].Name}}, RemoveId3v2Run("Remove ID3v2 tag", losses),
                     [this, losses] { ShowLosses(*losses); });
 }
 
@@ -78,17 +70,23 @@ void TForm1::butRemAllTG2Click() {
     // Texts cut on the way are told once, after the command (also when an error ended it early:
     // the files before that one have their new tags).
     auto losses = std::make_shared<FileTextLosses>();
-    RunBatchCommand(tr(kRemoveAllCaption), "Remove ID3v2 tags", MarkedFiles(), StripStep(losses),
+    RunBatchCommand(tr(kRemoveAllCaption), MarkedFiles(), RemoveId3v2Run("Remove ID3v2 tags", losses),
                     [this, losses] { ShowLosses(*losses); });
 }
 
-TForm1::BatchStep TForm1::StripStep(std::shared_ptr<FileTextLosses> losses) {
-    return [losses](const std::string& path, const std::string& name, const CopyProgress& progress,
-                    JournalEntry* entry) {
-        const Id3v2StripResult result = StripId3v2(path, entry, progress);
-        if (!result.Losses.empty()) losses->emplace_back(name, result.Losses);
-        if (result.LoadResult == loRead && RemovalFailed(result.Removal))
-            throw RemovalError(result.Removal, result.Errno, StripResultText(result));
+// A removal that fails ends the command there; the files before it keep theirs.
+TForm1::BatchRun TForm1::RemoveId3v2Run(const char* command, std::shared_ptr<FileTextLosses> losses) {
+    return [this, command, losses](const std::vector<std::string>& paths,
+                                   const CommandProgress& progress) -> std::optional<CommandError> {
+        std::optional<CommandError> failure;
+        const auto told = [&](size_t i, const Id3v2StripResult& result) {
+            const std::string& path = paths[i];
+            if (!result.Losses.empty()) losses->emplace_back(path.substr(path.rfind('/') + 1), result.Losses);
+            if (result.LoadResult == loRead && RemovalFailed(result.Removal))
+                failure = CommandError{path, StripText(result)};
+        };
+        RemoveId3v2(changeJournal(), command, paths, true, progress, told);
+        return failure;
     };
 }
 
@@ -98,7 +96,7 @@ void TForm1::ShowLosses(const FileTextLosses& losses) {
     QStringList lines;
     for (const auto& [name, cut] : losses) {
         QStringList said;
-        for (const TextLoss& loss : cut) said << CoreText(TextLossText(loss));
+        for (const TextLoss& loss : cut) said << TextLossWindowText(loss);
         lines << QStringLiteral("%1: %2").arg(QFile::decodeName(QByteArray::fromStdString(name)),
                                                said.join(QStringLiteral(", ")));
     }

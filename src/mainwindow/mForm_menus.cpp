@@ -12,6 +12,8 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
+
+#include <cerrno>
 #include <QPushButton>
 
 #include <algorithm>
@@ -119,7 +121,7 @@ void TForm1::actOpenFolderClick() {
     const QString folder = messageBoxes().askFolder(this, DirList->SelectedPath());
     if (folder.isEmpty()) return;
     if (!DirList->SelectPath(folder))
-        messageBoxes().showMessage(this, CoreText(brindlex::SystemErrorText(brindlex::ioFileNotFound)));
+        messageBoxes().showMessage(this, SystemText(ENOENT));
 }
 
 void TForm1::actHiddenFoldersClick() {

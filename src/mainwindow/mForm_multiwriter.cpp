@@ -3,10 +3,11 @@
 // checked field left empty empties that field in every marked file, so the user is asked first.
 #include "mainwindow/mForm.h"
 
-#include "core/batch/multi_writer.h"
 #include "core/batch/trailer_batch.h"
+#include "core/commands/write_tags.h"
 #include "core/platform/codepage.h"
 #include "core/tags/genres.h"
+#include "mainwindow/core_texts.h"
 #include "mainwindow/message_boxes.h"
 #include "mainwindow/typing_limit_edit.h"
 
@@ -43,11 +44,13 @@ void TForm1::btWriteTagsClick() {
     // Empty files are passed over; each is told with "???" once the command is done, on this thread.
     auto passedOver = std::make_shared<std::vector<std::pair<std::string, int>>>();
     RunBatchCommand(
-        tr("Saving tags."), "Save Tags", std::move(files),
-        // All files in one call: their old trailers are journaled a batch at a time, one flush each.
-        [fields, passedOver](const std::vector<std::string>& paths, const std::function<void(size_t)>& reached,
-                             JournalEntry* entry, std::string& failedPath, const std::atomic<bool>& stop) {
-            WriteMultiTags(paths, fields, entry, &failedPath, reached, passedOver.get(), &stop);
+        tr("Saving tags."), std::move(files),
+        [this, fields, passedOver](const std::vector<std::string>& paths,
+                                   const CommandProgress& progress) -> std::optional<CommandError> {
+            WriteTagsResult result = WriteTags(changeJournal(), "Save Tags", paths, fields, progress);
+            *passedOver = std::move(result.PassedOver);
+            if (result.FailedPath.empty()) return std::nullopt;
+            return CommandError{result.FailedPath, SystemText(result.FailedErrno)};
         },
         [this, passedOver] {
             for (const auto& file : *passedOver)

@@ -2,20 +2,21 @@
 #include "mainwindow/mForm.h"
 
 #include "controls/StrGrdEx.h"
-#include "core/batch/rename_files.h"
-#include "core/journal/journal.h"
-#include "core/journal/journal_entry.h"
+#include "core/commands/rename.h"
 #include "core/platform/file_io.h"
 
 #include <QFile>
 
+#include <map>
+#include <memory>
+
 using namespace brindlex;
 
-// Renames the marked files in list order, each to its proposed name or, when that name is
-// taken, to the first free numbered one; then reads the folder again, the marks and the shown
-// file following the files to their new names. A file that cannot be renamed keeps its name;
-// nothing is reported. The plan goes to the journal first: when it
-// cannot be written, nothing is renamed and the error is shown.
+// Renames the marked files in list order on the command thread, each to its proposed name or,
+// when that name is taken, to the first free numbered one; then reads the folder again, the marks
+// and the shown file following the files to their new names. A file that cannot be renamed keeps
+// its name; nothing is reported. The plan goes to the journal first: when it cannot be written,
+// nothing is renamed and the error is shown.
 void TForm1::btRenameFilesClick() {
     if (RefuseBatchCommand()) return;
     std::vector<RenameRequest> requests;
@@ -29,16 +30,12 @@ void TForm1::btRenameFilesClick() {
                                              : QFile::encodeName(proposed).toStdString()});
     }
     const std::string folder = CurrentFolder();
-    std::map<std::string, std::string> renamed; // old path -> new path
-    RunReportingErrors([&] {
-        const std::vector<PlannedRename> plan = PlanRenames(folder, requests);
-        std::vector<std::string> files;
-        for (const RenameRequest& r : requests) files.push_back(JoinPath(folder, r.CurrentName));
-        const std::unique_ptr<JournalEntry> entry = changeJournal().Begin("Rename files", files);
-        const std::vector<RenameResult> results = CarryOutRenames(folder, plan, entry.get());
-        for (size_t i = 0; i < results.size(); ++i)
-            renamed[JoinPath(folder, plan[i].CurrentName)] = JoinPath(folder, results[i].NewName);
-    });
-    ReadFolderAgain(renamed, false); // every file marked again
-    UpdateUndoActions();
+    auto renamed = std::make_shared<std::map<std::string, std::string>>(); // old path -> new path
+    RunCommand(
+        [this, folder, requests = std::move(requests), renamed] {
+            const RenameFolderResult done = RenameFiles(changeJournal(), "Rename files", {{folder, requests}}).front();
+            for (size_t i = 0; i < done.Results.size(); ++i)
+                (*renamed)[JoinPath(folder, done.Plan[i].CurrentName)] = JoinPath(folder, done.Results[i].NewName);
+        },
+        [this, renamed] { ReadFolderAgain(*renamed, false); }); // every file marked again
 }

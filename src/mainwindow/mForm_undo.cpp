@@ -4,6 +4,7 @@
 // Redo is the undo of an undo. After an undo the folder and the shown file are read again.
 #include "mainwindow/mForm.h"
 
+#include "core/commands/undo.h"
 #include "core/journal/journal.h"
 #include "mainwindow/core_texts.h"
 #include "mainwindow/history_dialog.h"
@@ -57,18 +58,29 @@ void TForm1::UpdateUndoActions() {
 }
 
 // The journal is asked again here: the actions' state may be older than its last change.
+// The target is taken when the undo runs: an undo queued behind a command undoes that command.
 void TForm1::actUndoClick() {
-    if (const std::optional<JournalEntryInfo> undo = changeJournal().UndoTarget()) UndoEntry(undo->Id);
-    UpdateUndoActions();
+    RunUndo([](Journal& journal) {
+        std::optional<UndoResult> done = UndoLast(journal);
+        return done ? std::vector<UndoResult>{std::move(*done)} : std::vector<UndoResult>{};
+    });
 }
 
 void TForm1::actRedoClick() {
-    if (const std::optional<JournalEntryInfo> redo = changeJournal().RedoTarget()) UndoEntry(redo->Id);
-    UpdateUndoActions();
+    RunUndo([](Journal& journal) {
+        std::optional<UndoResult> done = RedoLast(journal);
+        return done ? std::vector<UndoResult>{std::move(*done)} : std::vector<UndoResult>{};
+    });
 }
 
 void TForm1::actHistoryClick() {
-    auto* dialog = new HistoryDialog(changeJournal(), [this](uint64_t id) { UndoEntry(id); }, this);
+    auto* dialog = new HistoryDialog(
+        changeJournal(),
+        [this](uint64_t id, std::function<void()> done) {
+            RunUndo([id](Journal& journal) { return std::vector<UndoResult>{brindlex::UndoEntry(journal, id)}; },
+                    std::move(done));
+        },
+        this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
 }
@@ -103,24 +115,28 @@ bool TForm1::UndoRedoKey(QWidget* control, int key, Qt::KeyboardModifiers modifi
     return true;
 }
 
-void TForm1::UndoEntry(uint64_t id) {
-    if (RefuseBatchCommand()) return; // the files are being read or changed
-    UndoResult result;
-    const bool done = RunReportingErrors([&] { result = changeJournal().Undo(id); });
-    // Also after an error: the undo may have restored some files before it. The rows keep their
-    // marks under the names the undo gave back; the shown file is shown again, read afresh.
-    std::map<std::string, std::string> restored;
-    for (const UndoFileResult& file : result.Files)
-        if (!file.RestoredPath.empty()) restored[file.Path] = file.RestoredPath;
-    ReadFolderAgain(restored);
-    if (done && result.AnySkipped()) {
-        QStringList skipped;
-        for (const UndoFileResult& file : result.Files)
-            if (file.Status == UndoFileStatus::Skipped)
-                skipped << QStringLiteral("%1: %2").arg(FileNameOf(file.Path), CoreText(file.Reason));
-        messageBoxes().showList(this, tr("These files were not restored:"), skipped);
+void TForm1::RunUndo(std::function<std::vector<UndoResult>(Journal&)> undo, std::function<void()> after) {
+    if (Scanning()) { // the files are being read
+        QApplication::beep();
+        return;
     }
-    UpdateUndoActions();
+    auto results = std::make_shared<std::vector<UndoResult>>();
+    RunCommand([this, undo = std::move(undo), results] { *results = undo(changeJournal()); },
+               [this, results, after = std::move(after)] {
+                   // The rows keep their marks under the names the undo gave back; the shown file
+                   // is shown again, read afresh.
+                   std::map<std::string, std::string> restored;
+                   QStringList skipped;
+                   for (const UndoResult& result : *results)
+                       for (const UndoFileResult& file : result.Files) {
+                           if (!file.RestoredPath.empty()) restored[file.Path] = file.RestoredPath;
+                           if (file.Status == UndoFileStatus::Skipped)
+                               skipped << QStringLiteral("%1: %2").arg(FileNameOf(file.Path), UndoSkipWindowText(file));
+                       }
+                   ReadFolderAgain(restored);
+                   if (!skipped.isEmpty()) messageBoxes().showList(this, tr("These files were not restored:"), skipped);
+                   if (after) after();
+               });
 }
 
 void TForm1::OfferRollback() {
@@ -135,5 +151,11 @@ void TForm1::OfferRollback() {
                                      .arg(commands)))
         return;
     // The newest first, as undoing one after the other goes back in time.
-    for (auto entry = interrupted.rbegin(); entry != interrupted.rend(); ++entry) UndoEntry(entry->Id);
+    std::vector<uint64_t> ids;
+    for (auto entry = interrupted.rbegin(); entry != interrupted.rend(); ++entry) ids.push_back(entry->Id);
+    RunUndo([ids](Journal& journal) {
+        std::vector<UndoResult> done;
+        for (const uint64_t id : ids) done.push_back(brindlex::UndoEntry(journal, id));
+        return done;
+    });
 }

@@ -7,6 +7,7 @@
 #include "core/batch/id3v2_transfer.h"
 #include "core/batch/multi_writer.h"
 #include "core/batch/rename_files.h"
+#include "core/commands/undo.h"
 #include "core/journal/journal.h"
 #include "core/journal/journal_entry.h"
 #include "support/test_files.h"
@@ -124,7 +125,7 @@ void RollBack(Journal& journal, TrialCounts& counts, bool killed, bool extraFile
     const auto interrupted = journal.InterruptedEntries();
     if (!interrupted.empty()) {
         ASSERT_EQ(interrupted.size(), 1u);
-        const UndoResult r = journal.Undo(interrupted[0].Id);
+        const UndoResult r = UndoEntry(journal, interrupted[0].Id);
         EXPECT_FALSE(r.AnySkipped());
         const bool changed = std::any_of(r.Files.begin(), r.Files.end(),
                                          [](const UndoFileResult& f) { return f.Status == UndoFileStatus::Restored; });
@@ -137,7 +138,7 @@ void RollBack(Journal& journal, TrialCounts& counts, bool killed, bool extraFile
         return;
     }
     EXPECT_TRUE(last->Complete);
-    EXPECT_FALSE(journal.Undo(last->Id).AnySkipped());
+    EXPECT_FALSE(UndoEntry(journal, last->Id).AnySkipped());
     ++(killed ? counts.killedPartWay : counts.finished);
 }
 
@@ -241,7 +242,10 @@ TEST(JournalCrash, UndoOfARenameKilledAtRandomIsFinishedByTheNextUndo) {
     const auto rename = [&] {
         CarryOutRenames(music.path(), PlanRenames(music.path(), requests), journal.Begin("rename", files).get());
     };
-    const auto undo = [&] { Journal(journalFolder).Undo(Journal(journalFolder).UndoTarget()->Id); };
+    const auto undo = [&] {
+        Journal journal(journalFolder);
+        UndoEntry(journal, journal.UndoTarget()->Id);
+    };
     rename();
     const auto renamed = Take(music);
     int total = 0;
@@ -250,7 +254,7 @@ TEST(JournalCrash, UndoOfARenameKilledAtRandomIsFinishedByTheNextUndo) {
     std::mt19937 random(20261213);
     int partly = 0;
     for (int trial = 0; trial < kTrials; ++trial) {
-        journal.Undo(journal.RedoTarget()->Id);  // the files renamed again
+        UndoEntry(journal, journal.RedoTarget()->Id);  // the files renamed again
         ASSERT_EQ(Take(music), renamed) << "trial " << trial;
         const int events = std::uniform_int_distribution<int>(0, total)(random);
         RunAndKill({music.path(), journalFolder}, events, undo);
@@ -263,7 +267,7 @@ TEST(JournalCrash, UndoOfARenameKilledAtRandomIsFinishedByTheNextUndo) {
         }
         partly += target->PartlyUndone;
         EXPECT_EQ(command, "rename");
-        EXPECT_FALSE(journal.Undo(target->Id).AnySkipped());
+        EXPECT_FALSE(UndoEntry(journal, target->Id).AnySkipped());
         ASSERT_EQ(Take(music), before) << "trial " << trial << ", killed after " << events << " events";
     }
     std::printf("undo of a rename of 300 files: %d trials, %d killed part way and finished\n", kTrials, partly);
@@ -357,7 +361,7 @@ TEST(JournalCrash, InPlaceStripOfA100MegabyteFileKilledAtRandomRollsBack) {
     ASSERT_TRUE(WIFSIGNALED(status));
     const auto interrupted = journal.InterruptedEntries();
     ASSERT_EQ(interrupted.size(), 1u);
-    const UndoResult finished = journal.Undo(interrupted[0].Id);
+    const UndoResult finished = UndoEntry(journal, interrupted[0].Id);
     ASSERT_EQ(finished.Files.size(), 1u);
     EXPECT_EQ(finished.Files[0].Status, UndoFileStatus::Skipped);
     EXPECT_TRUE(ReadBytes(path) == stripped);
@@ -367,6 +371,6 @@ TEST(JournalCrash, InPlaceStripOfA100MegabyteFileKilledAtRandomRollsBack) {
     ASSERT_TRUE(last);
     EXPECT_EQ(last->Id, interrupted[0].Id);
     EXPECT_TRUE(last->Complete);
-    EXPECT_FALSE(journal.Undo(last->Id).AnySkipped());
+    EXPECT_FALSE(UndoEntry(journal, last->Id).AnySkipped());
     EXPECT_TRUE(ReadBytes(path) == file);
 }

@@ -5,6 +5,7 @@
 #include "core/batch/id3v2_transfer.h"
 #include "core/batch/multi_writer.h"
 #include "core/batch/rename_files.h"
+#include "core/commands/undo.h"
 #include "core/journal/journal.h"
 #include "core/journal/journal_entry.h"
 #include "core/journal/journal_records.h"
@@ -120,12 +121,12 @@ TEST(JournalRename, UndoRestoresNamesWithClashesAndCaseChangesAndRedoRenamesAgai
     const auto target = f.journal.UndoTarget();
     ASSERT_TRUE(target);
     EXPECT_EQ(target->Command, "Rename files");
-    const UndoResult dry = f.journal.Undo(target->Id, true);
+    const UndoResult dry = UndoEntry(f.journal, target->Id, true);
     EXPECT_EQ(dry.Files.size(), 4u);
     EXPECT_FALSE(dry.AnySkipped());
     EXPECT_EQ(Take(f.music), renamed);  // a dry run changes nothing
 
-    const UndoResult undo = f.journal.Undo(target->Id);
+    const UndoResult undo = UndoEntry(f.journal, target->Id);
     EXPECT_EQ(Statuses(undo), std::vector<UndoFileStatus>(4, UndoFileStatus::Restored));
     EXPECT_EQ(undo.Files.front().Path, f.music.file("X.mp3"));  // the last rename first
     EXPECT_EQ(undo.Files.front().RestoredPath, f.music.file("x.mp3"));
@@ -137,7 +138,7 @@ TEST(JournalRename, UndoRestoresNamesWithClashesAndCaseChangesAndRedoRenamesAgai
     ASSERT_TRUE(redo);
     EXPECT_EQ(redo->Id, undo.UndoEntryId);
     EXPECT_EQ(redo->Target, "Rename files");
-    f.journal.Undo(redo->Id);
+    UndoEntry(f.journal, redo->Id);
     EXPECT_EQ(Take(f.music), renamed);
     EXPECT_FALSE(f.journal.RedoTarget());
     ASSERT_TRUE(f.journal.UndoTarget());  // the redo can be undone in turn
@@ -167,7 +168,7 @@ TEST(JournalRename, TheEntryTellsWhichRenamesWentAsPlanned) {
     EXPECT_EQ(done, (std::vector<std::pair<bool, std::string>>{
                         {true, ""}, {true, ""}, {true, "C_001.mp3"}, {false, ""}, {true, ""}}));
     using S = UndoFileStatus;
-    EXPECT_EQ(Statuses(f.journal.Undo(id)), (std::vector<S>{S::Restored, S::Skipped, S::Restored, S::Restored, S::Restored}));
+    EXPECT_EQ(Statuses(UndoEntry(f.journal, id)), (std::vector<S>{S::Restored, S::Skipped, S::Restored, S::Restored, S::Restored}));
     EXPECT_EQ(f.music.Names(), (std::vector<std::string>{"C.mp3", "a.mp3", "b.mp3", "c.mp3", "e.mp3"}));
 }
 
@@ -182,14 +183,14 @@ TEST(JournalRename, AFileRenamedOrReplacedSinceIsSkippedAndTheRestRestored) {
     }
     ASSERT_EQ(::rename(f.music.file("two.mp3").c_str(), f.music.file("moved.mp3").c_str()), 0);  // gone since
     WriteBytes(f.music.file("1.mp3"), ToBytes("a new file took the old name"));
-    const UndoResult r = f.journal.Undo(f.journal.UndoTarget()->Id);
+    const UndoResult r = UndoEntry(f.journal, f.journal.UndoTarget()->Id);
     EXPECT_TRUE(r.AnySkipped());
     ASSERT_EQ(r.Files.size(), 3u);
     EXPECT_EQ(r.Files[0].Status, UndoFileStatus::Restored);  // three.mp3 -> 3.mp3
     EXPECT_EQ(r.Files[1].Status, UndoFileStatus::Skipped);
-    EXPECT_EQ(r.Files[1].Reason, "File not found");
+    EXPECT_EQ(UndoSkipText(r.Files[1]), "File not found");
     EXPECT_EQ(r.Files[2].Status, UndoFileStatus::Skipped);
-    EXPECT_EQ(r.Files[2].Reason, "the old name is taken");
+    EXPECT_EQ(r.Files[2].Skip, UndoSkip::OldNameTaken);
     EXPECT_EQ(ReadBytes(f.music.file("1.mp3")), ToBytes("a new file took the old name"));  // never replaced
     EXPECT_EQ(ReadBytes(f.music.file("3.mp3")), Noise(100, '3'));
     EXPECT_EQ(ReadBytes(f.music.file("one.mp3")), Noise(100, '1'));
@@ -227,12 +228,12 @@ TEST(JournalTrailers, SaveTagsOverTaggedAndUntaggedFilesUndoesByteForByte) {
     const auto entry = f.journal.UndoTarget();
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->Files, files);
-    const UndoResult r = f.journal.Undo(entry->Id);
+    const UndoResult r = UndoEntry(f.journal, entry->Id);
     ASSERT_EQ(r.Files.size(), 4u);  // the short file was not changed, so there is nothing to undo
     for (const UndoFileResult& file : r.Files) {
         if (file.Path == f.music.file("touched.mp3") || file.Path == f.music.file("rewritten.mp3")) {
             EXPECT_EQ(file.Status, UndoFileStatus::Skipped);
-            EXPECT_EQ(file.Reason, "changed since");
+            EXPECT_EQ(file.Skip, UndoSkip::ChangedSince);
         } else {
             EXPECT_EQ(file.Status, UndoFileStatus::Restored) << file.Path;
         }
@@ -243,7 +244,7 @@ TEST(JournalTrailers, SaveTagsOverTaggedAndUntaggedFilesUndoesByteForByte) {
     EXPECT_EQ(Take(f.music), expected);
 
     // Redo writes the new trailers again where the undo restored them.
-    f.journal.Undo(f.journal.RedoTarget()->Id);
+    UndoEntry(f.journal, f.journal.RedoTarget()->Id);
     expected = written;
     expected["touched.mp3"] = Noise(4000, 4) + MakeTrailer("Mine", "A", "B");
     expected["rewritten.mp3"] = rewritten;
@@ -278,7 +279,7 @@ TEST(JournalTrailers, AnEntryRecordingEachFilesTimeAfterwardsStillUndoes) {
     WriteEntry(f, "Save Tags", files, records);
     SetModifiedLater(files[1], -2);  // set back: a time that is not the one recorded
 
-    const UndoResult r = f.journal.Undo(1);
+    const UndoResult r = UndoEntry(f.journal, 1);
     EXPECT_EQ(Statuses(r), (std::vector<UndoFileStatus>{UndoFileStatus::Skipped, UndoFileStatus::Restored}));
     EXPECT_EQ(ReadBytes(files[0]), before);
     EXPECT_EQ(ReadBytes(files[1]), after);
@@ -295,10 +296,10 @@ TEST(JournalTrailers, EditorSaveUndoes) {
         SaveTrailer(f.music.file("song.mp3"), BuildEditorTrailer(fields), entry.get());
     }
     ASSERT_NE(ReadBytes(f.music.file("song.mp3")), original);
-    const UndoResult r = f.journal.Undo(f.journal.UndoTarget()->Id);
+    const UndoResult r = UndoEntry(f.journal, f.journal.UndoTarget()->Id);
     EXPECT_EQ(Statuses(r), std::vector<UndoFileStatus>{UndoFileStatus::Restored});
     EXPECT_EQ(ReadBytes(f.music.file("song.mp3")), original);
-    EXPECT_THROW(f.journal.Undo(r.EntryId), ECoreError);  // already undone
+    EXPECT_THROW(UndoEntry(f.journal, r.EntryId), ECoreError);  // already undone
 }
 
 TEST(JournalRemoval, StripOfAFiveMegabyteTagUndoesAndRedoes) {
@@ -314,13 +315,13 @@ TEST(JournalRemoval, StripOfAFiveMegabyteTagUndoesAndRedoes) {
     }
     const Snapshot stripped = Take(f.music);
     ASSERT_EQ(stripped.at("big.mp3").size(), 200000u + 128);  // the trailer made from the tag
-    const UndoResult r = f.journal.Undo(f.journal.UndoTarget()->Id);
+    const UndoResult r = UndoEntry(f.journal, f.journal.UndoTarget()->Id);
     EXPECT_EQ(Statuses(r), std::vector<UndoFileStatus>(2, UndoFileStatus::Restored));
     EXPECT_EQ(ReadBytes(f.music.file("big.mp3")), withTag);
     EXPECT_EQ(ReadBytes(f.music.file("other.mp3")), other);
     EXPECT_EQ(f.music.Names(), (std::vector<std::string>{"big.mp3", "other.mp3"}));  // no new file left
 
-    f.journal.Undo(f.journal.RedoTarget()->Id);
+    UndoEntry(f.journal, f.journal.RedoTarget()->Id);
     EXPECT_EQ(Take(f.music), stripped);
 }
 
@@ -339,7 +340,7 @@ TEST(JournalRemoval, ARecordNamingMoreTagBytesThanTheJournalHoldsIsSkipped) {
                           .Payload(),
                       journal::RecordWriter(journal::kDone).Number(0).Text("").Stamp(StampOf(st)).Payload()});
     WriteBytes(f.state.path() + "/journal/1.tags", {});
-    const UndoResult r = f.journal.Undo(1);
+    const UndoResult r = UndoEntry(f.journal, 1);
     EXPECT_EQ(Statuses(r), std::vector<UndoFileStatus>{UndoFileStatus::Skipped});
     EXPECT_EQ(ReadBytes(f.music.file("a.mp3")), file);
 }
@@ -354,7 +355,7 @@ TEST(JournalRemoval, AFileChangedAfterTheStripIsSkipped) {
     Bytes changed = ReadBytes(f.music.file("a.mp3"));
     changed[10] ^= 1;  // same size, new time
     WriteBytes(f.music.file("a.mp3"), changed);
-    const UndoResult r = f.journal.Undo(f.journal.UndoTarget()->Id);
+    const UndoResult r = UndoEntry(f.journal, f.journal.UndoTarget()->Id);
     EXPECT_EQ(Statuses(r), std::vector<UndoFileStatus>{UndoFileStatus::Skipped});
     EXPECT_EQ(ReadBytes(f.music.file("a.mp3")), changed);
 }
@@ -435,7 +436,7 @@ TEST(JournalEntries, AnEntryLeftOpenIsInterruptedAndRollsBack) {
     ASSERT_EQ(interrupted.size(), 1u);
     EXPECT_TRUE(interrupted[0].Interrupted());
     EXPECT_EQ(f.journal.UndoTarget()->Id, interrupted[0].Id);
-    f.journal.Undo(interrupted[0].Id);
+    UndoEntry(f.journal, interrupted[0].Id);
     EXPECT_EQ(Take(f.music), before);
     EXPECT_TRUE(f.journal.InterruptedEntries().empty());
 }
@@ -449,7 +450,7 @@ TEST(JournalEntries, AnOpenEntryIsRunningAndCannotBeUndone) {
     EXPECT_TRUE(list[0].Running);
     EXPECT_FALSE(list[0].Interrupted());
     EXPECT_TRUE(f.journal.InterruptedEntries().empty());
-    EXPECT_THROW(f.journal.Undo(list[0].Id), ECoreError);
+    EXPECT_THROW(UndoEntry(f.journal, list[0].Id), ECoreError);
     entry.reset();
     EXPECT_TRUE(f.journal.Entries()[0].Complete);
 }
@@ -518,7 +519,7 @@ TEST(JournalBounds, AnInterruptedEntryIsKeptWhateverTheLimits) {
     ASSERT_EQ(journal.InterruptedEntries().size(), 1u);
     EXPECT_EQ(journal.Bounds().Open, 1u);
     EXPECT_EQ(journal.Bounds().Entries, 2u);
-    journal.Undo(1);  // rolled back, it may go
+    UndoEntry(journal, 1);  // rolled back, it may go
     RecordCommand(journal, "next");
     EXPECT_EQ(ids(), std::vector<uint64_t>{7});
 }
@@ -556,12 +557,12 @@ TEST(JournalSafety, AnUndoTouchesOnlyTheFilesItsHeaderNames) {
         RecordWriter(journal::kTemp).Number(3).Text(victim).Payload(),
     };
     WriteEntry(f, "strip-v2", {song}, records, 1, false);
-    const UndoResult dry = f.journal.Undo(1, true);
+    const UndoResult dry = UndoEntry(f.journal, 1, true);
     EXPECT_TRUE(dry.Leftovers.empty());
     size_t refused = 0;
-    for (const UndoFileResult& r : dry.Files) refused += r.Reason == "not named in the entry";
+    for (const UndoFileResult& r : dry.Files) refused += r.Skip == UndoSkip::NotInEntry;
     EXPECT_EQ(refused, 3u);
-    const UndoResult r = f.journal.Undo(1);
+    const UndoResult r = UndoEntry(f.journal, 1);
     EXPECT_TRUE(r.Leftovers.empty());
     EXPECT_EQ(Take(elsewhere), before);
     EXPECT_EQ(ReadId3v1Tag(song).Title, "New");
@@ -601,7 +602,7 @@ TEST(JournalSafety, PlantedFilesAreNeitherFollowedNorWaitedOn) {
     struct stat st {};
     ASSERT_EQ(::lstat((folder + "/1.tags").c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
-    f.journal.Undo(1);
+    UndoEntry(f.journal, 1);
     EXPECT_EQ(ReadBytes(file), Id3v2TitleTag("T", 100) + Noise(500, 1));
 
     ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
@@ -611,7 +612,7 @@ TEST(JournalSafety, PlantedFilesAreNeitherFollowedNorWaitedOn) {
     } catch (const ECoreError& e) {
         EXPECT_NE(std::string(e.what()).find("may be written by other users"), std::string::npos) << e.what();
     }
-    EXPECT_THROW(f.journal.Undo(1), ECoreError);
+    EXPECT_THROW(UndoEntry(f.journal, 1), ECoreError);
 }
 
 // An entry a command killed before its header left empty goes at the next start; one a live

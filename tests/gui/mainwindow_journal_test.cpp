@@ -1,6 +1,7 @@
 // Each window command that changes files writes one journal entry named with its text, listing
 // the files it was to change, before it changes them; undoing the entry gives every file back
 // byte for byte.
+#include "core/commands/undo.h"
 #include "core/journal/journal.h"
 #include "core/journal/journal_entry.h"
 #include "core/journal/journal_records.h"
@@ -100,7 +101,7 @@ private slots:
                     : std::vector<std::string>{music.file("a.mp3"), music.file("b.mp3")};
         QCOMPARE(entry.Files, files);
 
-        const UndoResult undo = journal.Undo(entry.Id);
+        const UndoResult undo = UndoEntry(journal, entry.Id);
         QVERIFY(!undo.AnySkipped());
         QCOMPARE(Take(music), before);
     }
@@ -140,7 +141,7 @@ private slots:
         QCOMPARE(QString::fromStdString(entry.Command), QStringLiteral("Save Tags"));
         QCOMPARE(entry.Files.size(), size_t(100));
         QCOMPARE(TrailerRuns(EntryPath(journal.Folder(), entry.Id)), 2);
-        QVERIFY(!journal.Undo(entry.Id).AnySkipped());
+        QVERIFY(!UndoEntry(journal, entry.Id).AnySkipped());
         QCOMPARE(Take(music), before);
     }
 };

@@ -5,6 +5,7 @@
 // core's texts reach the window through its catalogue: all of them, unchanged in Polish.
 #include "controls/StrGrdEx.h"
 #include "core/batch/id3v2_transfer.h"
+#include "core/commands/undo.h"
 #include "core/id3v2/id3v2.h"
 #include "core/mpeg/mpeg_info_line.h"
 #include "core/platform/codepage.h"
@@ -34,6 +35,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <stdexcept>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -86,41 +88,67 @@ public:
     }
 };
 
-// Every text the core gives the window: the system's error texts, the removal's and the strip's
-// outcomes, the texts an ID3v2 transfer loses, the MPEG information line.
-std::vector<std::string> EveryCoreText() {
-    std::vector<std::string> texts;
-    for (int code : std::initializer_list<int>{ioFileNotFound, ioInvalidFilename, ioTooManyOpenFiles, ioAccessDenied,
-                                               ioReadBeyondEnd, ioDiskFull, ioInvalidNumericInput, 77})
-        texts.push_back(SystemErrorText(code));
-    for (int err : {EISDIR, kErrNotRegularFile, EIO, ENOSPC})
-        texts.push_back(SystemErrorTextFromErrno(err));
+// Every outcome the core reports as a value, each as the window words it and as the core (and
+// brindlex-cli) words it in English: the system's errors, the core's exceptions over every
+// problem, the removal's and the strip's outcomes, the undo's reasons, the texts an ID3v2 transfer
+// loses, the MPEG information line.
+struct CoreTextCase {
+    QString Window;
+    std::string Core;
+    bool Designed = true;  // a text of the design, which the Polish catalogue holds unchanged
+};
+
+std::vector<CoreTextCase> EveryCoreText() {
+    std::vector<CoreTextCase> cases;
+    for (int err : {ENOENT, EINVAL, EMFILE, EACCES, kErrShortRead, ENOSPC, EISDIR, kErrNotRegularFile, EIO, 77})
+        cases.push_back({SystemText(err), SystemErrorTextFromErrno(err)});
+    for (int problem = static_cast<int>(CoreProblem::System); problem <= static_cast<int>(CoreProblem::EntryUndone);
+         ++problem) {
+        const ECoreError error(static_cast<CoreProblem>(problem), ENOSPC, "/home/u/.local/state/brindlex/journal", 7);
+        cases.push_back({CoreErrorText(error), error.what(), problem == static_cast<int>(CoreProblem::System)});
+    }
     for (RemoveResult result : {rrCannotOpen, rrReadOnly, rrIoError, rrNoTagHeader, rrChangedMeanwhile, rrNotLoaded,
                                 rrLoadFailed})
         for (int err : {0, EACCES})
-            for (bool partly : {false, true}) texts.push_back(RemoveResultText(result, err, partly));
+            for (bool partly : {false, true}) {
+                Id3v2StripResult strip;
+                strip.Removal = result;
+                strip.Errno = err;
+                strip.PartlyDone = partly;
+                cases.push_back({StripText(strip), StripResultText(strip)});
+            }
     for (uint16_t load : {loCannotOpen, loReadError, loIoError}) {
         Id3v2StripResult strip;
         strip.LoadResult = load;
         strip.Errno = EIO;
-        texts.push_back(StripResultText(strip));
+        cases.push_back({StripText(strip), StripResultText(strip)});
     }
-    for (FrameTextResult result : {ftWideChar, ftUnknownEncoding, ftInvalidText, ftEncrypted})
-        texts.push_back(TextLossText({"TIT2", result, U'ś'}));
+    for (UndoSkip skip : {UndoSkip::ChangedSince, UndoSkip::OldNameTaken, UndoSkip::NotInEntry, UndoSkip::System})
+        for (int err : {ENOENT, kErrTooShortForTag}) {
+            UndoFileResult file;
+            file.Status = UndoFileStatus::Skipped;
+            file.Skip = skip;
+            file.Errno = err;
+            cases.push_back({UndoSkipWindowText(file), UndoSkipText(file), skip == UndoSkip::System && err == ENOENT});
+        }
+    for (FrameTextResult result : {ftWideChar, ftUnknownEncoding, ftInvalidText, ftEncrypted}) {
+        const TextLoss loss{"TIT2", result, U'ś'};
+        cases.push_back({TextLossWindowText(loss), TextLossText(loss)});
+    }
     MpegFileInfo info;
     info.Version = 1;
     info.Layer = 3;
     info.BitRate = 128;
     info.SampleRate = 44100;
     info.Duration = 185;
-    texts.push_back(MpegInfoLine(0, info));
-    texts.push_back(MpegInfoLine(2, info));
+    cases.push_back({InfoLineText(0, info), MpegInfoLine(0, info)});
+    cases.push_back({InfoLineText(2, info), MpegInfoLine(2, info)});
     info.Vbr = true;  // the average of a varying bit rate, then the line while the frames are counted
     info.AverageBitRate = 245;
-    texts.push_back(MpegInfoLine(0, info));
+    cases.push_back({InfoLineText(0, info), MpegInfoLine(0, info)});
     info.DurationMs = -1;
-    texts.push_back(MpegInfoLine(0, info));
-    return texts;
+    cases.push_back({InfoLineText(0, info), MpegInfoLine(0, info)});
+    return cases;
 }
 
 // A folder with one real MP3 file and one that holds no MPEG audio, each alone in a folder.
@@ -349,36 +377,36 @@ private slots:
         LocaleEnvironment environment(Locale{{"LANGUAGE", "en"}});
         WindowUnderTest english;
         QCOMPARE(english->Grid->Cells(1, 0), QStringLiteral("Old name"));
-        QCOMPARE(CoreText("Nieznany format pliku."), QStringLiteral("Unknown file format."));
+        QCOMPARE(InfoLineText(1, {}), QStringLiteral("Unknown file format."));
     }
 
     // Every text of the core has its entry in the window's catalogue, its variable parts in turn.
     void everyCoreTextGoesThroughTheCatalogue() {
         MarkingTranslator marking;
         QCoreApplication::installTranslator(&marking);
-        for (const std::string& core : EveryCoreText()) {
-            const QString shown = CoreText(core);
-            QVERIFY2(shown.startsWith(u'[') && shown.endsWith(u']'), core.c_str());
-        }
-        QCOMPARE(CoreText("Disk full; the file is unchanged"), QStringLiteral("[[Disk full]; the file is unchanged]"));
-        QCOMPARE(CoreText("TIT2 cut at '%1'"), QStringLiteral("[TIT2 cut at '%1']"));
-        QCOMPARE(CoreText("I/O error 5"), QStringLiteral("[I/O error 5]"));
-        QCOMPARE(CoreText("something else"), QStringLiteral("something else"));
+        for (const CoreTextCase& c : EveryCoreText())
+            QVERIFY2(c.Window.startsWith(u'[') && c.Window.endsWith(u']'), c.Core.c_str());
+        Id3v2StripResult strip;
+        strip.Removal = rrIoError;
+        strip.Errno = ENOSPC;
+        QCOMPARE(StripText(strip), QStringLiteral("[[Disk full]; the file is unchanged]"));
+        QCOMPARE(SystemText(EIO), QStringLiteral("[I/O error 5]"));
+        QCOMPARE(CoreErrorText(std::runtime_error("something else")), QStringLiteral("something else"));
         QCoreApplication::removeTranslator(&marking);
     }
 
-    // In Polish the window shows every core text exactly as the core (and brindlex-cli) gives it;
-    // in English only the information line's Polish words change.
+    // In Polish the window shows every designed core text exactly as the core (and brindlex-cli)
+    // gives it; in English only the information line's Polish words change.
     void coreTextsInEachLanguage() {
         {
             WindowCatalogues polish(QStringLiteral("pl"));
-            for (const std::string& core : EveryCoreText()) QCOMPARE(CoreText(core), QString::fromStdString(core));
+            for (const CoreTextCase& c : EveryCoreText())
+                if (c.Designed) QCOMPARE(c.Window, QString::fromStdString(c.Core));
         }
         WindowCatalogues english(QStringLiteral("en"));
-        for (const std::string& core : EveryCoreText()) {
-            const QString shown = CoreText(core);
-            if (core.find("Czas") != std::string::npos || core.find("Nieznany") != std::string::npos) continue;
-            QCOMPARE(shown, QString::fromStdString(core));
+        for (const CoreTextCase& c : EveryCoreText()) {
+            if (c.Core.find("Czas") != std::string::npos || c.Core.find("Nieznany") != std::string::npos) continue;
+            QCOMPARE(c.Window, QString::fromStdString(c.Core));
         }
         MpegFileInfo info;
         info.Version = 1;
@@ -387,17 +415,14 @@ private slots:
         info.BitRate = 128;
         info.SampleRate = 44100;
         info.Duration = 185;
-        QCOMPARE(CoreText(MpegInfoLine(0, info)),
-                 QStringLiteral("MPEG 1.0, Layer III, Joint-Stereo, 128kbps, 44100Hz, Time: 3:05"));
-        QCOMPARE(CoreText(MpegInfoLine(1, info)), QStringLiteral("Unknown file format."));
+        QCOMPARE(InfoLineText(0, info), QStringLiteral("MPEG 1.0, Layer III, Joint-Stereo, 128kbps, 44100Hz, Time: 3:05"));
+        QCOMPARE(InfoLineText(1, info), QStringLiteral("Unknown file format."));
         info.Vbr = true;
         info.AverageBitRate = 245;
         info.Duration = 199;
-        QCOMPARE(CoreText(MpegInfoLine(0, info)),
-                 QStringLiteral("MPEG 1.0, Layer III, Joint-Stereo, ~245kbps VBR, 44100Hz, Time: 3:19"));
+        QCOMPARE(InfoLineText(0, info), QStringLiteral("MPEG 1.0, Layer III, Joint-Stereo, ~245kbps VBR, 44100Hz, Time: 3:19"));
         info.DurationMs = -1;
-        QCOMPARE(CoreText(MpegInfoLine(0, info)),
-                 QStringLiteral("MPEG 1.0, Layer III, Joint-Stereo, VBR, 44100Hz, Time: ?:??"));
+        QCOMPARE(InfoLineText(0, info), QStringLiteral("MPEG 1.0, Layer III, Joint-Stereo, VBR, 44100Hz, Time: ?:??"));
     }
 };
 

@@ -1,6 +1,8 @@
 // The real message boxes: a list of thousands of files stays within the screen with its OK button
 // in reach, a long message becomes a short text and such a list, and the question with "Don't ask
-// again" tells what the user ticked.
+// again" tells what the user ticked. The tests' recording boxes end a test that asks for a box
+// off the GUI thread.
+#include "gui/support/recording_message_boxes.h"
 #include "mainwindow/message_boxes.h"
 
 #include <QAbstractButton>
@@ -12,6 +14,11 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -92,6 +99,25 @@ private slots:
                  yes);
         QVERIFY(seen);
         QCOMPARE(dontAskAgain, tick);
+    }
+
+    // The recorder the window tests use aborts a box asked for from a worker thread, so a command
+    // that reached a widget off the GUI thread fails its test; on the GUI thread it records.
+    void recorderRefusesAWorkerThread() {
+        RecordingMessageBoxes boxes;
+        boxes.showMessage(nullptr, QStringLiteral("on the GUI thread"));
+        QCOMPARE(boxes.messages, QStringList{QStringLiteral("on the GUI thread")});
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            std::thread worker([&] { boxes.showMessage(nullptr, QStringLiteral("off it")); });
+            worker.join();
+            ::_exit(0);  // reached only when the recorder let the box through
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status));
+        QCOMPARE(WTERMSIG(status), SIGABRT);
     }
 };
 

@@ -119,7 +119,7 @@ private slots:
         WindowUnderTest w;
         w.selectFolder(music.path());
         QTest::mouseClick(w->btRenameFiles, Qt::LeftButton);
-        QVERIFY(w.waitForScan());
+        QVERIFY(w.waitForWork());
         const QStringList renamed{"Acdc - Live 1991.mp3", "Czesław Niemen - Dziwny Jest Ten Świat.mp3",
                                   "Μίκης Θεοδωράκης - Ζορμπας.mp3"};
         QCOMPARE(FilesIn(music), renamed);

@@ -36,7 +36,7 @@ private slots:
         WindowUnderTest w;
         w.selectFolder(music.path());
         QTest::mouseClick(w->btRenameFiles, Qt::LeftButton);
-        QVERIFY(w.waitForScan());
+        QVERIFY(w.waitForWork());
         QCOMPARE(FilesIn(music), (QStringList{"Band - Other.mp3", "Band - Other_001.mp3", "Band - Same.mp3",
                                               "Band - Same_001.mp3", "Band - Same_002.mp3"}));
         // The list is read again: every file marked, names proposed afresh.
@@ -58,7 +58,7 @@ private slots:
         w->rgNamesItems->button(1)->click(); // "%2"
         w.doubleClickRow(1);
         QTest::mouseClick(w->btRenameFiles, Qt::LeftButton);
-        QVERIFY(w.waitForScan());
+        QVERIFY(w.waitForWork());
         QCOMPARE(FilesIn(music), (QStringList{"Artist - Title A.mp3", "song.mp3", "Title B.mp3"}));
     }
 
@@ -70,7 +70,7 @@ private slots:
         QTest::mouseClick(w->butDeSelAll, Qt::LeftButton);
         WriteMp3(music.file("new.mp3")); // appears with the reread
         QTest::mouseClick(w->btRenameFiles, Qt::LeftButton);
-        QVERIFY(w.waitForScan());
+        QVERIFY(w.waitForWork());
         QCOMPARE(FilesIn(music), (QStringList{"a.mp3", "new.mp3"}));
         QCOMPARE(w.column(1), (QStringList{"a.mp3", "new.mp3"}));
         QCOMPARE(w.marks(), (QStringList{"x", "x"}));
@@ -89,7 +89,7 @@ private slots:
         w.selectFolder(music.path());
         QCOMPARE(w.column(2), QStringList{QStringLiteral("Łódź - Łóźdź.mp3")});
         QTest::mouseClick(w->btRenameFiles, Qt::LeftButton);
-        QVERIFY(w.waitForScan());
+        QVERIFY(w.waitForWork());
         QCOMPARE(FilesIn(music), QStringList{QStringLiteral("Łódź - Łóźdź.mp3")});
         QVERIFY(QFile::exists(QString::fromUtf8("%1/Łódź - Łóźdź.mp3").arg(QString::fromStdString(music.path()))));
         SetCodePage("CP1252");
@@ -104,7 +104,7 @@ private slots:
         w.selectFolder(music.path());
         QCOMPARE(w.access().FileNames(), std::vector<std::string>{odd});
         QTest::mouseClick(w->btRenameFiles, Qt::LeftButton);
-        QVERIFY(w.waitForScan());
+        QVERIFY(w.waitForWork());
         QCOMPARE(w.access().FileNames(), std::vector<std::string>{odd});
         QVERIFY(std::filesystem::exists(music.file(odd)));
     }
@@ -117,7 +117,7 @@ private slots:
         w.selectFolder(music.path());
         w->Grid->setRow(3);
         QTest::mouseClick(w->btRenameFiles, Qt::LeftButton);
-        QVERIFY(w.waitForScan());
+        QVERIFY(w.waitForWork());
         QCOMPARE(w->Grid->Row(), 3);
     }
 };

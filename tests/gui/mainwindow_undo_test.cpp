@@ -55,7 +55,7 @@ struct UndoWindow {
     void keyZ(QWidget* to, Qt::KeyboardModifiers modifiers) {
         if (!w.waitForCommand() || !w.waitForScan()) QFAIL("the window stayed busy");
         QTest::keyClick(to, Qt::Key_Z, modifiers);
-        if (!w.waitForScan()) QFAIL("the folder was not read again");
+        if (!w.waitForWork()) QFAIL("the folder was not read again");
     }
     WindowUnderTest w{kEnglish};
 };
@@ -275,7 +275,7 @@ private slots:
         QVERIFY(table->selectRow(1)); // the older command, a.mp3's
         QCOMPARE(dialog->fileList()->item(0)->text(), Q(music.file("a.mp3")));
         QTest::mouseClick(dialog->undoButton(), Qt::LeftButton);
-        QVERIFY(w.waitForScan());
+        QVERIFY(w.waitForWork());
         QCOMPARE(ReadBytes(music.file("a.mp3")), a0);
         QCOMPARE(ReadBytes(music.file("b.mp3")), b1);
         dialog->close();
@@ -356,7 +356,7 @@ private slots:
         QVERIFY(dialog->undoButton()->isEnabled());
         QTest::keyClick(entries, Qt::Key_U, Qt::AltModifier);
         QTRY_COMPARE(entries->topLevelItemCount(), 3); // a mnemonic clicks its button a moment later
-        QVERIFY(w.waitForScan());
+        QVERIFY(w.waitForWork());
         QCOMPARE(ReadBytes(music.file("a.mp3")), a0);
         QCOMPARE(ReadBytes(music.file("b.mp3")), b1);
         QCOMPARE(w.access().CurrentFile(), music.file("b.mp3"));
@@ -410,6 +410,7 @@ private slots:
         WindowUnderTest w(kEnglish, true, state.path());
         QTRY_COMPARE_WITH_TIMEOUT(w.boxes.questions.size(), 1, 60000);
         QVERIFY2(w.boxes.questions[0].contains(QStringLiteral("\"Save Tags\" (files: 2)")), qPrintable(w.boxes.questions[0]));
+        QVERIFY(w.waitForWork());
         QCOMPARE(ReadBytes(music.file("a.mp3")), a0);
         QCOMPARE(ReadBytes(music.file("b.mp3")), b0);
         QVERIFY2(w.boxes.messages.isEmpty(), qPrintable(w.boxes.messages.join('\n')));
@@ -444,7 +445,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&w.form()));
         w->Grid->setFocus();
         QTest::keyClick(w->Grid, Qt::Key_Z, Qt::ControlModifier);
-        QVERIFY(w.waitForScan());
+        QVERIFY(w.waitForWork());
         QCOMPARE(ReadBytes(music.file("a.mp3")), a0);
         QCOMPARE(w->edTitleS->text(), QStringLiteral("A"));
     }

@@ -15,20 +15,6 @@ namespace brindlex {
 
 namespace {
 
-constexpr int kLastSuffix = 999;
-
-std::string BaseName(const std::string& proposedName) {
-    return proposedName.size() > 4 ? proposedName.substr(0, proposedName.size() - 4) : "";
-}
-
-// Attempt 0 is the plain name, attempt n the n-th numbered one.
-std::string CandidateName(const std::string& base, int attempt) {
-    if (attempt == 0) return base + ".mp3";
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, "_%3.3d.mp3", attempt);
-    return base + suffix;
-}
-
 using FileId = std::pair<dev_t, ino_t>;
 
 // The folder as the renames planned so far leave it.
@@ -77,11 +63,10 @@ std::vector<PlannedRename> PlanRenames(const std::string& folder, const std::vec
         }
         entry.Before = StampOf(st);
         const FileId self{st.st_dev, st.st_ino};
-        const std::string base = BaseName(request.ProposedName);
         // Only a taken name is worth another try, as in RenameToProposedName.
         std::string candidate;
-        for (int attempt = 0; attempt <= kLastSuffix; ++attempt) {
-            candidate = CandidateName(base, attempt);
+        for (int attempt = 0; attempt <= kLastNumberedName; ++attempt) {
+            candidate = NumberedName(request.ProposedName, attempt);
             entry.Error = state.probe(candidate, request.CurrentName, self);
             if (entry.Error != EEXIST) break;
         }
@@ -127,15 +112,22 @@ std::vector<RenameResult> CarryOutRenames(const std::string& folder, const std::
     return results;
 }
 
+std::string NumberedName(const std::string& proposedName, int attempt) {
+    const std::string base = proposedName.size() > 4 ? proposedName.substr(0, proposedName.size() - 4) : "";
+    if (attempt == 0) return base + ".mp3";
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "_%3.3d.mp3", attempt);
+    return base + suffix;
+}
+
 RenameResult RenameToProposedName(const std::string& folder, const std::string& currentName,
                                   const std::string& proposedName) {
-    const std::string base = BaseName(proposedName);
-    std::string target = CandidateName(base, 0);
+    std::string target = NumberedName(proposedName, 0);
     int err = RenameNoReplace(folder, currentName, target);
     // Only a taken name is worth another try: any other failure (no access, a name the file
     // system refuses, a vanished source) fails the same way for every numbered name.
-    for (int n = 1; err == EEXIST && n <= kLastSuffix; ++n) {
-        target = CandidateName(base, n);
+    for (int n = 1; err == EEXIST && n <= kLastNumberedName; ++n) {
+        target = NumberedName(proposedName, n);
         err = RenameNoReplace(folder, currentName, target);
     }
     if (err) return {currentName, err};

@@ -32,6 +32,12 @@ struct RenameResult {
     int Error = 0;       // 0, or the errno of the last failed attempt
 };
 
+// The last numbered name tried: "_999.mp3".
+inline constexpr int kLastNumberedName = 999;
+// The name a proposed name gives at attempt 0 (base + ".mp3") or n (base + "_00n.mp3"); the base
+// is all but the proposed name's last 4 characters.
+std::string NumberedName(const std::string& proposedName, int attempt);
+
 // Plans the renames in request order as they are carried out one after the other: a name is taken
 // when the folder holds another entry under it that no earlier rename moved away, or an earlier
 // file of the plan gets it. Renaming a file onto its own name is no clash. Touches no file.

@@ -155,7 +155,6 @@ std::string TrailerErrorText(int error) {
     switch (error) {
     case kErrEmptyFile: return "???";
     case kErrTooShortForTag: return "too short for an ID3v1 tag";
-    case kErrShortRead: return SystemErrorText(ioReadBeyondEnd);
     default: return SystemErrorTextFromErrno(error);
     }
 }
@@ -165,7 +164,6 @@ void RaiseFirstTrailerFailure(const std::vector<TrailerOutcome>& outcomes, const
     for (size_t i = 0; i < outcomes.size(); ++i) {
         if (!outcomes[i].Error || outcomes[i].PassedOver()) continue;
         if (failedPath) *failedPath = paths[i];
-        if (outcomes[i].Error == kErrShortRead) RaiseShortRead();
         RaiseIoError(outcomes[i].Error);
     }
 }

@@ -35,9 +35,9 @@ using TrailerDecider =
 
 // Outcomes of a file too short to take a trailer (Write on a file of 0..127 bytes without one):
 // it is passed over and the work goes on, also with stopAtFailure.
-constexpr int kErrEmptyFile = -2;     // "???"
-constexpr int kErrTooShortForTag = -3;
-constexpr int kErrShortRead = -1;
+// Like kErrNotRegularFile they are above every errno.
+constexpr int kErrEmptyFile = 0x10100;       // "???"
+constexpr int kErrTooShortForTag = 0x10101;
 
 struct TrailerOutcome {
     bool Reached = false;  // the file was looked at

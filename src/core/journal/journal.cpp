@@ -105,9 +105,6 @@ std::string JournalFolder() {
     return state.empty() ? state : state + "/journal";
 }
 
-bool UndoResult::AnySkipped() const {
-    return std::any_of(Files.begin(), Files.end(), [](const UndoFileResult& f) { return f.Status == UndoFileStatus::Skipped; });
-}
 
 Journal::Journal(std::string folder, JournalLimits limits) : folder_(std::move(folder)), limits_(limits) {}
 
@@ -296,15 +293,15 @@ std::optional<JournalEntryInfo> Journal::UndoTarget() const {
     // or was cut short) is finished before anything older is undone.
     const std::vector<JournalEntryInfo> list = Entries(false);
     for (auto e = list.rbegin(); e != list.rend(); ++e)
-        if (!e->Undone && !e->Running && !e->Rollback && e->Depth % 2 == 0) return *e;
+        if (!e->Undone && !e->Running && !e->Rollback && e->Kind() != EntryKind::Undo) return *e;
     return std::nullopt;
 }
 
 std::optional<JournalEntryInfo> Journal::RedoTarget() const {
     const std::vector<JournalEntryInfo> list = Entries(false);
     for (auto e = list.rbegin(); e != list.rend(); ++e) {
-        if (e->Undone || e->Running || (e->Depth > 0 && e->Depth % 2 == 0)) continue;
-        if (e->Depth == 0) return std::nullopt;  // a command after the undos: nothing to redo
+        if (e->Undone || e->Running || e->Kind() == EntryKind::Redo) continue;
+        if (e->Kind() == EntryKind::Command) return std::nullopt;  // a command after the undos: nothing to redo
         return *e;
     }
     return std::nullopt;

@@ -44,6 +44,9 @@ JournalLimits JournalLimitsFromSettings(const IniFile& settings);
 // BrindlexStateFolder() + "/journal"; empty when no home folder is known (then nothing is journaled).
 std::string JournalFolder();
 
+// What an entry records: a command of its own, the undo of an entry, or a redo (the undo of an undo).
+enum class EntryKind : uint8_t { Command, Undo, Redo };
+
 // One entry as the journal shows it.
 struct JournalEntryInfo {
     uint64_t Id = 0;                 // ascending: a newer entry has a larger number
@@ -62,6 +65,9 @@ struct JournalEntryInfo {
     uint64_t UndoneBy = 0;           // the undo that Undone or PartlyUndone comes from
     bool Rollback = false;           // an undo of an interrupted entry (Undo passes over it)
     bool Interrupted() const { return !Complete && !Running; }
+    EntryKind Kind() const { return Depth == 0 ? EntryKind::Command : Depth % 2 ? EntryKind::Undo : EntryKind::Redo; }
+    // The command an entry is about: its own, or the one its undo or redo goes back to.
+    const std::string& CommandName() const { return Depth == 0 ? Command : Target; }
 };
 
 // How full the journal is, against its limits.
@@ -69,28 +75,6 @@ struct JournalBounds {
     size_t Entries = 0;
     uint64_t TagBytes = 0;
     size_t Open = 0;  // entries still open (running, or cut short): kept whatever the limits say
-};
-
-enum class UndoFileStatus {
-    Restored,   // put back as it was before the entry's command
-    Unchanged,  // the command never got to change it (an interrupted command): nothing to do
-    Skipped,    // changed since the command (or the system refused): left as it is, see Reason
-};
-
-struct UndoFileResult {
-    std::string Path;          // the file as the entry's command left it
-    std::string RestoredPath;  // the file after the undo (the old name when a rename was undone)
-    UndoFileStatus Status = UndoFileStatus::Restored;
-    std::string Reason;        // for Skipped: "changed since", "the old name is taken", "not named in the entry",
-                               // or the system's text
-};
-
-struct UndoResult {
-    uint64_t EntryId = 0;      // the entry undone
-    uint64_t UndoEntryId = 0;  // the entry that records the undo; 0 for a dry run or when nothing changed
-    std::vector<UndoFileResult> Files;  // in the order the undo went through them (the reverse of the command's)
-    std::vector<std::string> Leftovers; // new files an interrupted removal left, removed (or, dry, to remove)
-    bool AnySkipped() const;
 };
 
 class Journal {
@@ -102,8 +86,6 @@ public:
     Journal(const Journal&) = delete;
     Journal& operator=(const Journal&) = delete;
 
-    // Device, inode, size and modification time of a file as a change left it.
-    using FileStates = std::set<std::tuple<uint64_t, uint64_t, int64_t, int64_t>>;
 
     const std::string& Folder() const { return folder_; }
     const JournalLimits& Limits() const { return limits_; }
@@ -131,14 +113,8 @@ public:
     // The journal's size: when it is past the limits, the entries still open hold it there.
     JournalBounds Bounds() const;
 
-    // Undoes entry `id` (for an interrupted one: rolls it back, and removes the temporary files it
-    // left), each file only when it is still as the command left it; the undo is journaled as a
-    // new entry. With dryRun nothing is changed or written, and the result tells what would be
-    // done. Raises EInOutError when there is no such entry, it is still running or already
-    // undone, or the undo cannot be journaled.
-    UndoResult Undo(uint64_t id, bool dryRun = false);
-
 private:
+    friend class UndoRun;  // an undo reads entries whole and opens its own
     std::unique_ptr<JournalEntry> BeginEntry(journal::Header header);
     // How much of an entry Read reads.
     enum class ReadDepth {
@@ -147,21 +123,6 @@ private:
         Brief,    // as Summary, without the header's list of files
     };
     std::optional<journal::ParsedEntry> Read(uint64_t id, bool* running, ReadDepth depth = ReadDepth::Whole) const;
-    // The states the undos and redos after entry `id` (of `list`, as Entries(false) gives it) left
-    // their files in, each as its entry recorded it: a file still in one of them was changed by
-    // nobody since, so the undo of an older entry may take it as that entry left it where its
-    // contents say so.
-    FileStates StatesLeftByUndosAfter(uint64_t id, const std::vector<JournalEntryInfo>& list) const;
-    // Undoes one splice of `parsed`; `closed`: the entry was closed (or is now, once a move in
-    // place it was cut short in is finished).
-    void UndoSplice(const journal::Record& change, const journal::ParsedEntry& parsed, const std::string& sidePath,
-                    const FileStates& laterStates, bool& closed, UndoFileResult& result, bool dryRun,
-                    JournalEntry* journal);
-    // Finishes the move in place of `r`, change `index` of the interrupted entry `parsed`,
-    // journaled in that entry, which it then closes; `r` then says it is done. False (with the
-    // reason in `result`) when the file is not as the move left it.
-    bool FinishMove(journal::Record& r, size_t index, const journal::ParsedEntry& parsed, const std::string& sidePath,
-                    UndoFileResult& result);
 
     std::string folder_;
     JournalLimits limits_;

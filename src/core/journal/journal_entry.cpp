@@ -85,7 +85,7 @@ std::unique_ptr<JournalEntry> JournalEntry::Reopen(const std::string& folder, ui
                                                    JournalLimits limits) {
     FileHandle file, side;
     if (const int err = OpenJournalFile(file, EntryPath(folder, id), O_WRONLY)) RaiseJournalError(folder, err, true);
-    if (::flock(file.Fd(), LOCK_EX | LOCK_NB) != 0) throw ECoreError("entry " + std::to_string(id) + " is still running");
+    if (::flock(file.Fd(), LOCK_EX | LOCK_NB) != 0) throw ECoreError(CoreProblem::EntryRunning, 0, {}, id);
     const int sideErr = OpenJournalFile(side, SidePath(folder, id), O_WRONLY);
     if (sideErr && (sideKept >= 0 || sideErr != ENOENT)) RaiseJournalError(folder, sideErr, true);
     if (const int err = file.Truncate(static_cast<int64_t>(length))) RaiseJournalError(folder, err, true);

@@ -77,6 +77,7 @@ public:
 
 private:
     friend class Journal;
+    friend class UndoRun;  // an undo reopens the entries it goes on with
     JournalEntry(std::string folder, uint64_t id, FileHandle file, JournalLimits limits);
     // The entry `id` of a process that is gone, opened again to go on with `splice` (the number of
     // its change record, of `records`): what follows its first `length` bytes (a record a crash

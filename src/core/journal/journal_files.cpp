@@ -29,23 +29,14 @@ int OpenJournalFile(FileHandle& file, const std::string& path, int flags, unsign
 void CheckJournalFolder(const std::string& folder) {
     struct stat st {};
     if (folder.empty() || ::stat(folder.c_str(), &st) != 0) return;
-    const std::string name = "the change journal (" + folder + ")";
-    if (!S_ISDIR(st.st_mode))
-        throw ECoreError(name + ": " + std::strerror(ENOTDIR) + "; it is not used", ioAccessDenied, ENOTDIR);
+    if (!S_ISDIR(st.st_mode)) throw ECoreError(CoreProblem::JournalNotFolder, ENOTDIR, folder);
     // Whoever may write into the folder decides what an undo does to this user's files.
-    if (st.st_uid != ::geteuid())
-        throw ECoreError(name + " belongs to another user; it is not used", ioAccessDenied, EPERM);
-    if (st.st_mode & (S_IWGRP | S_IWOTH))
-        throw ECoreError(name + " may be written by other users; it is not used (chmod go-w makes it usable)",
-                         ioAccessDenied, EPERM);
+    if (st.st_uid != ::geteuid()) throw ECoreError(CoreProblem::JournalOtherOwner, EPERM, folder);
+    if (st.st_mode & (S_IWGRP | S_IWOTH)) throw ECoreError(CoreProblem::JournalOpenToOthers, EPERM, folder);
 }
 
 void RaiseJournalError(const std::string& folder, int err, bool filesChanged) {
-    const EInOutError system = IoErrorFromErrno(err);
-    throw EInOutError(system.ErrorCode,
-                      "the change journal (" + folder + "): " + system.what() +
-                          (filesChanged ? "; the command stopped before its next file" : "; no file was changed"),
-                      err);
+    throw EInOutError(filesChanged ? CoreProblem::JournalStopped : CoreProblem::JournalUnwritable, err, folder);
 }
 
 std::string WorkingFolder() {

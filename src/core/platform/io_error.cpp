@@ -17,6 +17,7 @@ int SystemCodeFromErrno(int err) {
     case ETXTBSY:
     case EISDIR:
     case kErrNotRegularFile: return ioAccessDenied;
+    case kErrShortRead: return ioReadBeyondEnd;
     case ENOSPC:
     case EDQUOT: return ioDiskFull;
     default: return err;
@@ -36,21 +37,54 @@ std::string SystemErrorText(int code) {
     }
 }
 
-std::string SystemErrorTextFromErrno(int err) {
-    if (err == kErrNotRegularFile || err == EISDIR) return "Not a regular file";
+int SystemTextCode(int err) {
+    if (err == kErrNotRegularFile || err == EISDIR) return kErrNotRegularFile;
     const int code = SystemCodeFromErrno(err);
     // An errno outside the table keeps its own number even where it equals one of our codes
     // (EIO is 5): the generic text then names it rather than claiming "File access denied".
-    if (code == err && err != ENOENT) return "I/O error " + std::to_string(err);
-    return SystemErrorText(code);
+    return code == err && err != ENOENT ? 0 : code;
+}
+
+std::string SystemErrorTextFromErrno(int err) {
+    const int code = SystemTextCode(err);
+    if (code == kErrNotRegularFile) return "Not a regular file";
+    return code ? SystemErrorText(code) : "I/O error " + std::to_string(err);
 }
 
 EInOutError IoErrorFromErrno(int err) {
-    return EInOutError(SystemCodeFromErrno(err), SystemErrorTextFromErrno(err), err);
+    return EInOutError(CoreProblem::System, err, {});
+}
+
+ECoreError::ECoreError(CoreProblem problem, int err, std::string subject, uint64_t number)
+    : std::runtime_error(CoreProblemText(problem, err, subject, number)),
+      ErrorCode(err ? SystemCodeFromErrno(err) : 0),
+      Errno(err),
+      Problem(problem),
+      Subject(std::move(subject)),
+      Number(number) {}
+
+std::string CoreProblemText(CoreProblem problem, int err, const std::string& subject, uint64_t number) {
+    const std::string journal = "the change journal (" + subject + ")";
+    const std::string entry = "entry " + std::to_string(number);
+    switch (problem) {
+    case CoreProblem::Other:
+    case CoreProblem::System: return SystemErrorTextFromErrno(err);
+    case CoreProblem::JournalUnwritable: return journal + ": " + SystemErrorTextFromErrno(err) + "; no file was changed";
+    case CoreProblem::JournalStopped:
+        return journal + ": " + SystemErrorTextFromErrno(err) + "; the command stopped before its next file";
+    case CoreProblem::JournalNotFolder: return journal + ": Not a directory; it is not used";
+    case CoreProblem::JournalOtherOwner: return journal + " belongs to another user; it is not used";
+    case CoreProblem::JournalOpenToOthers:
+        return journal + " may be written by other users; it is not used (chmod go-w makes it usable)";
+    case CoreProblem::NoSuchEntry: return "no entry " + std::to_string(number) + " in the journal";
+    case CoreProblem::EntryRunning: return entry + " is still running";
+    case CoreProblem::EntryUndone: return entry + " is already undone";
+    }
+    return {};
 }
 
 void RaiseIoError(int err) { throw IoErrorFromErrno(err); }
 
-void RaiseShortRead() { throw EInOutError(ioReadBeyondEnd, SystemErrorText(ioReadBeyondEnd)); }
+void RaiseShortRead() { RaiseIoError(kErrShortRead); }
 
 } // namespace brindlex

@@ -48,8 +48,8 @@ int RenameNoReplace(const std::string& folder, const std::string& from, const st
     if (err != EEXIST) return err;
     // On a case-insensitive file system the "existing" target may be the file itself.
     if (CompareTextNoCase(from, to) != 0 || !SameFile(src, dst)) return EEXIST;
-    for (int n = 0; n < 100; ++n) {
-        const std::string tmp = JoinPath(folder, ".brindlex-rename-" + std::to_string(::getpid()) + "-" + std::to_string(n));
+    for (int n = 0; n < kCaseChangeAttempts; ++n) {
+        const std::string tmp = JoinPath(folder, CaseChangeTempName(::getpid(), n));
         const int first = RenameAt(src, tmp);
         if (first == EEXIST) continue;
         if (first != 0) return first;
@@ -58,6 +58,10 @@ int RenameNoReplace(const std::string& folder, const std::string& from, const st
         return second;
     }
     return EEXIST;
+}
+
+std::string CaseChangeTempName(long pid, int attempt) {
+    return ".brindlex-rename-" + std::to_string(pid) + "-" + std::to_string(attempt);
 }
 
 } // namespace brindlex

@@ -60,6 +60,10 @@ bool WindowUnderTest::waitForCommand() {
     return QTest::qWaitFor([this] { return !form_->CommandRunning(); }, kWorkDeadlineMs);
 }
 
+bool WindowUnderTest::waitForWork() {
+    return QTest::qWaitFor([this] { return !form_->CommandRunning() && !form_->Scanning(); }, kWorkDeadlineMs);
+}
+
 QStringList WindowUnderTest::column(int col) const {
     const TStringGridEx* grid = form_->controls().Grid;
     QStringList cells;

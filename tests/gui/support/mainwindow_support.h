@@ -52,6 +52,8 @@ public:
     // has ended; true at once when none is running. False when the deadline passed.
     [[nodiscard]] bool waitForScan();
     [[nodiscard]] bool waitForCommand();
+    // The command and the folder read again after it: both ended.
+    [[nodiscard]] bool waitForWork();
     // The cells of one column over the file rows, top to bottom.
     QStringList column(int col) const;
     QStringList marks() const { return column(0); }

@@ -1,5 +1,8 @@
 // Undoing one journal entry: its changes in reverse order, each file only when it is still as the
 // command left it. The undo is a command of its own, journaled like any other.
+#include "core/commands/undo.h"
+
+#include "core/batch/rename_files.h"
 #include "core/batch/trailer_batch.h"
 #include "core/id3v2/file_splice.h"
 #include "core/journal/journal.h"
@@ -23,11 +26,14 @@ namespace brindlex {
 
 using namespace journal;
 
+// Device, inode, size and modification time of a file as a change left it.
+using FileStates = std::set<std::tuple<uint64_t, uint64_t, int64_t, int64_t>>;
+
 namespace {
 
+// The reason a trailer undo's plan gives to keep a file as it is: ChangeTrailers counts it as
+// left alone, the undo as changed since.
 const char* const kChangedSince = "changed since";
-const char* const kOldNameTaken = "the old name is taken";
-const char* const kNotInEntry = "not named in the entry";
 
 // The undo of one change as it goes: what the result will say, and what is needed to do it.
 struct Step {
@@ -37,7 +43,7 @@ struct Step {
     bool Refused = false;  // the change names a file the entry's header does not
 };
 
-bool InStates(const Journal::FileStates& states, const FileStamp& s) {
+bool InStates(const FileStates& states, const FileStamp& s) {
     return states.count({s.Device, s.Inode, s.Size, s.MTimeNs}) > 0;
 }
 
@@ -46,8 +52,8 @@ bool SameFile(const struct stat& st, const FileStamp& s) {
 }
 
 // A rename's file as the command left it: its name now, or "" when it cannot be found (then
-// `reason` says why, or it is empty when the file still has its old name: never renamed).
-std::string FindRenamed(const Record& r, uint64_t pid, std::string& reason) {
+// `missing` is set, else the file still has its old name: never renamed).
+std::string FindRenamed(const Record& r, uint64_t pid, bool& missing) {
     struct stat st {};
     auto isIt = [&](const std::string& name) {
         return ::lstat(JoinPath(r.Folder, name).c_str(), &st) == 0 && SameFile(st, r.Before);
@@ -61,19 +67,19 @@ std::string FindRenamed(const Record& r, uint64_t pid, std::string& reason) {
         // one, another free name tried after a late clash, or a case change's temporary name.
         if (isIt(r.OldName)) return {};
         std::vector<std::string> names{r.NewName};
-        const std::string base = r.ProposedName.size() > 4 ? r.ProposedName.substr(0, r.ProposedName.size() - 4) : "";
-        for (int n = 1; n <= 999; ++n) {
-            char suffix[16];
-            std::snprintf(suffix, sizeof suffix, "_%3.3d.mp3", n);
-            names.push_back(base + suffix);
-        }
-        for (int n = 0; n < 100; ++n)
-            names.push_back(".brindlex-rename-" + std::to_string(pid) + "-" + std::to_string(n));
+        for (int n = 1; n <= kLastNumberedName; ++n) names.push_back(NumberedName(r.ProposedName, n));
+        for (int n = 0; n < kCaseChangeAttempts; ++n) names.push_back(CaseChangeTempName(static_cast<long>(pid), n));
         for (const std::string& name : names)
             if (isIt(name)) return name;
     }
-    reason = SystemErrorTextFromErrno(ENOENT);
+    missing = true;
     return {};
+}
+
+void Skip(UndoFileResult& result, UndoSkip why, int err = 0) {
+    result.Status = UndoFileStatus::Skipped;
+    result.Skip = why;
+    result.Errno = err;
 }
 
 bool SameBlock(const std::optional<Id3v1Block>& a, const std::optional<Id3v1Block>& b) {
@@ -83,7 +89,7 @@ bool SameBlock(const std::optional<Id3v1Block>& a, const std::optional<Id3v1Bloc
 // What undoing a trailer change does to the file as it stands now. `later`: the states undos
 // after this entry left files in (a file in one of them counts as not written since).
 TrailerPlan TrailerUndoPlan(const Record& r, const FileStamp& now, const std::optional<Id3v1Block>& present,
-                            const Journal::FileStates& later) {
+                            const FileStates& later) {
     const int64_t grown = (r.New && !r.Old ? id3v1::kSize : 0) - (r.Old && !r.New ? id3v1::kSize : 0);
     // A change written is undone only if nothing wrote the file later: an entry records either
     // the file's time after the change or a time no write of the command came after.
@@ -174,11 +180,39 @@ bool PlainName(const std::string& name) {
 
 } // namespace
 
-Journal::FileStates Journal::StatesLeftByUndosAfter(uint64_t id, const std::vector<JournalEntryInfo>& list) const {
+// One undo of one entry, with the journal's own access to its entries.
+class UndoRun {
+public:
+    explicit UndoRun(Journal& journal) : journal_(journal), folder_(journal.Folder()), limits_(journal.Limits()) {}
+    UndoResult Run(uint64_t id, bool dryRun);
+
+private:
+    // The states the undos and redos after entry `id` (of `list`, as Entries(false) gives it) left
+    // their files in, each as its entry recorded it: a file still in one of them was changed by
+    // nobody since, so the undo of an older entry may take it as that entry left it where its
+    // contents say so.
+    FileStates StatesLeftByUndosAfter(uint64_t id, const std::vector<JournalEntryInfo>& list) const;
+    // Undoes one splice of `parsed`; `closed`: the entry was closed (or is now, once a move in
+    // place it was cut short in is finished).
+    void UndoSplice(const Record& change, const ParsedEntry& parsed, const std::string& sidePath,
+                    const FileStates& laterStates, bool& closed, UndoFileResult& result, bool dryRun,
+                    JournalEntry* journal);
+    // Finishes the move in place of `r`, change `index` of the interrupted entry `parsed`,
+    // journaled in that entry, which it then closes; `r` then says it is done. False (with the
+    // reason in `result`) when the file is not as the move left it.
+    bool FinishMove(Record& r, size_t index, const ParsedEntry& parsed, const std::string& sidePath,
+                    UndoFileResult& result);
+
+    Journal& journal_;
+    const std::string& folder_;
+    const JournalLimits& limits_;
+};
+
+FileStates UndoRun::StatesLeftByUndosAfter(uint64_t id, const std::vector<JournalEntryInfo>& list) const {
     FileStates states;
     for (const JournalEntryInfo& e : list) {
-        if (e.Id <= id || e.Depth == 0 || e.Running) continue;
-        const std::optional<ParsedEntry> later = Read(e.Id, nullptr);
+        if (e.Id <= id || e.Kind() == EntryKind::Command || e.Running) continue;
+        const std::optional<ParsedEntry> later = journal_.Read(e.Id, nullptr);
         if (!later) continue;
         for (const Record& r : later->Changes)
             if (r.Done && r.Kind != kRename && r.WrittenBy == 0 && r.After.Size >= 0)
@@ -187,19 +221,19 @@ Journal::FileStates Journal::StatesLeftByUndosAfter(uint64_t id, const std::vect
     return states;
 }
 
-UndoResult Journal::Undo(uint64_t id, bool dryRun) {
+UndoResult UndoRun::Run(uint64_t id, bool dryRun) {
     CheckJournalFolder(folder_);
     bool running = false;
-    const std::optional<ParsedEntry> parsed = Read(id, &running);
-    if (!parsed) throw ECoreError("no entry " + std::to_string(id) + " in the journal");
-    if (!parsed->Closed && running) throw ECoreError("entry " + std::to_string(id) + " is still running");
-    const std::vector<JournalEntryInfo> list = Entries(false);
+    const std::optional<ParsedEntry> parsed = journal_.Read(id, &running);
+    if (!parsed) throw ECoreError(CoreProblem::NoSuchEntry, 0, {}, id);
+    if (!parsed->Closed && running) throw ECoreError(CoreProblem::EntryRunning, 0, {}, id);
+    const std::vector<JournalEntryInfo> list = journal_.Entries(false);
     const auto find = [&](uint64_t which) -> const JournalEntryInfo* {
         const auto e = std::find_if(list.begin(), list.end(), [&](const JournalEntryInfo& i) { return i.Id == which; });
         return e == list.end() ? nullptr : &*e;
     };
     const JournalEntryInfo* info = find(id);
-    if (info && info->Undone) throw ECoreError("entry " + std::to_string(id) + " is already undone");
+    if (info && info->Undone) throw ECoreError(CoreProblem::EntryUndone, 0, {}, id);
     const Header& head = *parsed->Head;
     const std::string side = SidePath(folder_, id);
     bool closed = parsed->Closed;  // also once a move in place it was cut short in is finished
@@ -216,19 +250,20 @@ UndoResult Journal::Undo(uint64_t id, bool dryRun) {
         const bool safe = c->Kind == kRename ? PlainName(c->OldName) && named.Names(ChangedPath(*c))
                                              : !c->Path.empty() && named.Names(c->Path);
         if (c->Kind == kRename) {
-            s.Current = safe ? FindRenamed(*c, head.Pid, s.Result.Reason) : std::string();
+            bool missing = false;
+            s.Current = safe ? FindRenamed(*c, head.Pid, missing) : std::string();
+            if (missing) Skip(s.Result, UndoSkip::System, ENOENT);
             if (!s.Current.empty() && !renamedBack.insert(JoinPath(c->Folder, s.Current)).second) s.Current.clear();
             s.Result.Path = JoinPath(c->Folder, s.Current.empty() ? c->OldName : s.Current);
             s.Result.RestoredPath = JoinPath(c->Folder, c->OldName);
             s.Result.Status = !s.Current.empty()         ? UndoFileStatus::Restored
-                              : s.Result.Reason.empty() ? UndoFileStatus::Unchanged
+                              : !missing                 ? UndoFileStatus::Unchanged
                                                         : UndoFileStatus::Skipped;
         } else {
             s.Result.Path = s.Result.RestoredPath = c->Path;
         }
         if (!safe) {
-            s.Result.Status = UndoFileStatus::Skipped;
-            s.Result.Reason = kNotInEntry;
+            Skip(s.Result, UndoSkip::NotInEntry);
             s.Refused = true;
         }
         steps.push_back(std::move(s));
@@ -242,7 +277,7 @@ UndoResult Journal::Undo(uint64_t id, bool dryRun) {
     if (!dryRun) {
         const JournalEntryInfo* earlier = info && info->PartlyUndone ? find(info->UndoneBy) : nullptr;
         const std::optional<ParsedEntry> resumed =
-            earlier && !earlier->PartlyUndone && !earlier->Undone ? Read(earlier->Id, nullptr) : std::nullopt;
+            earlier && !earlier->PartlyUndone && !earlier->Undone ? journal_.Read(earlier->Id, nullptr) : std::nullopt;
         if (resumed) {
             const size_t keep = resumed->Closed ? resumed->ClosedAt : resumed->Length;
             undo = JournalEntry::Reopen(folder_, earlier->Id, resumed->Changes.size(), 0, keep, -1, limits_);
@@ -259,7 +294,7 @@ UndoResult Journal::Undo(uint64_t id, bool dryRun) {
             h.Depth = head.Depth + 1;
             h.Target = head.Depth == 0 ? head.Command : head.Target;
             for (const Step& s : steps) h.Files.push_back(s.Result.Path);
-            undo = BeginEntry(std::move(h));
+            undo = journal_.BeginEntry(std::move(h));
         }
     }
     JournalEntry* journal = undo.get();
@@ -284,8 +319,10 @@ UndoResult Journal::Undo(uint64_t id, bool dryRun) {
                     Step& s = steps[planned[p]];
                     const int err = RenameNoReplace(s.Change->Folder, s.Current, s.Change->OldName);
                     if (err) {
-                        s.Result.Status = UndoFileStatus::Skipped;
-                        s.Result.Reason = err == EEXIST ? kOldNameTaken : SystemErrorTextFromErrno(err);
+                        if (err == EEXIST)
+                            Skip(s.Result, UndoSkip::OldNameTaken);
+                        else
+                            Skip(s.Result, UndoSkip::System, err);
                     } else if (journal) {
                         journal->RenameDone(first + p, "");
                     }
@@ -304,7 +341,7 @@ UndoResult Journal::Undo(uint64_t id, bool dryRun) {
                 r.Status = plan.Action != TrailerAction::Keep ? UndoFileStatus::Restored
                            : plan.Reason.empty()               ? UndoFileStatus::Unchanged
                                                                : UndoFileStatus::Skipped;
-                r.Reason = plan.Reason;
+                if (r.Status == UndoFileStatus::Skipped) r.Skip = UndoSkip::ChangedSince;
             };
             if (dryRun) {
                 for (const size_t k : at) {
@@ -314,7 +351,7 @@ UndoResult Journal::Undo(uint64_t id, bool dryRun) {
                     if (LookAtTrailer(steps[k].Change->Path, now, present, err))
                         settle(k, TrailerUndoPlan(*steps[k].Change, now, present, laterStates));
                     else
-                        settle(k, {TrailerAction::Keep, {}, SystemErrorTextFromErrno(err)});
+                        Skip(steps[k].Result, UndoSkip::System, err);
                 }
             } else {
                 const auto decide = [&](size_t n, const FileStamp& now, const std::optional<Id3v1Block>& present) {
@@ -325,8 +362,7 @@ UndoResult Journal::Undo(uint64_t id, bool dryRun) {
                 const std::vector<TrailerOutcome> outcomes = ChangeTrailers(paths, decide, journal, false);
                 for (size_t n = 0; n < outcomes.size(); ++n)
                     if (outcomes[n].Error) {
-                        steps[at[n]].Result.Status = UndoFileStatus::Skipped;
-                        steps[at[n]].Result.Reason = TrailerErrorText(outcomes[n].Error);
+                        Skip(steps[at[n]].Result, UndoSkip::System, outcomes[n].Error);
                     }
             }
         } else if (kind == kSplice) {
@@ -344,8 +380,7 @@ UndoResult Journal::Undo(uint64_t id, bool dryRun) {
                 try {
                     UndoSplice(*s.Change, *parsed, side, laterStates, closed, s.Result, dryRun, journal);
                 } catch (const ECoreError& e) {
-                    s.Result.Status = UndoFileStatus::Skipped;
-                    s.Result.Reason = e.what();
+                    Skip(s.Result, UndoSkip::System, e.Errno ? e.Errno : EIO);
                 }
             }
         }
@@ -358,7 +393,7 @@ UndoResult Journal::Undo(uint64_t id, bool dryRun) {
         // file, a name taken) keeps its target to be undone: partly undone. A file another program
         // changed since is its own now: an undo that met only those is as complete as it can be.
         const bool skipped = std::any_of(result.Files.begin(), result.Files.end(), [](const UndoFileResult& f) {
-            return f.Status == UndoFileStatus::Skipped && f.Reason != kChangedSince && f.Reason != kNotInEntry;
+            return f.Status == UndoFileStatus::Skipped && f.Skip != UndoSkip::ChangedSince && f.Skip != UndoSkip::NotInEntry;
         });
         if (skipped && !undo->ChangedAnyFile()) {  // nothing done: the target stays as it was
             undo->Abandon();
@@ -374,7 +409,7 @@ UndoResult Journal::Undo(uint64_t id, bool dryRun) {
     return result;
 }
 
-void Journal::UndoSplice(const Record& change, const ParsedEntry& parsed, const std::string& side,
+void UndoRun::UndoSplice(const Record& change, const ParsedEntry& parsed, const std::string& side,
                          const FileStates& laterStates, bool& closed, UndoFileResult& result, bool dryRun,
                          JournalEntry* journal) {
     Record r = change;
@@ -391,8 +426,7 @@ void Journal::UndoSplice(const Record& change, const ParsedEntry& parsed, const 
     }
     FileHandle f;
     if (const int err = OpenLockedRegularFile(f, r.Path, O_RDONLY)) {
-        result.Status = UndoFileStatus::Skipped;
-        result.Reason = SystemErrorTextFromErrno(err);
+        Skip(result, UndoSkip::System, err);
         return;
     }
     struct stat st {};
@@ -418,8 +452,10 @@ void Journal::UndoSplice(const Record& change, const ParsedEntry& parsed, const 
         // A change its command never said was done, in an entry that ended, was never put in
         // place (the command failed, or another program changed the file meanwhile).
         const bool unchanged = untouched || (!r.Done && closed) || asBefore();
-        result.Status = unchanged ? UndoFileStatus::Unchanged : UndoFileStatus::Skipped;
-        result.Reason = unchanged ? "" : kChangedSince;
+        if (unchanged)
+            result.Status = UndoFileStatus::Unchanged;
+        else
+            Skip(result, UndoSkip::ChangedSince);
         return;
     }
     result.Status = UndoFileStatus::Restored;
@@ -432,20 +468,17 @@ void Journal::UndoSplice(const Record& change, const ParsedEntry& parsed, const 
     back.Append.assign(r.Dropped.begin(), r.Dropped.end());
     SpliceOutcome outcome = SpliceThroughNewFile(r.Path, f, back, journal);
     if (outcome == SpliceOutcome::ChangedMeanwhile) {
-        result.Status = UndoFileStatus::Skipped;
-        result.Reason = kChangedSince;
+        Skip(result, UndoSkip::ChangedSince);
     } else if (outcome == SpliceOutcome::NoNewFile) {
-        result.Status = UndoFileStatus::Skipped;
-        result.Reason = SystemErrorTextFromErrno(EACCES);
+        Skip(result, UndoSkip::System, EACCES);
     }
 }
 
-bool Journal::FinishMove(Record& r, size_t index, const ParsedEntry& parsed, const std::string& side,
+bool UndoRun::FinishMove(Record& r, size_t index, const ParsedEntry& parsed, const std::string& side,
                          UndoFileResult& result) {
     FileHandle f;
     if (const int err = OpenLockedRegularFile(f, r.Path, O_RDWR)) {
-        result.Status = UndoFileStatus::Skipped;
-        result.Reason = SystemErrorTextFromErrno(err);
+        Skip(result, UndoSkip::System, err);
         return false;
     }
     struct stat st {};
@@ -453,8 +486,7 @@ bool Journal::FinishMove(Record& r, size_t index, const ParsedEntry& parsed, con
     const int64_t moved = r.Before.Size - static_cast<int64_t>(r.RemovedLength) + static_cast<int64_t>(r.Appended.size());
     const bool cutAlready = r.MoveFrom == static_cast<uint64_t>(r.Before.Size) && st.st_size == moved;
     if (!SameFile(st, r.Before) || (st.st_size != r.Before.Size && !cutAlready)) {
-        result.Status = UndoFileStatus::Skipped;
-        result.Reason = kChangedSince;
+        Skip(result, UndoSkip::ChangedSince);
         return false;
     }
     FileHandle kept;
@@ -479,6 +511,41 @@ bool Journal::FinishMove(Record& r, size_t index, const ParsedEntry& parsed, con
     r.Done = true;
     r.After = StampOf(st);
     return true;
+}
+
+} // namespace brindlex
+
+namespace brindlex {
+
+bool UndoResult::AnySkipped() const {
+    return std::any_of(Files.begin(), Files.end(), [](const UndoFileResult& f) { return f.Status == UndoFileStatus::Skipped; });
+}
+
+std::string UndoSkipText(const UndoFileResult& file) {
+    switch (file.Skip) {
+    case UndoSkip::None: return {};
+    case UndoSkip::ChangedSince: return "changed since";
+    case UndoSkip::OldNameTaken: return "the old name is taken";
+    case UndoSkip::NotInEntry: return "not named in the entry";
+    case UndoSkip::System: return TrailerErrorText(file.Errno);
+    }
+    return {};
+}
+
+UndoResult UndoEntry(Journal& journal, uint64_t id, bool dryRun) {
+    return UndoRun(journal).Run(id, dryRun);
+}
+
+std::optional<UndoResult> UndoLast(Journal& journal) {
+    const std::optional<JournalEntryInfo> target = journal.UndoTarget();
+    if (!target) return std::nullopt;
+    return UndoEntry(journal, target->Id);
+}
+
+std::optional<UndoResult> RedoLast(Journal& journal) {
+    const std::optional<JournalEntryInfo> target = journal.RedoTarget();
+    if (!target) return std::nullopt;
+    return UndoEntry(journal, target->Id);
 }
 
 } // namespace brindlex
