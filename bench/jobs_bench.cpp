@@ -46,7 +46,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#if BRINDLEX_HAVE_IO_URING
 #include <liburing.h>
+#endif
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -293,6 +295,7 @@ bool DropCaches() {
     return done;
 }
 
+#if BRINDLEX_HAVE_IO_URING
 // ---- the trailer reads through io_uring ----
 
 // Reads every listed file's trailer in rounds of up to `depth` files: openat + statx, then read,
@@ -374,6 +377,7 @@ size_t ThreadTrailers(const std::string& folder, const std::vector<std::string>&
     ::close(dirFd);
     return tagged;
 }
+#endif
 
 // ---- the jobs ----
 
@@ -498,6 +502,7 @@ int main(int argc, char** argv) {
                         [&] { RunCli({"names", "--prefer", "v2", dir}); }, "<= 0.35", cold);
             }
         }
+#if BRINDLEX_HAVE_IO_URING
         if (wanted("io_uring")) {
             const std::vector<std::string> names = [&] {
                 std::vector<std::string> n;
@@ -527,6 +532,7 @@ int main(int argc, char** argv) {
                         "the default is the fastest");
             }
         }
+#endif
         if (wanted("info")) {
             Compare("ReadFileDetails, 10,000 files", "details", [&] { DetailsFloor(dir, small.names); },
                     [&] {

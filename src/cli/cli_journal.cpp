@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <ctime>
+#include <memory>
+#include <vector>
 
 using namespace brindlex;
 
@@ -20,10 +22,6 @@ void SetUpCliJournal(const IniFile& settings) {
 
 Journal& CliJournal() {
     return *runJournal;
-}
-
-std::unique_ptr<JournalEntry> BeginCliEntry(const std::string& command, const std::vector<std::string>& files) {
-    return runJournal->Begin(command, files);
 }
 
 void ReportInterruptedEntries() {

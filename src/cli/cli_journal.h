@@ -3,11 +3,8 @@
 #pragma once
 
 #include "core/journal/journal.h"
-#include "core/journal/journal_entry.h"
-
-#include <memory>
+#include <cstdint>
 #include <string>
-#include <vector>
 
 namespace brindlex {
 class IniFile;
@@ -16,10 +13,6 @@ class IniFile;
 // Made once in main from the settings; the commands reach it through CliJournal().
 void SetUpCliJournal(const brindlex::IniFile& settings);
 brindlex::Journal& CliJournal();
-
-// Opens the entry of a command that changes `files`. Raises ECoreError, naming the journal
-// folder, when the entry cannot be written: the command then changes nothing.
-std::unique_ptr<brindlex::JournalEntry> BeginCliEntry(const std::string& command, const std::vector<std::string>& files);
 
 // Tells on stderr of each entry a crash left open, and how to roll it back.
 void ReportInterruptedEntries();

@@ -2,8 +2,7 @@
 
 #include "core/platform/utf8.h"
 
-#include <array>
-#include <cstring>
+#include <charconv>
 
 using namespace brindlex;
 
@@ -24,83 +23,83 @@ namespace {
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 constexpr char kHex[] = "0123456789abcdef";
 
-// Printable ASCII other than the quote and the backslash: written as it stands.
-constexpr auto kPlain = [] {
-    std::array<bool, 256> plain{};
-    for (int c = 0x20; c < 0x80; ++c) plain[static_cast<size_t>(c)] = c != '"' && c != '\\';
-    return plain;
-}();
-
-bool IsPlain(char c) { return kPlain[static_cast<unsigned char>(c)]; }
-
-// Up to this many bytes are copied one by one rather than by a call of memcpy: keys and texts
-// of a few letters are the common case.
-constexpr size_t kShort = 16;
-
-char* CopyShort(char* p, std::string_view text) {
-    for (const char c : text) *p++ = c;
-    return p;
+// ASCII from the space up (DEL too) other than the quote and the backslash: written as it stands.
+bool IsPlain(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
 }
 
 } // namespace
 
-void JsonLineWriter::Put(std::string_view text) {
-    if (text.size() > kStaged - used_) {
-        Flush();
-        if (text.size() > kStaged) {
-            out_.append(text);
-            return;
-        }
-    }
-    char* const p = staged_ + used_;
-    if (text.size() <= kShort) CopyShort(p, text);
-    else std::memcpy(p, text.data(), text.size());
-    used_ += text.size();
+void JsonLineWriter::BeforeValue() {
+    if (!afterKey_ && !first_) out_ += ", ";
+    afterKey_ = false;
+    first_ = false;
 }
 
-JsonLineWriter& JsonLineWriter::LongKey(std::string_view key) {
-    Done(BeforeValue(Room(2)));
-    Put("\"");
-    Put(key);
-    Put("\": ");
+JsonLineWriter& JsonLineWriter::Open(char opener, char closer) {
+    BeforeValue();
+    out_ += opener;
+    closers_ += closer;
+    first_ = true;
+    return *this;
+}
+
+JsonLineWriter& JsonLineWriter::End() {
+    out_ += closers_.back();
+    closers_.pop_back();
+    first_ = false;
+    return *this;
+}
+
+JsonLineWriter& JsonLineWriter::Word(std::string_view word) {
+    BeforeValue();
+    out_ += word;
+    return *this;
+}
+
+JsonLineWriter& JsonLineWriter::Key(std::string_view key) {
+    BeforeValue();
+    out_ += '"';
+    out_ += key;
+    out_ += "\": ";
     afterKey_ = true;
     return *this;
 }
 
+JsonLineWriter& JsonLineWriter::Number(int64_t value) {
+    char digits[24];
+    return Word(std::string_view(digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits)));
+}
+
 JsonLineWriter& JsonLineWriter::String(std::string_view utf8) {
-    char* p = BeforeValue(Room(3));
-    *p++ = '"';
-    Done(p);
+    BeforeValue();
+    out_ += '"';
     for (size_t i = 0; i < utf8.size();) {
         // Plain characters go in a run at a time.
         size_t run = i;
         while (run < utf8.size() && IsPlain(utf8[run])) ++run;
-        Put(utf8.substr(i, run - i));
+        out_ += utf8.substr(i, run - i);
         if ((i = run) == utf8.size()) break;
         const auto c = static_cast<unsigned char>(utf8[i]);
         if (c >= 0x80) {
             const size_t from = i;
-            Put(DecodeUtf8(utf8, i) == kInvalidUtf8 ? kReplacement : utf8.substr(from, i - from));
+            out_ += DecodeUtf8(utf8, i) == kInvalidUtf8 ? kReplacement : utf8.substr(from, i - from);
             continue;
         }
         ++i;
         switch (c) {
-        case '"': Put("\\\""); break;
-        case '\\': Put("\\\\"); break;
-        case '\b': Put("\\b"); break;
-        case '\f': Put("\\f"); break;
-        case '\n': Put("\\n"); break;
-        case '\r': Put("\\r"); break;
-        case '\t': Put("\\t"); break;
-        default: {
-            const char escaped[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
-            Put(std::string_view(escaped, sizeof escaped));
-        }
+        case '"': out_ += "\\\""; break;
+        case '\\': out_ += "\\\\"; break;
+        case '\b': out_ += "\\b"; break;
+        case '\f': out_ += "\\f"; break;
+        case '\n': out_ += "\\n"; break;
+        case '\r': out_ += "\\r"; break;
+        case '\t': out_ += "\\t"; break;
+        default: out_ += {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
         }
     }
-    p = Room(1);
-    *p++ = '"';
-    Done(p);
+    out_ += '"';
     return *this;
 }
 
@@ -113,12 +112,9 @@ JsonLineWriter& JsonLineWriter::Name(std::string_view key, std::string_view name
     }
     if (valid) return *this;
     Key(std::string(key) + "_bytes");
-    Done(BeforeValue(Room(2)));
-    Put("\"");
-    for (const char c : name) {
-        const char hex[] = {kHex[static_cast<unsigned char>(c) >> 4], kHex[static_cast<unsigned char>(c) & 0xF]};
-        Put(std::string_view(hex, sizeof hex));
-    }
-    Put("\"");
+    BeforeValue();
+    out_ += '"';
+    for (const char c : name) out_ += {kHex[static_cast<unsigned char>(c) >> 4], kHex[static_cast<unsigned char>(c) & 0xF]};
+    out_ += '"';
     return *this;
 }

@@ -1,6 +1,7 @@
 // Commands killed (SIGKILL) at random points, then rolled back from the journal: a rename of 500
-// files and the removal of an ID3v2 tag from a 100 MB file, through a new file and in place (a
-// folder that takes no new file), 30 times each. The parent follows the
+// files and the removal of an ID3v2 tag from a file of a few MB, through a new file and in place (a
+// folder that takes no new file), 30 times each. The in-place move goes in steps of a third of the
+// file, as the default step does on a 100 MB file, so the kills land in the same places. The parent follows the
 // child's changes through inotify on the music and journal folders and kills it after a random
 // number of them, so the kills land before, between and after the changes; after the rollback
 // every file is byte for byte as before, none is missing and no new file is left.
@@ -33,6 +34,13 @@ namespace {
 
 constexpr int kTrials = 30;
 
+// A journal whose in-place moves take steps of `moveStep` bytes.
+JournalLimits MoveStepLimits(int64_t moveStep) {
+    JournalLimits limits;
+    limits.MoveStepBytes = moveStep;
+    return limits;
+}
+
 Bytes Noise(size_t n, uint32_t seed) {
     Bytes b(n);
     for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>((seed = seed * 1103515245 + 12345) >> 16);
@@ -52,9 +60,10 @@ Bytes TaggedFile(uint32_t tagBody, size_t audioBytes, uint32_t seed) {
 }
 
 // strip-v2 of `path`, journaled in `journalFolder` as the CLI does it.
-std::function<void()> StripCommand(const std::string& journalFolder, const std::string& path) {
-    return [journalFolder, path] {
-        Journal own(journalFolder);
+std::function<void()> StripCommand(const std::string& journalFolder, const std::string& path,
+                                   const JournalLimits& limits = {}) {
+    return [journalFolder, path, limits] {
+        Journal own(journalFolder, limits);
         StripId3v2(path, own.Begin("strip-v2", {path}).get());
     };
 }
@@ -273,9 +282,10 @@ TEST(JournalCrash, UndoOfARenameKilledAtRandomIsFinishedByTheNextUndo) {
     std::printf("undo of a rename of 300 files: %d trials, %d killed part way and finished\n", kTrials, partly);
 }
 
-TEST(JournalCrash, StripOfA100MegabyteFileKilledAtRandomRollsBack) {
+TEST(JournalCrash, StripThroughANewFileKilledAtRandomRollsBack) {
     TempDir state, music;
-    const Bytes file = TaggedFile(1 << 20, 99 << 20, 77);
+    // The copy goes in 1 MB blocks: a few of them, so kills land between them too.
+    const Bytes file = TaggedFile(64 << 10, 4 << 20, 77);
     const std::string path = music.file("big.mp3");
     WriteBytes(path, file);
     std::mt19937 random(12122026);
@@ -296,17 +306,18 @@ TEST(JournalCrash, StripOfA100MegabyteFileKilledAtRandomRollsBack) {
         ASSERT_EQ(music.Names(), std::vector<std::string>{"big.mp3"}) << "trial " << trial;
         ASSERT_TRUE(ReadBytes(path) == file) << "trial " << trial << ", killed after " << events << " events";
     }
-    Report("strip-v2 of a 100 MB file", counts);
+    Report("strip-v2 of a 4 MB file", counts);
 }
 
 // The removal's move in place, where the folder takes no new file: a small tag, so nearly all the
 // bytes a step overwrites are still to be moved and only the journal holds them. The rollback
 // finishes the move from its last step (in place) and then puts the tag back through a new file,
 // once the folder takes one again.
-TEST(JournalCrash, InPlaceStripOfA100MegabyteFileKilledAtRandomRollsBack) {
+TEST(JournalCrash, InPlaceStripKilledAtRandomRollsBack) {
     TempDir state, music;
     const uint32_t tagBody = 4000;
-    const Bytes file = TaggedFile(tagBody, 100 << 20, 78);
+    const Bytes file = TaggedFile(tagBody, 1 << 20, 78);
+    const JournalLimits limits = MoveStepLimits(int64_t{340} << 10);
     const std::string path = music.file("big.mp3");
     WriteBytes(path, file);
     struct stat original {};
@@ -314,9 +325,9 @@ TEST(JournalCrash, InPlaceStripOfA100MegabyteFileKilledAtRandomRollsBack) {
     std::mt19937 random(13122026);
     TrialCounts counts;
     const std::string journalFolder = state.path() + "/journal";
-    Journal journal(journalFolder);
+    Journal journal(journalFolder, limits);
     ::mkdir(journalFolder.c_str(), 0700);
-    const auto command = StripCommand(journalFolder, path);
+    const auto command = StripCommand(journalFolder, path, limits);
     const auto runReadOnly = [&](int events, int* seen) {
         EXPECT_TRUE(MakeReadOnly(music.path()));
         const bool killed = RunAndKill({music.path(), journalFolder}, events, command, seen);
@@ -343,14 +354,14 @@ TEST(JournalCrash, InPlaceStripOfA100MegabyteFileKilledAtRandomRollsBack) {
         ASSERT_EQ(music.Names(), std::vector<std::string>{"big.mp3"}) << "trial " << trial;
         ASSERT_TRUE(ReadBytes(path) == file) << "trial " << trial << ", killed after " << events << " events";
     }
-    Report("strip-v2 in place of a 100 MB file", counts);
+    Report("strip-v2 in place of a 1 MB file", counts);
 
     // A rollback while the folder still takes no new file finishes the move and says why the tag
     // stays out; the entry is then a finished removal, undone once the folder takes a new file.
     ASSERT_TRUE(MakeReadOnly(music.path()));
     const pid_t child = ::fork();
     if (child == 0) {
-        Journal own(journalFolder);
+        Journal own(journalFolder, limits);
         StripId3v2(path, own.Begin("strip-v2", {path}).get(), [](int64_t done, int64_t all) {
             if (done >= all / 2) ::raise(SIGKILL);  // half way through the move
         });

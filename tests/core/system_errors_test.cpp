@@ -55,7 +55,7 @@ TEST(SystemErrors, EveryCoreExceptionIsAnECoreError) {
     };
     const Case cases[] = {
         {"EInOutError", [] { RaiseIoError(ENOSPC); }, "Disk full", ioDiskFull, ENOSPC},
-        {"short read", [] { RaiseShortRead(); }, "Read beyond end of file", ioReadBeyondEnd, 0},
+        {"short read", [] { RaiseShortRead(); }, "Read beyond end of file", ioReadBeyondEnd, kErrShortRead},
         {"EReadError", [] { throw EReadError(); }, "Stream read error", ioReadBeyondEnd, 0},
         {"ERangeError", [&] { index.Entry(1); }, "Array range out of bounds.", 0, 0},
         {"EZDecompressionError", [&] { InflateBuffer(notZlib, sizeof notZlib); }, "data error", 0, 0},

@@ -18,7 +18,9 @@
 #include <thread>
 #include <dirent.h>
 #include <fcntl.h>
+#if BRINDLEX_HAVE_IO_URING
 #include <liburing.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,6 +69,7 @@ void ReadEntryTags(int folderFd, const std::string& folder, const FolderEntry& e
     row.Tag = DecodeId3v1Block(Id3v1Block{});
 }
 
+#if BRINDLEX_HAVE_IO_URING
 // The tag reads of the regular files of a run, through io_uring: the opens of the whole run go
 // to the kernel in one call, then their status, their reads and their closes, so a run costs a
 // few system calls instead of four a file. A file read for its ID3v2 names also has its first
@@ -229,6 +232,15 @@ private:
     unsigned count_ = 0;
     std::unique_ptr<uint8_t[]> heads_;
 };
+#else
+// Built without liburing: every file is read on its own.
+class TagRing {
+public:
+    explicit TagRing(bool) {}
+    bool Usable() const { return false; }
+    bool Read(int, const FolderEntry*, ScannedFile*, unsigned, bool) { return false; }
+};
+#endif
 
 // One reading thread's way to the tags of a run of entries: through its own ring, or one file at
 // a time.

@@ -194,9 +194,6 @@ struct Failure {
     bool partlyDone = false;
 };
 
-// A journaled in-place move goes in steps of this many bytes (or the tag's length, when longer):
-// each step costs a flush of the moved data, of the bytes it overwrites and of its record.
-constexpr int64_t kMoveStep = int64_t{32} << 20;
 
 // A step of a move cut short, done again: it ends at To, and the bytes it overwrote (which the
 // file may no longer hold) are at At in Holder.
@@ -216,7 +213,7 @@ struct MoveStep {
 void MoveForward(const FileHandle& f, int64_t from, int64_t size, int64_t shift, const std::vector<uint8_t>& append,
                  RemovalRecorder* recorder, const MoveStep* resumed, Failure& failure, ProgressCount& progress) {
     std::vector<uint8_t> block(kMoveBlock);
-    const int64_t step = recorder ? std::max(kMoveStep, shift) : std::max<int64_t>(size - from, 1);
+    const int64_t step = recorder ? std::max(recorder->MoveStepBytes(), shift) : std::max<int64_t>(size - from, 1);
     for (int64_t begin = from; begin < size;) {
         const bool again = resumed && begin == from;
         const int64_t end = again ? resumed->To : std::min(size, begin + step);

@@ -30,6 +30,10 @@ struct SpliceRecord {
 // `total`; called on the removal's thread after each block.
 using CopyProgress = std::function<void(int64_t done, int64_t total)>;
 
+// The most an in-place move takes in one step (or the tag's length, when longer): each step costs
+// a flush of the moved data, of the bytes it overwrites and of its record.
+constexpr int64_t kDefaultMoveStepBytes = int64_t{32} << 20;
+
 class RemovalRecorder {
 public:
     virtual ~RemovalRecorder() = default;
@@ -46,6 +50,8 @@ public:
     // with from == to == the original's size, comes before the end of the file is cut.
     virtual void BeforeMoveStep(int64_t from, int64_t to, int64_t overwritten, const FileHandle& holder,
                                 int64_t at) = 0;
+    // The step of such a move, in bytes.
+    virtual int64_t MoveStepBytes() const { return kDefaultMoveStepBytes; }
     // The new file is in place (or the move done); `after` is its state.
     virtual void SpliceDone(const struct stat& after) = 0;
 };

@@ -12,6 +12,8 @@
 // EInOutError with the system's text ("Disk full", ...) where the journal cannot be written.
 #pragma once
 
+#include "core/id3v2/removal_recorder.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -35,6 +37,8 @@ struct Record;
 struct JournalLimits {
     size_t Entries = 100;
     uint64_t TagBytes = uint64_t{2} << 30;
+    // The step of an in-place move of a file's data (see RemovalRecorder::MoveStepBytes).
+    int64_t MoveStepBytes = kDefaultMoveStepBytes;
 };
 
 // The settings keys "JournalEntries" and "JournalBytes" (a count; a number of bytes); a key that

@@ -66,6 +66,7 @@ public:
     void BeforeTempFile(const std::string& tempPath) override;
     void BeforeMoveStep(int64_t from, int64_t to, int64_t overwritten, const FileHandle& holder, int64_t at) override;
     void SpliceDone(const struct stat& after) override;
+    int64_t MoveStepBytes() const override { return limits_.MoveStepBytes; }
 
     // Marks the entry complete (its command ended, whatever became of its files); an entry of a
     // command that changed no file is removed instead. `partial`: an undo that left files as they
