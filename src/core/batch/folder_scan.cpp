@@ -130,7 +130,8 @@ public:
             if (s.Regular && s.Got > 0 && s.Got < id3v1::kSize) {
                 // A short read goes on as ReadId3v1Tag's does, up to the trailer's end or the file's.
                 FileHandle file(s.Fd);
-                file.ReadAt(s.Block.data() + s.Got, id3v1::kSize - static_cast<size_t>(s.Got), s.TrailerAt() + s.Got);
+                size_t more = 0;  // a failed read leaves the trailer as far as it came
+                (void)file.ReadAt(s.Block.data() + s.Got, id3v1::kSize - static_cast<size_t>(s.Got), s.TrailerAt() + s.Got, more);
                 s.Fd = file.Release();
             }
             rows[s.Row].Tag = DecodeId3v1Block(s.Block);
@@ -483,8 +484,9 @@ void ReadFileTags(const FileHandle& file, int64_t size, bool allId3v2, ScannedFi
 ScannedFile ReadFileTags(const std::string& folder, const std::string& name, bool allId3v2) {
     ScannedFile row;
     FileHandle file;
-    if (OpenRegularFile(file, JoinPath(folder, name), O_RDONLY) == 0) {
-        ReadFileTags(file, file.Size(), allId3v2, row);
+    int64_t size = 0;
+    if (OpenRegularFile(file, JoinPath(folder, name), O_RDONLY) == 0 && file.Size(size) == 0) {
+        ReadFileTags(file, size, allId3v2, row);
     } else {
         row.Tag = DecodeId3v1Block(Id3v1Block{});
     }

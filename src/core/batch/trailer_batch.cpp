@@ -43,9 +43,7 @@ int Load(OpenFile& f, const std::string& path, bool wait) {
     if (const int err = OpenLockedRegularFile(f.File, path, O_RDWR, wait, &f.St)) return err;
     if (f.St.st_size >= id3v1::kSize) {
         Id3v1Block block{};
-        const int64_t got = f.File.ReadAt(block.data(), block.size(), f.St.st_size - id3v1::kSize);
-        if (got < 0) return static_cast<int>(-got);
-        if (got != id3v1::kSize) return kErrShortRead;
+        if (const int err = f.File.ReadAll(block.data(), block.size(), f.St.st_size - id3v1::kSize)) return err;
         if (std::memcmp(block.data(), "TAG", 3) == 0) f.Present = block;
     }
     return 0;

@@ -112,7 +112,7 @@ bool LookAtTrailer(const std::string& path, FileStamp& stamp, std::optional<Id3v
     stamp = StampOf(st);
     if (st.st_size >= id3v1::kSize) {
         Id3v1Block b{};
-        if (f.ReadAt(b.data(), b.size(), st.st_size - id3v1::kSize) == id3v1::kSize && std::memcmp(b.data(), "TAG", 3) == 0)
+        if (f.ReadAll(b.data(), b.size(), st.st_size - id3v1::kSize) == 0 && std::memcmp(b.data(), "TAG", 3) == 0)
             present = b;
     }
     return true;
@@ -123,18 +123,17 @@ std::vector<uint8_t> ReadSide(const std::string& sidePath, uint64_t offset, uint
     FileHandle side;
     if (const int err = OpenJournalFile(side, sidePath, O_RDONLY)) RaiseIoError(err);
     // Checked before anything is allocated: a damaged record may name any length.
-    const int64_t size = side.Size();
-    if (size < 0 || offset > static_cast<uint64_t>(size) || length > static_cast<uint64_t>(size) - offset) RaiseShortRead();
+    int64_t size = 0;
+    if (const int err = side.Size(size)) RaiseIoError(err);
+    if (offset > static_cast<uint64_t>(size) || length > static_cast<uint64_t>(size) - offset) RaiseShortRead();
     std::vector<uint8_t> bytes(length);
-    const int64_t got = side.ReadAt(bytes.data(), bytes.size(), static_cast<int64_t>(offset));
-    if (got < 0) RaiseIoError(static_cast<int>(-got));
-    if (static_cast<uint64_t>(got) != length) RaiseShortRead();
+    if (const int err = side.ReadAll(bytes.data(), bytes.size(), static_cast<int64_t>(offset))) RaiseIoError(err);
     return bytes;
 }
 
 bool BytesAre(const FileHandle& f, int64_t at, const std::string& expected) {
     std::string got(expected.size(), '\0');
-    return f.ReadAt(got.data(), got.size(), at) == static_cast<int64_t>(got.size()) && got == expected;
+    return f.ReadAll(got.data(), got.size(), at) == 0 && got == expected;
 }
 
 std::string Text(const std::vector<uint8_t>& v) {
@@ -491,7 +490,9 @@ bool UndoRun::FinishMove(Record& r, size_t index, const ParsedEntry& parsed, con
     }
     FileHandle kept;
     if (const int err = OpenJournalFile(kept, side, O_RDONLY)) RaiseIoError(err);
-    if (kept.Size() < static_cast<int64_t>(r.OverwrittenOffset + r.OverwrittenLength)) RaiseShortRead();
+    int64_t keptSize = 0;
+    if (const int err = kept.Size(keptSize)) RaiseIoError(err);
+    if (keptSize < static_cast<int64_t>(r.OverwrittenOffset + r.OverwrittenLength)) RaiseShortRead();
     std::unique_ptr<JournalEntry> entry =
         JournalEntry::Reopen(folder_, parsed.Head->Id, parsed.Changes.size(), index, parsed.Length,
                              static_cast<int64_t>(std::max(r.RemovedOffset + r.RemovedLength,

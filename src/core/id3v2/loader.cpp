@@ -229,7 +229,8 @@ uint16_t Tid3v2tag::LoadFromFile(const std::string& fileName, int64_t startOffse
     LastErrno = 0;
     FileHandle file;
     if ((LastErrno = OpenRegularFile(file, fileName, O_RDONLY))) return loCannotOpen;
-    return LoadFromFile(FileSource(file), file.Size(), fileName, startOffset);
+    const FileSource source(file);
+    return LoadFromFile(source, source.Size(), fileName, startOffset);
 }
 
 uint16_t Tid3v2tag::LoadFromFile(const ByteSource& file, int64_t size, const std::string& fileName,

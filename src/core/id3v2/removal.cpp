@@ -35,9 +35,7 @@ void Check(int err) {
 }
 
 void ReadExact(const FileHandle& f, uint8_t* buf, size_t n, int64_t offset) {
-    const int64_t got = f.ReadAt(buf, n, offset);
-    if (got < 0) RaiseIoError(static_cast<int>(-got));
-    if (got != static_cast<int64_t>(n)) RaiseShortRead();
+    if (const int err = f.ReadAll(buf, n, offset)) RaiseIoError(err);
 }
 
 // The tag's length as its header at `start` gives it now, cut to the end of the file; 0 when no

@@ -65,10 +65,10 @@ bool IsRunning(const FileHandle& file) {
 bool EndsClosed(const std::string& folder, uint64_t id) {
     FileHandle file;
     if (OpenJournalFile(file, EntryPath(folder, id), O_RDONLY) != 0) return true;  // nothing to report
-    const int64_t size = file.Size();
+    int64_t size = 0;
     std::string tail(kClosedFrameSize, '\0');
-    return size >= kClosedFrameSize && file.ReadAt(tail.data(), tail.size(), size - kClosedFrameSize) == kClosedFrameSize &&
-           ParseEntry(tail).Closed;
+    return file.Size(size) == 0 && size >= kClosedFrameSize &&
+           file.ReadAll(tail.data(), tail.size(), size - kClosedFrameSize) == 0 && ParseEntry(tail).Closed;
 }
 
 // Removes entry `id` when it is empty and nobody holds it: a command killed before it wrote its
@@ -78,7 +78,8 @@ void RemoveWhenEmpty(const std::string& folder, uint64_t id) {
     FileHandle file;
     if (OpenJournalFile(file, EntryPath(folder, id), O_RDONLY) != 0) return;
     if (::flock(file.Fd(), LOCK_EX | LOCK_NB) != 0) return;
-    if (file.Size() == 0) ::unlink(EntryPath(folder, id).c_str());
+    int64_t size = -1;
+    if (file.Size(size) == 0 && size == 0) ::unlink(EntryPath(folder, id).c_str());
 }
 
 int MakeFolder(const std::string& folder) {
@@ -190,12 +191,13 @@ void DropOldEntries(const std::string& folder, const JournalLimits& limits, uint
 std::optional<journal::ParsedEntry> Journal::Read(uint64_t id, bool* running, ReadDepth depth) const {
     FileHandle file;
     if (OpenJournalFile(file, EntryPath(folder_, id), O_RDONLY) != 0) return std::nullopt;
-    const int64_t size = file.Size();
-    if (size < 0) return std::nullopt;
+    int64_t size = 0;
+    if (file.Size(size) != 0) return std::nullopt;
     auto readAt = [&](int64_t at, int64_t n) {
         std::string bytes(static_cast<size_t>(std::max<int64_t>(0, std::min(n, size - at))), '\0');
-        const int64_t got = file.ReadAt(bytes.data(), bytes.size(), at);
-        bytes.resize(got < 0 ? 0 : static_cast<size_t>(got));
+        size_t got = 0;
+        (void)file.ReadAt(bytes.data(), bytes.size(), at, got);  // a failed read gives what came
+        bytes.resize(got);
         return bytes;
     };
     if (running) *running = IsRunning(file);

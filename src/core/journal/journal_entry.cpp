@@ -47,13 +47,11 @@ int CopyBytes(const FileHandle& from, int64_t at, const FileHandle& into, int64_
     std::vector<char> buffer(static_cast<size_t>(std::min<int64_t>(n, int64_t{1} << 20)));
     while (n > 0) {  // a system or file system without copy_file_range for these files
         const size_t chunk = static_cast<size_t>(std::min<int64_t>(n, static_cast<int64_t>(buffer.size())));
-        const int64_t got = from.ReadAt(buffer.data(), chunk, at);
-        if (got < 0) return static_cast<int>(-got);
-        if (got != static_cast<int64_t>(chunk)) return EIO;
+        if (const int err = from.ReadAll(buffer.data(), chunk, at)) return err == kErrShortRead ? EIO : err;
         if (const int err = into.WriteAt(buffer.data(), chunk, to)) return err;
-        at += got;
-        to += got;
-        n -= got;
+        at += static_cast<int64_t>(chunk);
+        to += static_cast<int64_t>(chunk);
+        n -= static_cast<int64_t>(chunk);
     }
     return 0;
 }
@@ -97,7 +95,7 @@ std::unique_ptr<JournalEntry> JournalEntry::Reopen(const std::string& folder, ui
     if (side.IsOpen()) {
         entry->side_ = std::move(side);
         // New slots go behind the old ones: the last record still names one of those.
-        entry->sideSize_ = entry->side_.Size();
+        if (const int err = entry->side_.Size(entry->sideSize_)) RaiseJournalError(folder, err, true);
     }
     entry->sideKept_ = sideKept;
     return entry;

@@ -292,9 +292,10 @@ ParsedEntry ParseEntryFile(const FileHandle& file, int64_t size, size_t piece) {
         const size_t want = static_cast<size_t>(std::min<int64_t>(left, std::max(need - buffer.size(), piece)));
         const size_t old = buffer.size();
         buffer.resize(old + want);
-        const int64_t got = file.ReadAt(buffer.data() + old, want, readTo);
-        buffer.resize(old + static_cast<size_t>(std::max<int64_t>(got, 0)));
-        readTo += std::max<int64_t>(got, 0);
+        size_t got = 0;
+        (void)file.ReadAt(buffer.data() + old, want, readTo, got);  // a failed read ends the records there
+        buffer.resize(old + got);
+        readTo += static_cast<int64_t>(got);
         return buffer.size() - at >= need;
     };
     while (have(8)) {

@@ -6,6 +6,18 @@
 
 namespace brindlex {
 
+int64_t ReadCount(const FileHandle& file, void* buf, size_t n, int64_t offset) {
+    size_t got = 0;
+    const int err = file.ReadAt(buf, n, offset, got);
+    return err ? -err : static_cast<int64_t>(got);
+}
+
+int64_t FileSource::Size() const {
+    int64_t size = 0;
+    const int err = file_.Size(size);
+    return err ? -err : size;
+}
+
 int64_t MemorySource::ReadAt(void* buf, size_t n, int64_t offset) const {
     if (offset < 0) return -EINVAL;
     if (static_cast<uint64_t>(offset) >= size_) return 0;
@@ -23,7 +35,7 @@ HeadCachedSource::HeadCachedSource(const FileHandle& file, int64_t size, size_t 
     : file_(file), size_(size) {
     const size_t want = static_cast<size_t>(std::clamp<int64_t>(size, 0, static_cast<int64_t>(headSize)));
     head_ = std::make_unique_for_overwrite<uint8_t[]>(want);
-    headBytes_ = std::max<int64_t>(file.ReadAt(head_.get(), want, 0), 0);
+    headBytes_ = std::max<int64_t>(ReadCount(file, head_.get(), want, 0), 0);
 }
 
 const uint8_t* HeadCachedSource::View(int64_t offset, size_t n) const {
@@ -37,14 +49,14 @@ int64_t HeadCachedSource::ReadAt(void* buf, size_t n, int64_t offset) const {
     if (!bytes && tailStart < size_ && offset >= tailStart && static_cast<int64_t>(n) <= size_ - offset) {
         if (!tail_) {
             auto tail = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(size_ - tailStart));
-            if (file_.ReadAt(tail.get(), static_cast<size_t>(size_ - tailStart), tailStart) != size_ - tailStart)
-                return file_.ReadAt(buf, n, offset);
+            if (file_.ReadAll(tail.get(), static_cast<size_t>(size_ - tailStart), tailStart) != 0)
+                return ReadCount(file_, buf, n, offset);
             tail_ = std::move(tail);
             tailStart_ = tailStart;
         }
         bytes = tail_.get() + (offset - tailStart_);
     }
-    if (!bytes) return file_.ReadAt(buf, n, offset);
+    if (!bytes) return ReadCount(file_, buf, n, offset);
     if (n > 0) std::memcpy(buf, bytes, n);
     return static_cast<int64_t>(n);
 }
@@ -60,7 +72,7 @@ int64_t PrefetchedSource::ReadAt(void* buf, size_t n, int64_t offset) const {
         if (n > 0) std::memcpy(buf, bytes, n);
         return static_cast<int64_t>(n);
     }
-    return file_.ReadAt(buf, n, offset);
+    return ReadCount(file_, buf, n, offset);
 }
 
 } // namespace brindlex

@@ -10,6 +10,8 @@
 
 namespace brindlex {
 
+// A source gives counts, not errnos: a negative count is the errno of a failed read, which the
+// readers meet as a short one.
 class ByteSource {
 public:
     virtual ~ByteSource() = default;
@@ -22,12 +24,15 @@ public:
     virtual const uint8_t* View(int64_t /*offset*/, size_t /*n*/) const { return nullptr; }
 };
 
+// A file's read as a source counts it: the bytes read, or -errno.
+int64_t ReadCount(const FileHandle& file, void* buf, size_t n, int64_t offset);
+
 // An open file; the handle must outlive the source.
 class FileSource final : public ByteSource {
 public:
     explicit FileSource(const FileHandle& file) : file_(file) {}
-    int64_t Size() const override { return file_.Size(); }
-    int64_t ReadAt(void* buf, size_t n, int64_t offset) const override { return file_.ReadAt(buf, n, offset); }
+    int64_t Size() const override;
+    int64_t ReadAt(void* buf, size_t n, int64_t offset) const override { return ReadCount(file_, buf, n, offset); }
 
 private:
     const FileHandle& file_;

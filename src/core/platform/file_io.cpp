@@ -42,25 +42,32 @@ int FileHandle::Release() {
     return fd;
 }
 
-int64_t FileHandle::Size() const {
+int FileHandle::Size(int64_t& size) const {
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) return -errno;
-    return st.st_size;
+    if (::fstat(fd_, &st) != 0) return errno;
+    size = st.st_size;
+    return 0;
 }
 
-int64_t FileHandle::ReadAt(void* buf, size_t n, int64_t offset) const {
-    size_t done = 0;
+int FileHandle::ReadAt(void* buf, size_t n, int64_t offset, size_t& got) const {
+    got = 0;
     auto* p = static_cast<char*>(buf);
-    while (done < n) {
-        const ssize_t got = ::pread(fd_, p + done, n - done, offset + static_cast<int64_t>(done));
-        if (got < 0) {
+    while (got < n) {
+        const ssize_t read = ::pread(fd_, p + got, n - got, offset + static_cast<int64_t>(got));
+        if (read < 0) {
             if (errno == EINTR) continue;
-            return -errno;
+            return errno;
         }
-        if (got == 0) break;
-        done += static_cast<size_t>(got);
+        if (read == 0) break;
+        got += static_cast<size_t>(read);
     }
-    return static_cast<int64_t>(done);
+    return 0;
+}
+
+int FileHandle::ReadAll(void* buf, size_t n, int64_t offset) const {
+    size_t got = 0;
+    if (const int err = ReadAt(buf, n, offset, got)) return err;
+    return got == n ? 0 : kErrShortRead;
 }
 
 int FileHandle::WriteAt(const void* buf, size_t n, int64_t offset) const {

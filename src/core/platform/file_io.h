@@ -27,11 +27,15 @@ public:
     bool IsOpen() const { return fd_ >= 0; }
     int Fd() const { return fd_; }
 
-    // Size of the open file, or -errno.
-    int64_t Size() const;
-    // Reads up to n bytes at offset, retrying on EINTR and short reads until n or end of file.
-    // Returns the bytes read, or -errno.
-    int64_t ReadAt(void* buf, size_t n, int64_t offset) const;
+    // Like every call here, these return 0 or the errno (never a negative number); what they
+    // read comes back through their arguments.
+    // The size of the open file.
+    int Size(int64_t& size) const;
+    // Reads up to n bytes at offset, retrying on EINTR and short reads until n or end of file;
+    // `got` gets how many were read.
+    int ReadAt(void* buf, size_t n, int64_t offset, size_t& got) const;
+    // Reads exactly n bytes at offset: kErrShortRead when the file ends before them.
+    int ReadAll(void* buf, size_t n, int64_t offset) const;
     // Writes all n bytes at offset; returns 0 or the errno.
     int WriteAt(const void* buf, size_t n, int64_t offset) const;
     // ftruncate(2); returns 0 or the errno.

@@ -31,11 +31,11 @@ int IniFile::Load() {
     std::string text;
     char buf[8192];
     for (int64_t off = 0;;) {
-        const int64_t got = f.ReadAt(buf, sizeof buf, off);
-        if (got < 0) return static_cast<int>(-got);
+        size_t got = 0;
+        if (const int err = f.ReadAt(buf, sizeof buf, off, got)) return err;
         if (got == 0) break;
-        text.append(buf, static_cast<size_t>(got));
-        off += got;
+        text.append(buf, got);
+        off += static_cast<int64_t>(got);
     }
     Parse(text);
     return 0;

@@ -40,8 +40,9 @@ Id3v1Tag DecodeId3v1Block(const Id3v1Block& block) {
 
 Id3v1Tag ReadId3v1Tag(const std::string& path) {
     FileHandle f;
-    if (OpenRegularFile(f, path, O_RDONLY) != 0) return DecodeId3v1Block(Id3v1Block{});
-    return ReadId3v1Tag(FileSource(f), f.Size());
+    int64_t size = 0;
+    if (OpenRegularFile(f, path, O_RDONLY) != 0 || f.Size(size) != 0) return DecodeId3v1Block(Id3v1Block{});
+    return ReadId3v1Tag(FileSource(f), size);
 }
 
 Id3v1Tag ReadId3v1Tag(const ByteSource& file, int64_t size) {
@@ -55,14 +56,12 @@ Id3v1WriteResult UpdateId3v1Block(const std::string& path, const std::function<I
     FileHandle f;
     // Locked, so a removal running meanwhile either finishes before this write or starts after it.
     if (const int err = OpenLockedRegularFile(f, path, O_RDWR)) RaiseIoError(err);
-    const int64_t size = f.Size();
-    if (size < 0) RaiseIoError(static_cast<int>(-size));
+    int64_t size = 0;
+    if (const int err = f.Size(size)) RaiseIoError(err);
     if (size == 0) return Id3v1WriteResult::EmptyFile;
     if (size < id3v1::kSize) return Id3v1WriteResult::TooShort;
     Id3v1Block old{};
-    const int64_t got = f.ReadAt(old.data(), old.size(), size - id3v1::kSize);
-    if (got < 0) RaiseIoError(static_cast<int>(-got));
-    if (got != id3v1::kSize) RaiseShortRead();
+    if (const int err = f.ReadAll(old.data(), old.size(), size - id3v1::kSize)) RaiseIoError(err);
     const Id3v1Tag present = DecodeId3v1Block(old);
     const bool tagged = present.IsTagged();
     const Id3v1Block block = build(present);
