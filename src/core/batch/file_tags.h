@@ -9,12 +9,14 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace brindlex {
 
+class IniFile;
 class JournalEntry;
 
 // What happens to the ID3v2 tags (settings key ID3v2Writes, `write --v2`).
@@ -29,9 +31,14 @@ enum class V2WriteMode : uint8_t {
 const char* V2WriteModeName(V2WriteMode mode);
 bool ParseV2WriteMode(const std::string& text, V2WriteMode& mode);
 
+// The settings key of the mode, and the mode it holds (Update when it holds none it knows).
+inline constexpr const char* kV2WritesKey = "ID3v2Writes";
+V2WriteMode V2WriteModeSetting(const IniFile& settings);
+
 // One file's fields: the trailer's in the tag code page, the ID3v2 tag's in UTF-8 as typed.
 struct FileTagFields {
     MultiTagFields V1;
+    std::optional<Id3v1Block> V1Block;  // a trailer given whole (the editor's), in place of V1
     Id3v2TextChanges V2;
 };
 

@@ -32,7 +32,8 @@ enum class TagWriteRefusal : uint8_t {
     UnknownFlags,        // header flags the version does not define
     Crc,                 // the extended header holds a CRC of the frames
     EncryptedOrGrouped,  // a frame to change is encrypted or in a group
-    UndecodableFrame,    // a frame to read (a TRCK's total, a COMM's description) cannot be decoded
+    UndecodableFrame,    // a COMM frame whose description cannot be read (so whether it is the comment)
+    NoNewFile,           // the tag outgrew its room and the file's folder takes no new file
 };
 
 // New tags (a tag that outgrows its room, a tag added to a file without one) get this much padding,
