@@ -140,19 +140,15 @@ SpliceRecord InPlaceRecord(const TagChange& c) {
     return DescribeSplice(c.Target, c.File, c.St, s);  // a tag that short: the audio behind it too
 }
 
-// Writes a change whose tag is as long as the old one over the file itself: the trailer, then the
-// tag. A failure puts the old bytes back as far as it can; the journal has them in any case.
+// Writes a change whose tag is as long as the old one over the file itself. A failure puts the old
+// bytes back as far as it can; the journal has them in any case.
 int WriteInPlace(const TagChange& c) {
-    const FileHandle& f = c.File;
-    const int64_t size = c.St.st_size;
-    const Splice& s = c.Change;
-    int err = 0;
-    if (!s.Append.empty()) err = f.WriteAt(s.Append.data(), s.Append.size(), size - s.Drop);
-    if (!err) err = f.WriteAt(s.Insert.data(), s.Insert.size(), s.At);
+    const int err = SpliceInPlace(c.File, c.St.st_size, c.Change);
     if (err) {
-        f.WriteAt(c.OldTag.data(), c.OldTag.size(), s.At);
-        if (c.OldTrailer) f.WriteAt(c.OldTrailer->data(), c.OldTrailer->size(), size - id3v1::kSize);
-        f.Truncate(size);
+        const FileHandle& f = c.File;
+        f.WriteAt(c.OldTag.data(), c.OldTag.size(), c.Change.At);
+        if (c.OldTrailer) f.WriteAt(c.OldTrailer->data(), c.OldTrailer->size(), c.St.st_size - id3v1::kSize);
+        f.Truncate(c.St.st_size);
     }
     return err;
 }

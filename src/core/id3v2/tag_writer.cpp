@@ -61,6 +61,7 @@ struct ParsedTag {
     size_t ExtLength = 0;  // the extended header at the start of Body
     size_t FramesEnd = 0;  // where the padding begins
     std::vector<StoredFrame> Frames;
+    size_t Stored = 0;     // the whole tag's bytes: header, body and footer
     bool V3() const { return Version == 3; }
 };
 
@@ -72,8 +73,8 @@ TagWriteRefusal Parse(const Bytes& tag, ParsedTag& t) {
     if (t.Version != 3 && t.Version != 4) return TagWriteRefusal::UnknownVersion;
     if (t.Flags & (t.V3() ? 0x1F : 0x0F)) return TagWriteRefusal::UnknownFlags;
     const size_t size = SynchsafeValue(tag.data() + 6);
-    if (tag.size() < kTagHeaderSize + size + ((t.Flags & kFooter) ? kTagHeaderSize : 0))
-        return TagWriteRefusal::Unreadable;
+    t.Stored = kTagHeaderSize + size + ((t.Flags & kFooter) ? kTagHeaderSize : 0);
+    if (tag.size() < t.Stored) return TagWriteRefusal::Unreadable;
     const uint8_t* body = tag.data() + kTagHeaderSize;
     t.Body = t.V3() && (t.Flags & kUnsync) ? Resynchronise(body, size) : Bytes(body, body + size);
     const Bytes& b = t.Body;
@@ -334,11 +335,11 @@ Id3v2Rewrite RewriteId3v2Tag(const Bytes& tag, const Id3v2TextChanges& changes) 
     result.Changed = frames.size() != t.FramesEnd - oldFramesStart ||
                      !std::equal(frames.begin(), frames.end(), t.Body.begin() + static_cast<std::ptrdiff_t>(oldFramesStart));
     if (!result.Changed) {
-        result.Bytes = tag;
+        result.Bytes.assign(tag.begin(), tag.begin() + static_cast<std::ptrdiff_t>(t.Stored));
         result.InPlace = true;
         return result;
     }
-    const size_t room = tag.size();
+    const size_t room = t.Stored;
     Bytes tight = Assemble(t, frames, 0);
     if (t.Flags & kFooter) {
         // A tag with a footer has no padding: it fits only at its old length.
