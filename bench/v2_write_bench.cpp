@@ -32,8 +32,8 @@ void PutFrame(Bytes& out, const char* id, const Bytes& data) {
 }
 
 Bytes Text(const std::string& s) {
-    Bytes b{0};
-    b.insert(b.end(), s.begin(), s.end());
+    Bytes b(s.size() + 1, 0);
+    std::memcpy(b.data() + 1, s.data(), s.size());
     return b;
 }
 
@@ -98,18 +98,24 @@ void SaveTags(benchmark::State& state, V2WriteMode mode) {
     Journal journal(f.journal);
     FileTagFields fields;
     fields.V1.Artist = fields.V2.Artist = "The Artist";
-    int round = 0;
+    static int round = 0;  // across the runs the library makes, so every title is new
     for (auto _ : state) {
         SettleDisk(state);
-        // A title of another length each round: the padding takes up the difference.
-        const std::string title = "Round " + std::string(static_cast<size_t>(round++ % 7), '!');
+        // A new title of another length each round: the padding takes up the difference.
+        const std::string title = "Round " + std::to_string(round) + std::string(static_cast<size_t>(round % 7), '!');
+        ++round;
         fields.V1.Title = fields.V2.Title = title;
         const auto entry = journal.Begin("Save Tags", f.files);
         const FileTagsResult r = WriteFileTags(f.files, std::vector<FileTagFields>(f.files.size(), fields), mode, entry.get());
-        if (!r.FailedPath.empty()) state.SkipWithError(("failed: " + r.FailedPath).c_str());
-        if (mode == V2WriteMode::Update && !r.V2.empty() && !r.V2.front().InPlace)
-            state.SkipWithError("the tag did not take the change in place");
         entry->Close();
+        if (!r.FailedPath.empty()) {
+            state.SkipWithError(("failed: " + r.FailedPath).c_str());
+            break;
+        }
+        if (mode == V2WriteMode::Update && (r.V2.front().Written != V2Written::Updated || !r.V2.front().InPlace)) {
+            state.SkipWithError("the tag did not take the change in place");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * kFiles);
 }
