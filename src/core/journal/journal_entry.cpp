@@ -248,6 +248,9 @@ size_t JournalEntry::RecordSplices(const std::vector<SpliceRecord>& splices) {
     // Every file's bytes in one write to the side file.
     std::vector<uint8_t> bytes;
     std::vector<uint64_t> at;
+    size_t total = 0;
+    for (const SpliceRecord& s : splices) total += s.Removed.size() + s.Inserted.size();
+    bytes.reserve(total);
     for (const SpliceRecord& s : splices) {
         at.push_back(bytes.size());
         bytes.insert(bytes.end(), s.Removed.begin(), s.Removed.end());
