@@ -178,7 +178,9 @@ FileTagsResult WriteFileTags(const std::vector<std::string>& paths, const std::v
                              const std::atomic<bool>* stop) {
     FileTagsResult result;
     result.V2.resize(paths.size());
+    size_t failedIndex = 0;
     const auto fail = [&](size_t i, int err) {
+        failedIndex = i;
         result.FailedPath = paths[i];
         result.FailedErrno = err ? err : EIO;
         result.V2[i] = {};
@@ -236,7 +238,7 @@ FileTagsResult WriteFileTags(const std::vector<std::string>& paths, const std::v
             c.Index = next;
             const int err = OpenLockedRegularFile(c.File, paths[next], O_RDWR, changes.empty(), &c.St);
             if (err == EWOULDBLOCK && !changes.empty()) break;
-            int readErr = 0;
+            int readErr = 0;  // the trailer writer reads the file again and reports it
             if (err || !PlanTagChange(c, fields[next], mode, result.V2[next], readErr)) {
                 // A file that cannot be opened or read is the trailer writer's to report, with
                 // the same reasons as before.
@@ -253,12 +255,8 @@ FileTagsResult WriteFileTags(const std::vector<std::string>& paths, const std::v
 
         // The in-place changes of the batch: recorded with one flush, then written.
         std::vector<SpliceRecord> records;
-        std::vector<size_t> inPlace;
-        for (size_t k = 0; k < changes.size(); ++k)
-            if (changes[k].InPlace) {
-                inPlace.push_back(k);
-                if (journal) records.push_back(InPlaceRecord(changes[k]));
-            }
+        for (const TagChange& c : changes)
+            if (c.InPlace && journal) records.push_back(InPlaceRecord(c));
         const size_t firstRecord = journal ? journal->RecordSplices(records) : 0;
         bool failed = false;
         size_t done = 0;
@@ -295,9 +293,20 @@ FileTagsResult WriteFileTags(const std::vector<std::string>& paths, const std::v
             c.File.Close();
         }
         if (failed) {
-            // The files after the failed one are let go untouched.
+            // The files after the failed one are let go untouched; the trailers of those before
+            // it are written, as they would have been in order.
             for (TagChange& c : changes)
                 if (result.V2[c.Index].Written != V2Written::Refused && c.File.IsOpen()) result.V2[c.Index] = {};
+            const FileTagsResult failure = result;
+            const size_t failedAt = failedIndex;
+            std::vector<size_t> before;
+            for (const size_t i : trailersOnly)
+                if (i < failedAt) before.push_back(i);
+            std::sort(before.begin(), before.end());
+            if (writeTrailers(before)) {  // else an earlier file failed: that one is the command's end
+                result.FailedPath = failure.FailedPath;
+                result.FailedErrno = failure.FailedErrno;
+            }
             return result;
         }
         std::sort(trailersOnly.begin(), trailersOnly.end());
