@@ -26,12 +26,23 @@ enum class SpliceOutcome {
     NoNewFile,         // the folder takes no new file (no access, read-only): nothing was done
 };
 
+// What a recorder is told of `splice` over `original` (open, of status `st`) before it is made.
+SpliceRecord DescribeSplice(const std::string& target, const FileHandle& original, const struct stat& st,
+                            const Splice& splice);
+
 // Replaces `target` (open and locked by the caller as `original`) by a new file in its folder
 // holding the splice, with the original's permission bits, owner where allowed, extended
 // attributes and holes; until the rename the original is untouched. A recorder is told the splice
 // and the new file's name before they are made. Raises EInOutError on a failure of the system.
 SpliceOutcome SpliceThroughNewFile(const std::string& target, const FileHandle& original, const Splice& splice,
                                    RemovalRecorder* recorder, const CopyProgress& progress = {});
+
+// Writes a splice whose Insert is as long as its Cut (an ID3v2 tag rewritten at its own length)
+// over `file`, open for writing and locked, of `size` bytes: Append in place of the last Drop
+// bytes, then Insert at At, then the file cut to its new length. The audio stays where it is, and
+// so does the file (its inode, links and attributes). Returns 0 or the errno; a write that fails
+// leaves the file part way, which the journal's records of the splice put right.
+int SpliceInPlace(const FileHandle& file, int64_t size, const Splice& splice);
 
 // Finishes a removal's in-place move cut short (see RemovalRecorder::BeforeMoveStep): `file`,
 // open for writing and locked, held the original of `size` bytes; the step [from, to) had begun,

@@ -211,27 +211,59 @@ uint64_t JournalEntry::SideBytes(const std::vector<uint8_t>& bytes) {
     return offset;
 }
 
+std::string JournalEntry::SplicePayload(const SpliceRecord& s, uint64_t removedAt, uint64_t insertedAt) {
+    auto text = [](const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); };
+    return RecordWriter(kSplice)
+        .Text(Absolute(s.Path))
+        .Stamp(StampOf(s.Before))
+        .Number(s.At)
+        .Number(removedAt)
+        .Number(s.Removed.size())
+        .Number(insertedAt)
+        .Number(s.Inserted.size())
+        .Text(text(s.Dropped))
+        .Text(text(s.Appended))
+        .Text(text(s.HeadAfter))
+        .Payload();
+}
+
 void JournalEntry::BeforeSplice(const SpliceRecord& s) {
     // A move in place of this splice keeps its slots behind everything written so far.
     sideKept_ = -1;
     slotSize_ = 0;
     const uint64_t removedAt = SideBytes(s.Removed);
     const uint64_t insertedAt = SideBytes(s.Inserted);
+    const std::string payload = SplicePayload(s, removedAt, insertedAt);
+    // The bytes are on disk before the record that points at them.
     if (::fdatasync(side_.Fd()) != 0) RaiseJournalError(folder_, errno, changed_);
-    auto text = [](const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); };
-    splice_ = Append(RecordWriter(kSplice)
-                         .Text(Absolute(s.Path))
-                         .Stamp(StampOf(s.Before))
-                         .Number(s.At)
-                         .Number(removedAt)
-                         .Number(s.Removed.size())
-                         .Number(insertedAt)
-                         .Number(s.Inserted.size())
-                         .Text(text(s.Dropped))
-                         .Text(text(s.Appended))
-                         .Text(text(s.HeadAfter))
-                         .Payload());
+    splice_ = Append(payload);
     Flush();
+}
+
+size_t JournalEntry::RecordSplices(const std::vector<SpliceRecord>& splices) {
+    const size_t first = records_;
+    if (splices.empty()) return first;
+    // Every file's bytes in one write to the side file.
+    std::vector<uint8_t> bytes;
+    std::vector<uint64_t> at;
+    size_t total = 0;
+    for (const SpliceRecord& s : splices) total += s.Removed.size() + s.Inserted.size();
+    bytes.reserve(total);
+    for (const SpliceRecord& s : splices) {
+        at.push_back(bytes.size());
+        bytes.insert(bytes.end(), s.Removed.begin(), s.Removed.end());
+        bytes.insert(bytes.end(), s.Inserted.begin(), s.Inserted.end());
+    }
+    const uint64_t base = SideBytes(bytes);
+    std::vector<std::string> payloads;
+    payloads.reserve(splices.size());
+    for (size_t i = 0; i < splices.size(); ++i)
+        payloads.push_back(SplicePayload(splices[i], base + at[i], base + at[i] + splices[i].Removed.size()));
+    if (::fdatasync(side_.Fd()) != 0) RaiseJournalError(folder_, errno, changed_);
+    for (const std::string& payload : payloads) Append(payload);
+    Flush();
+    changed_ = true;
+    return first;
 }
 
 void JournalEntry::BeforeTempFile(const std::string& tempPath) {
@@ -274,8 +306,12 @@ void JournalEntry::BeforeMoveStep(int64_t from, int64_t to, int64_t overwritten,
 }
 
 void JournalEntry::SpliceDone(const struct stat& after) {
+    SpliceDone(splice_, after);
+}
+
+void JournalEntry::SpliceDone(size_t record, const struct stat& after) {
     changed_ = true;
-    Queue(RecordWriter(kDone).Number(splice_).Text("").Stamp(StampOf(after)).Payload());
+    Queue(RecordWriter(kDone).Number(record).Text("").Stamp(StampOf(after)).Payload());
 }
 
 void JournalEntry::Close(bool partial) {
