@@ -329,10 +329,10 @@ TEST_F(V2Write, AFileThatCannotBeWrittenEndsTheCommandInOrder) {
     }
     if (!MakeReadOnly(files[1])) GTEST_SKIP() << "cannot make a file read-only here";
     const Bytes b = ReadBytes(files[1]), c = ReadBytes(files[2]);
-    const CliRun run = RunCli("write --title " + Q(kTitle) + " " + Q(files[0]) + " " + Q(files[1]) + " " + Q(files[2]));
+    const CliRun run = RunCli("write --title 'Plain title' " + Q(files[0]) + " " + Q(files[1]) + " " + Q(files[2]));
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "brindlex-cli: " + files[1] + ": File access denied\n");
-    EXPECT_EQ(AsMap(readers.Mutagen(files[0])).at("TIT2"), kTitle);
+    EXPECT_EQ(AsMap(readers.Mutagen(files[0])).at("TIT2"), "Plain title");
     EXPECT_EQ(ReadBytes(files[1]), b);
     EXPECT_EQ(ReadBytes(files[2]), c);  // after the failure: not reached
     MakeWritable(files[1]);
