@@ -196,6 +196,40 @@ TEST(JournalRename, AFileRenamedOrReplacedSinceIsSkippedAndTheRestRestored) {
     EXPECT_EQ(ReadBytes(f.music.file("one.mp3")), Noise(100, '1'));
 }
 
+// A later change through a new file gives the renamed file a new inode: the rename's undo follows
+// the journal from the file it renamed to the one that took its place, whether or not that later
+// change was undone first.
+TEST(JournalRename, UndoFindsTheFileALaterRewriteReplaced) {
+    for (const bool undoStripFirst : {true, false}) {
+        SCOPED_TRACE(undoStripFirst ? "strip undone first" : "rename undone alone");
+        Fixture f;
+        const Bytes original = Id3v2TitleTag("T", 1000) + Noise(3000, 12);
+        WriteBytes(f.music.file("a.mp3"), original);
+        {
+            const auto entry = f.journal.Begin("rename", In(f.music, {"a.mp3"}));
+            CarryOutRenames(f.music.path(), PlanRenames(f.music.path(), {{"a.mp3", "b.mp3"}}), entry.get());
+        }
+        const uint64_t rename = f.journal.UndoTarget()->Id;
+        struct stat before {};
+        ASSERT_EQ(::stat(f.music.file("b.mp3").c_str(), &before), 0);
+        {
+            const auto entry = f.journal.Begin("strip-v2", In(f.music, {"b.mp3"}));
+            ASSERT_TRUE(StripId3v2(f.music.file("b.mp3"), entry.get()).Removed());
+        }
+        const Bytes stripped = ReadBytes(f.music.file("b.mp3"));
+        struct stat after {};
+        ASSERT_EQ(::stat(f.music.file("b.mp3").c_str(), &after), 0);
+        ASSERT_NE(after.st_ino, before.st_ino) << "the tag was removed in place";
+        if (undoStripFirst) {
+            EXPECT_FALSE(UndoEntry(f.journal, f.journal.UndoTarget()->Id).AnySkipped());
+        }
+        const UndoResult r = UndoEntry(f.journal, rename);
+        EXPECT_EQ(Statuses(r), std::vector<UndoFileStatus>{UndoFileStatus::Restored});
+        EXPECT_EQ(f.music.Names(), std::vector<std::string>{"a.mp3"});
+        EXPECT_EQ(ReadBytes(f.music.file("a.mp3")), undoStripFirst ? original : stripped);
+    }
+}
+
 TEST(JournalTrailers, SaveTagsOverTaggedAndUntaggedFilesUndoesByteForByte) {
     Fixture f;
     WriteBytes(f.music.file("tagged.mp3"), Noise(4000, 1) + MakeTrailer("Old", "Artist", "Album", "1999"));

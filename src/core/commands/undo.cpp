@@ -18,6 +18,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <set>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,12 +54,38 @@ bool SameFile(const struct stat& st, const FileStamp& s) {
     return static_cast<uint64_t>(st.st_dev) == s.Device && static_cast<uint64_t>(st.st_ino) == s.Inode;
 }
 
+// A file by its device and inode.
+using FileId = std::pair<uint64_t, uint64_t>;
+
+FileId IdOf(const FileStamp& s) {
+    return {s.Device, s.Inode};
+}
+
+// Which file took which one's place: a change made through a new file (an ID3v2 write or
+// removal, or the undo of one) leaves its file under a new inode.
+using Replacements = std::multimap<FileId, FileId>;
+
+// `start` and every file that took its place, one replacement after another.
+std::set<FileId> ReplacedBy(const Replacements& replacements, FileId start) {
+    std::set<FileId> ids{start};
+    std::vector<FileId> todo{start};
+    while (!todo.empty()) {
+        const auto [from, to] = replacements.equal_range(todo.back());
+        todo.pop_back();
+        for (auto r = from; r != to; ++r)
+            if (ids.insert(r->second).second) todo.push_back(r->second);
+    }
+    return ids;
+}
+
 // A rename's file as the command left it: its name now, or "" when it cannot be found (then
-// `missing` is set, else the file still has its old name: never renamed).
-std::string FindRenamed(const Record& r, uint64_t pid, bool& missing) {
+// `missing` is set, else the file still has its old name: never renamed). `ids`: the renamed
+// file and those that took its place since.
+std::string FindRenamed(const Record& r, uint64_t pid, const std::set<FileId>& ids, bool& missing) {
     struct stat st {};
     auto isIt = [&](const std::string& name) {
-        return ::lstat(JoinPath(r.Folder, name).c_str(), &st) == 0 && SameFile(st, r.Before);
+        return ::lstat(JoinPath(r.Folder, name).c_str(), &st) == 0 &&
+               ids.count({static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)}) > 0;
     };
     if (r.Done) {
         const std::string& name = r.DoneName.empty() ? r.NewName : r.DoneName;
@@ -191,6 +220,9 @@ private:
     // nobody since, so the undo of an older entry may take it as that entry left it where its
     // contents say so.
     FileStates StatesLeftByUndosAfter(uint64_t id, const std::vector<JournalEntryInfo>& list) const;
+    // The files the entries after `id` (commands and undos alike) put in place of others, so the
+    // undo of a rename finds its file after a later change through a new file.
+    Replacements ReplacementsAfter(uint64_t id, const std::vector<JournalEntryInfo>& list) const;
     // Undoes one splice of `parsed`; `closed`: the entry was closed (or is now, once a move in
     // place it was cut short in is finished).
     void UndoSplice(const Record& change, const ParsedEntry& parsed, const std::string& sidePath,
@@ -220,6 +252,19 @@ FileStates UndoRun::StatesLeftByUndosAfter(uint64_t id, const std::vector<Journa
     return states;
 }
 
+Replacements UndoRun::ReplacementsAfter(uint64_t id, const std::vector<JournalEntryInfo>& list) const {
+    Replacements replacements;
+    for (const JournalEntryInfo& e : list) {
+        if (e.Id <= id || e.Running) continue;
+        const std::optional<ParsedEntry> later = journal_.Read(e.Id, nullptr);
+        if (!later) continue;
+        for (const Record& r : later->Changes)
+            if (r.Done && r.Kind != kRename && r.After.Size >= 0 && IdOf(r.Before) != IdOf(r.After))
+                replacements.emplace(IdOf(r.Before), IdOf(r.After));
+    }
+    return replacements;
+}
+
 UndoResult UndoRun::Run(uint64_t id, bool dryRun) {
     CheckJournalFolder(folder_);
     bool running = false;
@@ -243,6 +288,7 @@ UndoResult UndoRun::Run(uint64_t id, bool dryRun) {
     // record (an undo taken up again) is renamed back by the newest only.
     std::vector<Step> steps;
     std::set<std::string> renamedBack;
+    std::optional<Replacements> replacements;  // read when a renamed file is not found by its own inode
     for (auto c = parsed->Changes.rbegin(); c != parsed->Changes.rend(); ++c) {
         Step s;
         s.Change = &*c;
@@ -250,7 +296,17 @@ UndoResult UndoRun::Run(uint64_t id, bool dryRun) {
                                              : !c->Path.empty() && named.Names(c->Path);
         if (c->Kind == kRename) {
             bool missing = false;
-            s.Current = safe ? FindRenamed(*c, head.Pid, missing) : std::string();
+            if (safe) {
+                s.Current = FindRenamed(*c, head.Pid, {IdOf(c->Before)}, missing);
+                if (missing) {
+                    if (!replacements) replacements = ReplacementsAfter(id, list);
+                    const std::set<FileId> ids = ReplacedBy(*replacements, IdOf(c->Before));
+                    if (ids.size() > 1) {
+                        missing = false;
+                        s.Current = FindRenamed(*c, head.Pid, ids, missing);
+                    }
+                }
+            }
             if (missing) Skip(s.Result, UndoSkip::System, ENOENT);
             if (!s.Current.empty() && !renamedBack.insert(JoinPath(c->Folder, s.Current)).second) s.Current.clear();
             s.Result.Path = JoinPath(c->Folder, s.Current.empty() ? c->OldName : s.Current);
