@@ -13,6 +13,7 @@ int RunInfo(const Args& args);
 int RunNames(const Args& args, const brindlex::IniFile& settings);
 int RunRename(const Args& args, const brindlex::IniFile& settings);
 int RunWrite(const Args& args);
+int RunTagsFromNames(const Args& args);
 int RunStripV2(const Args& args);
 int RunHistory(const Args& args);
 int RunUndo(const Args& args);
