@@ -3,6 +3,7 @@
 #include "cli/cli_journal.h"
 #include "cli/commands.h"
 #include "cli/json_writer.h"
+#include "cli/tag_write_texts.h"
 #include "core/batch/file_list.h"
 #include "core/batch/trailer_batch.h"
 #include "core/batch/typed_changes.h"
@@ -31,8 +32,9 @@ const char* kTagsFromNamesHelp =
     "is named on stderr and its file left alone (exit 1).\n"
     "The ID3v1 tag gets the texts through the code page, cut to its fields; what it stores otherwise\n"
     "than the name gives is named on stderr, and with --strict nothing is written then (exit 1).\n"
-    "--v2: update (default) writes the fields to the ID3v2 tag a file has too, whole; leave writes ID3v1\n"
-    "only; add also gives a file without one a new ID3v2 tag.\n"
+    "--v2: update (the default: the settings key ID3v2Writes, else update) writes the fields to the ID3v2\n"
+    "tag a file has too, whole; leave writes the ID3v1 tag only; add also gives a file without ID3v2 a new\n"
+    "version 2.4 tag. An ID3v2 tag that cannot be rewritten faithfully is named on stderr and left as it is.\n"
     "Prints \"FILE<TAB>artist=...<TAB>title=...\" for each file written; --dry-run writes nothing and\n"
     "prints what a real run would write; --json prints [one object per file] with its fields or why its\n"
     "name does not match. Stops at the first file that cannot be written; the files before it keep\n"
@@ -117,7 +119,7 @@ void PrintLine(const std::string& file, const NameFields& fields) {
 
 } // namespace
 
-int RunTagsFromNames(const Args& args) {
+int RunTagsFromNames(const Args& args, const IniFile& settings) {
     CliArgs a(args, {"--pattern", "--v2", "--files-from"},
               {"--underscores", "--dry-run", "--json", "--strict", "--null", "--help"});
     std::vector<std::string> operands;
@@ -129,8 +131,9 @@ int RunTagsFromNames(const Args& args) {
     if (!PatternNamesField(request.Pattern))
         return UsageError("tags-from-names", "the pattern names no field (%1 artist, %2 title, %3 album, %4 track)");
     request.Options.UnderscoresAsSpaces = a.has("--underscores");
+    request.V2 = V2WriteModeSetting(settings);
     if (auto mode = a.value("--v2"); mode && !ParseV2WriteMode(*mode, request.V2))
-        return UsageError("tags-from-names", "bad mode '" + *mode + "' for --v2 (update|leave|add)");
+        return UsageError("tags-from-names", "--v2 takes update, leave or add, not '" + *mode + "'");
 
     std::vector<std::string> files;  // a folder stands for its MP3 files
     for (const std::string& operand : operands) {
@@ -173,6 +176,9 @@ int RunTagsFromNames(const Args& args) {
     std::vector<NameReading> shownPlan;
     for (size_t i = 0; i < files.size(); ++i) {
         const NameTagsFile& f = done[i];
+        if (f.V2.Written == V2Written::Refused)
+            std::fprintf(stderr, "brindlex-cli: %s: ID3v2 tag left as it is: %s\n", files[i].c_str(),
+                         TagWriteRefusalText(f.V2.Refusal));
         switch (f.Outcome) {
         case NameTagsOutcome::Written:
             if (!a.has("--json")) PrintLine(files[i], f.Reading.Fields);

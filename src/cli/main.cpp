@@ -90,8 +90,8 @@ int main(int argc, char** argv) {
         if (command == "info") return RunInfo(args);
         if (command == "names") return RunNames(args, settings);
         if (command == "rename") return RunRename(args, settings);
-        if (command == "write") return RunWrite(args);
-        if (command == "tags-from-names") return RunTagsFromNames(args);
+        if (command == "write") return RunWrite(args, settings);
+        if (command == "tags-from-names") return RunTagsFromNames(args, settings);
         if (command == "strip-v2") return RunStripV2(args);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "brindlex-cli: %s\n", e.what());

@@ -110,7 +110,7 @@ TEST(TagsFromNames, OptionsAndNames) {
         {"Kult - Arahja (wersja koncertowa z 1988 roku).mp3", "--strict", 1, "", "--strict: no file written"},
         {"Кино - Группа крови.mp3", "", 0, "|?????? ?????|????||||", "characters outside the code page CP1250"},
         {"Kult - Arahja.mp3", "--pattern '%%'", 2, "", "the pattern names no field"},
-        {"Kult - Arahja.mp3", "--v2 both", 2, "", "bad mode 'both' for --v2"},
+        {"Kult - Arahja.mp3", "--v2 both", 2, "", "--v2 takes update, leave or add"},
     };
     for (const Case& c : cases) {
         NamesCli cli;

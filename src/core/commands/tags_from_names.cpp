@@ -1,6 +1,5 @@
 #include "core/commands/tags_from_names.h"
 
-#include "core/batch/trailer_batch.h"
 #include "core/journal/journal.h"
 #include "core/journal/journal_entry.h"
 #include "core/platform/codepage.h"
@@ -12,14 +11,6 @@ namespace {
 std::string_view FileNameOf(std::string_view path) {
     const size_t slash = path.rfind('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-// The fields in the tag code page, as the trailer stores them.
-MultiTagFields StoredTagFields(const NameFields& name) {
-    MultiTagFields fields = TypedTagFields(name);
-    for (std::optional<std::string>* text : {&fields.Title, &fields.Artist, &fields.Album})
-        if (*text) *text = FromUtf8(**text);
-    return fields;
 }
 
 } // namespace
@@ -41,13 +32,25 @@ MultiTagFields TypedTagFields(const NameFields& name) {
     return fields;
 }
 
+FileTagFields NameTagFields(const NameFields& name) {
+    FileTagFields fields;
+    fields.V1 = TypedTagFields(name);
+    for (std::optional<std::string>* text : {&fields.V1.Title, &fields.V1.Artist, &fields.V1.Album})
+        if (*text) *text = FromUtf8(**text);
+    fields.V2.Title = name.Title;
+    fields.V2.Artist = name.Artist;
+    fields.V2.Album = name.Album;
+    fields.V2.Track = name.Track;
+    return fields;
+}
+
 std::vector<NameTagsFile> TagsFromNames(Journal& journal, const std::string& command,
                                         const std::vector<std::string>& paths, const NameTagsRequest& request,
                                         const CommandProgress& progress) {
     std::vector<NameTagsFile> result(paths.size());
     std::vector<size_t> matched;  // indexes into paths
     std::vector<std::string> files;
-    std::vector<MultiTagFields> fields;
+    std::vector<FileTagFields> fields;
     std::vector<NameReading> plan = PlanTagsFromNames(paths, request);
     for (size_t i = 0; i < paths.size(); ++i) {
         result[i].Reading = std::move(plan[i]);
@@ -57,31 +60,40 @@ std::vector<NameTagsFile> TagsFromNames(Journal& journal, const std::string& com
         }
         matched.push_back(i);
         files.push_back(paths[i]);
-        fields.push_back(StoredTagFields(result[i].Reading.Fields));
+        fields.push_back(NameTagFields(result[i].Reading.Fields));
     }
     if (files.empty()) return result;
 
     const std::unique_ptr<JournalEntry> entry = journal.Begin(command, files);
-    const auto reached = [&](size_t n) {
+    std::vector<bool> reached(files.size(), false);
+    const auto reach = [&](size_t n) {
+        reached[n] = true;
         if (progress.FileReached) progress.FileReached(matched[n]);
     };
-    // Each file's trailer is built under its lock from its own tag and its own name's fields.
-    const auto build = [&](size_t n, const FileStamp&, const std::optional<Id3v1Block>& present) {
-        const Id3v1Tag tag = present ? DecodeId3v1Block(*present) : Id3v1Tag{};
-        return TrailerPlan{TrailerAction::Write, BuildMultiTrailer(tag, fields[n]), {}};
-    };
-    const std::vector<TrailerOutcome> outcomes = ChangeTrailers(files, build, entry.get(), true, reached, progress.Stop);
-    for (size_t n = 0; n < outcomes.size(); ++n) {
-        const TrailerOutcome& o = outcomes[n];
+    const FileTagsResult written = WriteFileTags(files, fields, request.V2, entry.get(), reach, progress.Stop);
+
+    // The files come in batches, each file whose ID3v2 tag changes before the others of its batch:
+    // after a failure, a later file was written only when its ID3v2 tag was.
+    size_t failed = files.size();
+    for (size_t n = 0; n < files.size(); ++n)
+        if (files[n] == written.FailedPath) failed = n;
+    for (size_t n = 0; n < files.size(); ++n) {
         NameTagsFile& file = result[matched[n]];
-        file.Error = o.Error;
-        if (o.Changed)
-            file.Outcome = NameTagsOutcome::Written;
-        else if (o.PassedOver())
-            file.Outcome = NameTagsOutcome::PassedOver;
-        else if (o.Error)
+        file.V2 = written.V2[n];
+        const bool v2Written = file.V2.Written == V2Written::Updated || file.V2.Written == V2Written::Added;
+        if (n == failed) {
             file.Outcome = NameTagsOutcome::Failed;
+            file.Error = written.FailedErrno;
+        } else if (reached[n] && (n < failed || v2Written)) {
+            file.Outcome = NameTagsOutcome::Written;
+        }
     }
+    for (const auto& [path, error] : written.PassedOver)
+        for (size_t n = 0; n < files.size(); ++n)
+            if (files[n] == path) {
+                result[matched[n]].Outcome = NameTagsOutcome::PassedOver;
+                result[matched[n]].Error = error;
+            }
     return result;
 }
 

@@ -3,9 +3,9 @@
 // and a dry run show exactly what the write does.
 #pragma once
 
+#include "core/batch/file_tags.h"
 #include "core/batch/multi_writer.h"
 #include "core/commands/command_progress.h"
-#include "core/commands/v2_write_mode.h"
 #include "core/tags/name_reader.h"
 
 #include <cstdint>
@@ -27,8 +27,11 @@ std::vector<NameReading> PlanTagsFromNames(const std::vector<std::string>& paths
 
 // The fields of a name as the multi-file writer takes typed values: UTF-8 texts and the track's
 // digits, the fields the name does not give unset. TypedFieldChanges tells what ID3v1 loses of
-// them; FromUtf8 of the texts gives what it stores.
+// them.
 MultiTagFields TypedTagFields(const NameFields& fields);
+
+// What the writer is given for a name: the ID3v1 texts in the tag code page, the ID3v2 texts whole.
+FileTagFields NameTagFields(const NameFields& fields);
 
 // What became of one file.
 enum class NameTagsOutcome : uint8_t {
@@ -43,11 +46,12 @@ struct NameTagsFile {
     NameReading Reading;
     NameTagsOutcome Outcome = NameTagsOutcome::NotReached;
     int Error = 0;
+    V2FileOutcome V2;  // what became of its ID3v2 tag
 };
 
 // Plans the paths, then opens the journal entry `command` for the files whose names match and
-// writes each its fields; the fields the pattern does not name, and the files that do not match,
-// stay as they are. `progress` is told indexes into `paths`. Stops at the first file that cannot
+// writes each its fields to ID3v1 and, by request.V2, to ID3v2; the fields the pattern does not
+// name, and the files that do not match, stay as they are. `progress` is told indexes into `paths`. Stops at the first file that cannot
 // be written: the files before it keep their change. Raises ECoreError when the journal cannot be
 // written (no file was changed, or the command stopped before its next file). No entry is opened
 // when no name matches.

@@ -448,7 +448,15 @@ void UndoRun::UndoSplice(const Record& change, const ParsedEntry& parsed, const 
                         BytesAre(f, static_cast<int64_t>(r.At), r.HeadAfter) &&
                         BytesAre(f, now.Size - static_cast<int64_t>(r.Appended.size()), r.Appended) &&
                         BytesAre(f, static_cast<int64_t>(r.At), Text(ReadSide(side, r.InsertedOffset, r.InsertedLength)));
-    if (!asLeft) {
+    // An ID3v2 tag rewritten in place (as long as the old one) that a crash or a failed write cut
+    // short leaves the file between its two states: the same file, the audio where it was, the
+    // tag and the trailer part written. Its old bytes go back whole.
+    const int64_t audioEnd = r.Before.Size - static_cast<int64_t>(r.Dropped.size());
+    const int64_t tail = now.Size - audioEnd;
+    const bool torn = !asLeft && !untouched && !r.Done && r.RemovedLength > 0 && r.RemovedLength == r.InsertedLength &&
+                      SameFile(st, r.Before) && tail >= 0 &&
+                      tail <= static_cast<int64_t>(std::max(r.Appended.size(), r.Dropped.size())) && !asBefore();
+    if (!asLeft && !torn) {
         // A change its command never said was done, in an entry that ended, was never put in
         // place (the command failed, or another program changed the file meanwhile).
         const bool unchanged = untouched || (!r.Done && closed) || asBefore();
@@ -464,7 +472,7 @@ void UndoRun::UndoSplice(const Record& change, const ParsedEntry& parsed, const 
     back.At = static_cast<uint32_t>(r.At);
     back.Cut = static_cast<int64_t>(r.InsertedLength);
     back.Insert = ReadSide(side, r.RemovedOffset, r.RemovedLength);
-    back.Drop = static_cast<int64_t>(r.Appended.size());
+    back.Drop = torn ? tail : static_cast<int64_t>(r.Appended.size());
     back.Append.assign(r.Dropped.begin(), r.Dropped.end());
     SpliceOutcome outcome = SpliceThroughNewFile(r.Path, f, back, journal);
     if (outcome == SpliceOutcome::ChangedMeanwhile) {

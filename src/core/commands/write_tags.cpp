@@ -6,26 +6,30 @@
 
 namespace brindlex {
 
-WriteTagsResult WriteTags(Journal& journal, const std::string& command, const std::vector<std::string>& paths,
-                          const MultiTagFields& fields, const CommandProgress& progress) {
-    WriteTagsResult result;
-    const std::unique_ptr<JournalEntry> entry = journal.Begin(command, paths);
-    const auto reached = [&](size_t i) {
-        result.Reached = i + 1;
-        if (progress.FileReached) progress.FileReached(i);
-    };
-    try {
-        WriteMultiTags(paths, fields, entry.get(), &result.FailedPath, reached, &result.PassedOver, progress.Stop);
-    } catch (const ECoreError& e) {
-        if (result.FailedPath.empty()) throw;  // the journal, not a file
-        result.FailedErrno = e.Errno ? e.Errno : EIO;
-    }
-    return result;
+WriteTagsResult WriteTagsInEntry(JournalEntry& entry, const std::vector<std::string>& paths,
+                                 const std::vector<FileTagFields>& fields, V2WriteMode mode,
+                                 const CommandProgress& progress) {
+    return WriteFileTags(paths, fields, mode, &entry, progress.FileReached, progress.Stop);
 }
 
-int SaveTag(Journal& journal, const std::string& path, const EditorFields& fields) {
+WriteTagsResult WriteTags(Journal& journal, const std::string& command, const std::vector<std::string>& paths,
+                          const FileTagFields& fields, V2WriteMode mode, const CommandProgress& progress) {
+    const std::unique_ptr<JournalEntry> entry = journal.Begin(command, paths);
+    return WriteTagsInEntry(*entry, paths, std::vector<FileTagFields>(paths.size(), fields), mode, progress);
+}
+
+SaveTagResult SaveTag(Journal& journal, const std::string& path, const EditorFields& fields,
+                      const Id3v2TextChanges& v2, V2WriteMode mode) {
     const std::unique_ptr<JournalEntry> entry = journal.Begin("Save tag", {path});
-    return SaveTrailer(path, BuildEditorTrailer(fields), entry.get());
+    FileTagFields f;
+    f.V1Block = BuildEditorTrailer(fields);
+    f.V2 = v2;
+    const FileTagsResult r = WriteFileTags({path}, {f}, mode, entry.get());
+    if (!r.FailedPath.empty()) RaiseIoError(r.FailedErrno);
+    SaveTagResult result;
+    if (!r.PassedOver.empty()) result.PassedOver = r.PassedOver.front().second;
+    result.V2 = r.V2.front();
+    return result;
 }
 
 } // namespace brindlex

@@ -26,6 +26,10 @@ enum class SpliceOutcome {
     NoNewFile,         // the folder takes no new file (no access, read-only): nothing was done
 };
 
+// What a recorder is told of `splice` over `original` (open, of status `st`) before it is made.
+SpliceRecord DescribeSplice(const std::string& target, const FileHandle& original, const struct stat& st,
+                            const Splice& splice);
+
 // Replaces `target` (open and locked by the caller as `original`) by a new file in its folder
 // holding the splice, with the original's permission bits, owner where allowed, extended
 // attributes and holes; until the rename the original is untouched. A recorder is told the splice

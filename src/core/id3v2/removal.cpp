@@ -333,6 +333,11 @@ SpliceRecord RecordOf(const std::string& target, const FileHandle& original, con
 
 } // namespace
 
+SpliceRecord DescribeSplice(const std::string& target, const FileHandle& original, const struct stat& st,
+                            const Splice& splice) {
+    return RecordOf(target, original, st, splice);
+}
+
 bool IsSpliceNewFileName(const std::string& path, const std::string& target) {
     const std::string prefix = JoinPath(FolderOf(target), kNewFilePrefix);
     if (path.size() != prefix.size() + kNewFileRandom || path.compare(0, prefix.size(), prefix) != 0) return false;

@@ -213,27 +213,46 @@ uint64_t JournalEntry::SideBytes(const std::vector<uint8_t>& bytes) {
     return offset;
 }
 
+std::string JournalEntry::SplicePayload(const SpliceRecord& s) {
+    const uint64_t removedAt = SideBytes(s.Removed);
+    const uint64_t insertedAt = SideBytes(s.Inserted);
+    auto text = [](const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); };
+    return RecordWriter(kSplice)
+        .Text(Absolute(s.Path))
+        .Stamp(StampOf(s.Before))
+        .Number(s.At)
+        .Number(removedAt)
+        .Number(s.Removed.size())
+        .Number(insertedAt)
+        .Number(s.Inserted.size())
+        .Text(text(s.Dropped))
+        .Text(text(s.Appended))
+        .Text(text(s.HeadAfter))
+        .Payload();
+}
+
 void JournalEntry::BeforeSplice(const SpliceRecord& s) {
     // A move in place of this splice keeps its slots behind everything written so far.
     sideKept_ = -1;
     slotSize_ = 0;
-    const uint64_t removedAt = SideBytes(s.Removed);
-    const uint64_t insertedAt = SideBytes(s.Inserted);
+    const std::string payload = SplicePayload(s);
+    // The bytes are on disk before the record that points at them.
     if (::fdatasync(side_.Fd()) != 0) RaiseJournalError(folder_, errno, changed_);
-    auto text = [](const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); };
-    splice_ = Append(RecordWriter(kSplice)
-                         .Text(Absolute(s.Path))
-                         .Stamp(StampOf(s.Before))
-                         .Number(s.At)
-                         .Number(removedAt)
-                         .Number(s.Removed.size())
-                         .Number(insertedAt)
-                         .Number(s.Inserted.size())
-                         .Text(text(s.Dropped))
-                         .Text(text(s.Appended))
-                         .Text(text(s.HeadAfter))
-                         .Payload());
+    splice_ = Append(payload);
     Flush();
+}
+
+size_t JournalEntry::RecordSplices(const std::vector<SpliceRecord>& splices) {
+    const size_t first = records_;
+    if (splices.empty()) return first;
+    std::vector<std::string> payloads;
+    payloads.reserve(splices.size());
+    for (const SpliceRecord& s : splices) payloads.push_back(SplicePayload(s));
+    if (::fdatasync(side_.Fd()) != 0) RaiseJournalError(folder_, errno, changed_);
+    for (const std::string& payload : payloads) Append(payload);
+    Flush();
+    changed_ = true;
+    return first;
 }
 
 void JournalEntry::BeforeTempFile(const std::string& tempPath) {
@@ -276,8 +295,12 @@ void JournalEntry::BeforeMoveStep(int64_t from, int64_t to, int64_t overwritten,
 }
 
 void JournalEntry::SpliceDone(const struct stat& after) {
+    SpliceDone(splice_, after);
+}
+
+void JournalEntry::SpliceDone(size_t record, const struct stat& after) {
     changed_ = true;
-    Queue(RecordWriter(kDone).Number(splice_).Text("").Stamp(StampOf(after)).Payload());
+    Queue(RecordWriter(kDone).Number(record).Text("").Stamp(StampOf(after)).Payload());
 }
 
 void JournalEntry::Close(bool partial) {

@@ -66,6 +66,13 @@ public:
     void BeforeTempFile(const std::string& tempPath) override;
     void BeforeMoveStep(int64_t from, int64_t to, int64_t overwritten, const FileHandle& holder, int64_t at) override;
     void SpliceDone(const struct stat& after) override;
+    // Splices done in place over a batch of files (ID3v2 tags rewritten at their own length):
+    // their records and bytes written with one flush. The entry counts as having changed files
+    // from here on, as an in-place write cut short can leave a file between its two states.
+    // Returns the number of the first record.
+    size_t RecordSplices(const std::vector<SpliceRecord>& splices);
+    // The splice of record `record` is written; `after` is the file's state.
+    void SpliceDone(size_t record, const struct stat& after);
 
     // Marks the entry complete (its command ended, whatever became of its files); an entry of a
     // command that changed no file is removed instead. `partial`: an undo that left files as they
@@ -93,6 +100,7 @@ private:
     size_t Append(const std::string& payload);  // a change record; returns its number
     void EndDoneRun();                          // queues the run of renames done as planned
     uint64_t SideBytes(const std::vector<uint8_t>& bytes);  // appends to the side file; returns where
+    std::string SplicePayload(const SpliceRecord& s);  // its bytes to the side file; its record
     void WritePending();                        // writes the queued records, without a flush
     void Flush();                               // writes them and flushes them to disk
 
