@@ -43,6 +43,41 @@ struct NamesCli {
     }
 };
 
+// Each MP3 file's ID3v2 tag as mutagen reads it: "name|2.x|FRAME=text ..." with the frames in
+// order of their keys, a picture by the MD5 of its data (bytes(range(256)) * 8: 1576a94d...); "name|-" for a file without one.
+std::string MutagenV2(const NamesCli& cli) {
+    const std::string script = cli.scripts.file("v2.py");
+    WriteText(script,
+              "import hashlib, os, sys\n"
+              "from mutagen.id3 import ID3, ID3NoHeaderError\n"
+              "folder = sys.argv[1]\n"
+              "for name in sorted(os.listdir(folder)):\n"
+              "    if not name.endswith('.mp3'): continue\n"
+              "    try: t = ID3(os.path.join(folder, name), load_v1=False)\n"
+              "    except ID3NoHeaderError: print(name + '|-'); continue\n"
+              "    frames = [k + '=' + (hashlib.md5(f.data).hexdigest() if k.startswith('APIC') else str(f))\n"
+              "              for k, f in sorted(t.items())]\n"
+              "    print(name + '|2.%d|' % t.version[1] + ' '.join(frames))\n");
+    std::string out;
+    EXPECT_EQ(RunCommand("/usr/bin/python3 " + Q(script) + " " + Q(cli.music.path()), &out), 0);
+    return out;
+}
+
+// Gives `file` an ID3v2.3 tag by mutagen: UTF-16 texts, a comment in Polish, a picture and a TXXX.
+void TagByMutagen(const NamesCli& cli, const std::string& file) {
+    const std::string script = cli.scripts.file("tag.py");
+    WriteText(script,
+              "import sys\n"
+              "from mutagen.id3 import ID3, TIT2, TPE1, TALB, COMM, APIC, TXXX\n"
+              "t = ID3()\n"
+              "t.add(TIT2(encoding=1, text='Stary tytuł')); t.add(TPE1(encoding=1, text='Ktoś'))\n"
+              "t.add(TALB(encoding=1, text='Spokojnie')); t.add(COMM(encoding=1, lang='pol', desc='', text='winyl'))\n"
+              "t.add(APIC(encoding=0, mime='image/png', type=3, desc='', data=bytes(range(256)) * 8))\n"
+              "t.add(TXXX(encoding=1, desc='źródło', text='LP'))\n"
+              "t.save(sys.argv[1], v2_version=3)\n");
+    ASSERT_EQ(RunCommand("/usr/bin/python3 " + Q(script) + " " + Q(file)), 0);
+}
+
 Bytes WithTrailer(const Bytes& trailer) {
     Bytes b = RealMp3Audio();
     b.insert(b.end(), trailer.begin(), trailer.end());
@@ -85,6 +120,43 @@ TEST(TagsFromNames, WritesWhatTheDryRunSaysAndUndoGivesTheFilesBack) {
     const CliRun undo = cli.Undo();
     EXPECT_EQ(undo.status, 0) << undo.err;
     EXPECT_EQ(cli.Take(), before);
+}
+
+// The ID3v2 tag gets the name's texts whole (ID3v1 the code page's 30 characters), every other
+// frame kept; by --v2 a file without a tag gets one, or no ID3v2 tag is touched. Undo gives the
+// files back byte for byte.
+TEST(TagsFromNames, WritesTheId3v2TagByTheMode) {
+    const std::string tagged = "Kult - Arahja (wersja koncertowa z 1988 roku).mp3";
+    const std::string cyrillic = "Кино - Группа крови.mp3";
+    const std::string kept = "APIC:=1576a94d6cb334dd126cb1c27f19e0f2 COMM::pol=winyl TALB=Spokojnie";
+    const std::string keptTxxx = " TXXX:źródło=LP";
+    struct Case {
+        const char* mode;
+        std::string v2;  // MutagenV2's lines after each name (tagged, then cyrillic)
+    };
+    const Case cases[] = {
+        {"update", "|2.3|" + kept + " TIT2=Arahja (wersja koncertowa z 1988 roku) TPE1=Kult" + keptTxxx + "\n" +
+                       cyrillic + "|-\n"},
+        {"add", "|2.3|" + kept + " TIT2=Arahja (wersja koncertowa z 1988 roku) TPE1=Kult" + keptTxxx + "\n" +
+                    cyrillic + "|2.4|TIT2=Группа крови TPE1=Кино\n"},
+        {"leave", "|2.3|" + kept + " TIT2=Stary tytuł TPE1=Ktoś" + keptTxxx + "\n" + cyrillic + "|-\n"},
+    };
+    for (const Case& c : cases) {
+        NamesCli cli;
+        WriteBytes(cli.music.file(tagged), RealMp3Audio());
+        WriteBytes(cli.music.file(cyrillic), RealMp3Audio());
+        TagByMutagen(cli, cli.music.file(tagged));
+        const auto before = cli.Take();
+        const CliRun r = cli.Run(std::string("--v2 ") + c.mode + " " + Q(cli.music.path()));
+        EXPECT_EQ(r.status, 0) << c.mode << "\n" << r.err;
+        EXPECT_EQ(MutagenV2(cli), tagged + c.v2) << c.mode;
+        EXPECT_EQ(cli.MutagenV1(), tagged + "|Arahja (wersja koncertowa z 19|Kult||||\n" + cyrillic +
+                                       "|?????? ?????|????||||\n")
+            << c.mode;
+        const CliRun undo = cli.Undo();
+        EXPECT_EQ(undo.status, 0) << c.mode << "\n" << undo.err;
+        EXPECT_EQ(cli.Take(), before) << c.mode;
+    }
 }
 
 // What a name gives and how the options read it, through the whole program: one folder per case.
