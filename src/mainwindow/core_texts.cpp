@@ -120,6 +120,22 @@ QString UndoSkipWindowText(const UndoFileResult& file) {
     return {};
 }
 
+QString V2RefusalWindowText(TagWriteRefusal refusal) {
+    switch (refusal) {
+    case TagWriteRefusal::None: break;
+    case TagWriteRefusal::Unreadable: return Tr(QT_TRANSLATE_NOOP("CoreTexts", "the tag cannot be read"));
+    case TagWriteRefusal::UnknownVersion: return Tr(QT_TRANSLATE_NOOP("CoreTexts", "a version other than 2.3 and 2.4"));
+    case TagWriteRefusal::UnknownFlags: return Tr(QT_TRANSLATE_NOOP("CoreTexts", "header flags of no known meaning"));
+    case TagWriteRefusal::Crc: return Tr(QT_TRANSLATE_NOOP("CoreTexts", "the tag carries a CRC"));
+    case TagWriteRefusal::EncryptedOrGrouped:
+        return Tr(QT_TRANSLATE_NOOP("CoreTexts", "a frame to change is encrypted or grouped"));
+    case TagWriteRefusal::UndecodableFrame: return Tr(QT_TRANSLATE_NOOP("CoreTexts", "a comment frame cannot be decoded"));
+    case TagWriteRefusal::NoNewFile:
+        return Tr(QT_TRANSLATE_NOOP("CoreTexts", "the tag outgrew its room and the folder takes no new file"));
+    }
+    return {};
+}
+
 QString TextLossWindowText(const TextLoss& loss) {
     const QString frame = QString::fromStdString(loss.FrameId);
     switch (loss.Result) {

@@ -6,6 +6,7 @@
 
 #include "core/batch/id3v2_transfer.h"
 #include "core/commands/undo.h"
+#include "core/id3v2/tag_writer.h"
 #include "core/mpeg/MPEGUtils.h"
 
 #include <QString>
@@ -20,6 +21,8 @@ QString CoreErrorText(const std::exception& error);
 QString StripText(const brindlex::Id3v2StripResult& result);
 // Why an undo left a file as it was.
 QString UndoSkipWindowText(const brindlex::UndoFileResult& file);
+// Why a tag write left a file's ID3v2 tag as it was.
+QString V2RefusalWindowText(brindlex::TagWriteRefusal refusal);
 // A frame's text that did not come whole into an ID3v1 tag: "TIT2 cut at 'ś'".
 QString TextLossWindowText(const brindlex::TextLoss& loss);
 // The stream line of the shown file (scanResult of the scan, 0 when it found MPEG audio).

@@ -99,6 +99,7 @@ struct TForm1Controls {
     QCheckBox* cbTrack = nullptr;
     QPushButton* btWriteTags = nullptr;
     QToolButton* SpeedButton1 = nullptr; // "Copy tag"
+    QComboBox* cbV2Writes = nullptr;     // what tag writes do to ID3v2 tags: items in V2WriteMode order
 
     // ---- Page "Multi ID3 Editor": the single-file editor, group "ID3" --------------------------
     QGroupBox* GroupBox3 = nullptr;

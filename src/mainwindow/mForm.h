@@ -20,6 +20,7 @@
 //   mForm_undo.cpp       Undo, Redo and History of the Edit menu; the offer to roll back at start
 #pragma once
 
+#include "core/batch/file_tags.h"
 #include "core/batch/folder_scan.h"
 #include "core/batch/id3v2_transfer.h"
 #include "core/commands/command_progress.h"
@@ -32,6 +33,7 @@
 #include <QMainWindow>
 #include <QRect>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -263,6 +265,15 @@ private:
     // Save Tags empties the fields whose box is checked and whose edit is empty: the user is told
     // which, and for how many files, before it starts; true to go on.
     bool ConfirmClearing(size_t fileCount);
+    // The choice of what tag writes do to ID3v2 tags (settings key ID3v2Writes).
+    brindlex::V2WriteMode V2Writes() const;
+    // The single-file editor's texts as last shown (title, artist, album, comment, year, track,
+    // genre): only a box whose text differs from it goes to the ID3v2 tag, as typed.
+    std::array<QString, 7> shownEditorTexts_;
+    void RememberShownEditorTexts();
+    brindlex::Id3v2TextChanges EditorV2Changes() const;
+    // The "ID3v2 found" panel tells what the last write did to the shown file's ID3v2 tag.
+    void ShowV2Written(brindlex::V2Written written);
     bool askBeforeClearing_ = true; // "AskBeforeClearing" in the settings
 
     // ---- Batch commands (mForm_batch.cpp) -----------------------------------------------------

@@ -38,6 +38,7 @@ QString FileNameText(const std::string& name) {
 struct BatchOutcome {
     std::atomic<bool> Stop{false}; // set on the GUI thread when the user stops the command
     size_t Done = 0;               // files the command came to (all done unless an error ended it)
+    size_t Last = 0;               // the index of the file it came to last
     std::string FailedFile;        // the file an error ended the command on
     QString Error;
     std::unique_ptr<FileDetails> Shown; // the shown file as the command left it
@@ -93,7 +94,9 @@ void TForm1::RunBatchCommand(const QString& caption, std::vector<BatchFile> file
             watch.Stop = &outcome->Stop;
             // Each state is painted at once, so none is lost when files go by quickly.
             watch.FileReached = [&](size_t i) {
-                outcome->Done = i + 1;
+                // Counted, not taken from the index: a command may reach its files out of order.
+                ++outcome->Done;
+                outcome->Last = i;
                 job.Post([progress, index = files[i].Index, name = FileNameText(files[i].Name)] {
                     progress->Prog->setValue(index);
                     progress->Txt->setText(name);
@@ -117,7 +120,7 @@ void TForm1::RunBatchCommand(const QString& caption, std::vector<BatchFile> file
                     outcome->Error = std::move(error->Text);
                 }
             } catch (const std::exception& error) {
-                if (outcome->Done > 0) outcome->FailedFile = paths[outcome->Done - 1];
+                if (outcome->Done > 0) outcome->FailedFile = paths[outcome->Last];
                 outcome->Error = CoreErrorText(error);
             }
             // Every row is read again: a file the command did not get to reads back as it was.

@@ -74,6 +74,7 @@ void TForm1::ShowFile(int row, FileDetails&& details) {
                             static_cast<QLineEdit*>(edAlbumS), static_cast<QLineEdit*>(edCommentS),
                             static_cast<QLineEdit*>(edYearS), static_cast<QLineEdit*>(edTrackS)})
         edit->setCursorPosition(0);
+    RememberShownEditorTexts();
 }
 
 // The editor's group and fields are described by the file they show, so a screen reader tells
@@ -101,7 +102,22 @@ bool TForm1::CountingFrames() const {
 void TForm1::ShowId3v2Found(bool found) {
     // The focus does not go down the chain of controls with a button that goes.
     if (!found && (focusWidget() == butCopyTG2 || focusWidget() == butDelTG2)) btSaveTag->setFocus();
+    labtg2->setText(tr("ID3v2 found"));
+    labtg2->setAccessibleName(labtg2->text());
     labtg2->setVisible(found);
     butCopyTG2->setVisible(found);
     butDelTG2->setVisible(found);
+}
+
+void TForm1::ShowV2Written(V2Written written) {
+    QString text;
+    switch (written) {
+    case V2Written::None: return;
+    case V2Written::Updated: text = tr("ID3v1 and ID3v2 tags written"); break;
+    case V2Written::Added: text = tr("ID3v1 tag and a new ID3v2 tag written"); break;
+    case V2Written::Refused: text = tr("ID3v1 tag written, ID3v2 tag left as it was"); break;
+    }
+    labtg2->setText(text);
+    labtg2->setAccessibleName(text);
+    labtg2->setVisible(true);
 }

@@ -10,6 +10,7 @@
 #include "core/tags/file_name_text.h"
 #include "core/tags/genres.h"
 #include "core/tags/id3v1.h"
+#include "mainwindow/core_texts.h"
 #include "mainwindow/message_boxes.h"
 #include "mainwindow/typing_limit_edit.h"
 
@@ -100,8 +101,13 @@ void TForm1::SaveTag() {
     fields.Year = CodePageText(edYearS);
     fields.TrackText = CodePageText(edTrackS);
     fields.Genre = ListIndexToGenre(edGenreS->currentIndex());
-    const int passedOver = brindlex::SaveTag(changeJournal(), CurrentFile, fields);
-    if (passedOver == kErrEmptyFile) messageBoxes().showMessage(this, QStringLiteral("???"));
+    const SaveTagResult saved = brindlex::SaveTag(changeJournal(), CurrentFile, fields, EditorV2Changes(), V2Writes());
+    if (saved.PassedOver == kErrEmptyFile) messageBoxes().showMessage(this, QStringLiteral("???"));
+    if (saved.V2.Written == V2Written::Refused) {
+        const QString name = QFile::decodeName(QByteArray::fromStdString(CurrentFile.substr(CurrentFile.rfind('/') + 1)));
+        messageBoxes().showMessage(this, tr("%1 got the ID3v1 tag only; its ID3v2 tag is left as it was: %2")
+                                             .arg(name, V2RefusalWindowText(saved.V2.Refusal)));
+    }
     UpdateUndoActions();
 
     const int row = Grid->Row();
@@ -109,10 +115,28 @@ void TForm1::SaveTag() {
                             ReadId3v1Tag(CurrentFile)))
         ShowProposedName(row);
     if (row < Grid->RowCount() - 1) Grid->setRow(row + 1);
+    else if (row >= 1) GridSelectCell(0, row);  // the last file stays: shown as written, read back
+    ShowV2Written(saved.V2.Written);
     if (LastEditField) {
         LastEditField->setFocus();
         if (auto* edit = qobject_cast<QLineEdit*>(LastEditField)) edit->selectAll();
     }
+}
+
+void TForm1::RememberShownEditorTexts() {
+    shownEditorTexts_ = {edTitleS->text(), edArtistS->text(), edAlbumS->text(), edCommentS->text(),
+                         edYearS->text(),  edTrackS->text(),  edGenreS->currentText()};
+}
+
+Id3v2TextChanges TForm1::EditorV2Changes() const {
+    Id3v2TextChanges changes;
+    const std::pair<QString, std::optional<std::string>*> boxes[] = {
+        {edTitleS->text(), &changes.Title},  {edArtistS->text(), &changes.Artist},   {edAlbumS->text(), &changes.Album},
+        {edCommentS->text(), &changes.Comment}, {edYearS->text(), &changes.Year},    {edTrackS->text(), &changes.Track},
+        {edGenreS->currentIndex() < 0 ? QString() : edGenreS->currentText(), &changes.Genre}};
+    for (size_t i = 0; i < std::size(boxes); ++i)
+        if (boxes[i].first != shownEditorTexts_[i]) *boxes[i].second = boxes[i].first.toStdString();
+    return changes;
 }
 
 void TForm1::edTitleSExit(QWidget* field) {

@@ -51,6 +51,8 @@ void TForm1::butCopyTG2Click() {
     edCommentS->setText(TagText(texts.Comment));
     edYearS->setText(TagText(texts.Year));
     edTrackS->setText(TagText(texts.Track));
+    // Copied from the ID3v2 tag in the code page, not typed: a save writes them to ID3v1 only.
+    RememberShownEditorTexts();
 }
 
 // The trash button: "Remove ID3v2 tags" for the shown file alone, so a file whose only tag is

@@ -356,8 +356,15 @@ void TForm1::CreateMultiPage() {
     btWriteTags = Named(new QPushButton(tr("Save Tags"), tsMulti), "btWriteTags",
                         tr("Save Tags"));
     SpeedButton1 = SpeedButton("SpeedButton1", tr("Copy tag"), QString(), QStyle::SP_ArrowLeft, tsMulti);
+    // What every tag write does to ID3v2 tags; the items follow V2WriteMode's order.
+    cbV2Writes = Named(new QComboBox(tsMulti), "cbV2Writes", tr("ID3v2 tags"));
+    cbV2Writes->addItems({tr("ID3v2: update"), tr("ID3v2: leave"), tr("ID3v2: add")});
+    cbV2Writes->setToolTip(tr("update: a file's ID3v2 tag gets the written fields too\n"
+                              "leave: only the ID3v1 tag is written\n"
+                              "add: also a file without ID3v2 gets a new tag"));
     multiButtons->addWidget(btWriteTags);
     multiButtons->addWidget(SpeedButton1);
+    multiButtons->addWidget(cbV2Writes);
     multiButtons->addStretch(1);
     page->addLayout(multiButtons);
 

@@ -13,6 +13,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QStringList>
+
+#include <algorithm>
 
 using namespace brindlex;
 
@@ -26,36 +30,71 @@ void TForm1::checkChange(QCheckBox* box) {
 // their new trailers.
 void TForm1::btWriteTagsClick() {
     if (RefuseBatchCommand()) return;
-    auto checked = [](const QCheckBox* box, const QLineEdit* edit) -> std::optional<std::string> {
+    // The ID3v1 tag takes a box's text in the code page; the ID3v2 tag takes it whole, as typed.
+    auto typed = [](const QCheckBox* box, const QLineEdit* edit) -> std::optional<std::string> {
         if (!box->isChecked()) return std::nullopt;
-        return FromUtf8(edit->text().toStdString());
+        return edit->text().toStdString();
     };
-    MultiTagFields fields;
-    fields.Title = checked(cbTitle, edTitle);
-    fields.Artist = checked(cbArtist, edArtist);
-    fields.Album = checked(cbAlbum, edAlbum);
-    fields.Comment = checked(cbComment, edComment);
-    fields.Year = checked(cbYear, edYear);
-    fields.TrackText = checked(cbTrack, edTrack);
-    if (cbGenre->isChecked()) fields.Genre = ListIndexToGenre(edGenre->currentIndex());
+    FileTagFields fields;
+    fields.V2.Title = typed(cbTitle, edTitle);
+    fields.V2.Artist = typed(cbArtist, edArtist);
+    fields.V2.Album = typed(cbAlbum, edAlbum);
+    fields.V2.Comment = typed(cbComment, edComment);
+    fields.V2.Year = typed(cbYear, edYear);
+    fields.V2.Track = typed(cbTrack, edTrack);
+    MultiTagFields& v1 = fields.V1;
+    const auto codePage = [](const std::optional<std::string>& text) {
+        return text ? std::optional(FromUtf8(*text)) : std::nullopt;
+    };
+    v1.Title = codePage(fields.V2.Title);
+    v1.Artist = codePage(fields.V2.Artist);
+    v1.Album = codePage(fields.V2.Album);
+    v1.Comment = codePage(fields.V2.Comment);
+    v1.Year = codePage(fields.V2.Year);
+    v1.TrackText = fields.V2.Track;
+    if (cbGenre->isChecked()) {
+        v1.Genre = ListIndexToGenre(edGenre->currentIndex());
+        fields.V2.Genre = GenreName(*v1.Genre);
+    }
 
     std::vector<BatchFile> files = MarkedFiles();
     if (!files.empty() && !ConfirmClearing(files.size())) return;
     // Empty files are passed over; each is told with "???" once the command is done, on this thread.
-    auto passedOver = std::make_shared<std::vector<std::pair<std::string, int>>>();
+    struct Outcome {
+        std::vector<std::string> Paths;
+        WriteTagsResult Result;
+    };
+    auto outcome = std::make_shared<Outcome>();
     RunBatchCommand(
         tr("Saving tags."), std::move(files),
-        [this, fields, passedOver](const std::vector<std::string>& paths,
-                                   const CommandProgress& progress) -> std::optional<CommandError> {
-            WriteTagsResult result = WriteTags(changeJournal(), "Save Tags", paths, fields, progress);
-            *passedOver = std::move(result.PassedOver);
+        [this, fields, mode = V2Writes(), outcome](const std::vector<std::string>& paths,
+                                                   const CommandProgress& progress) -> std::optional<CommandError> {
+            outcome->Paths = paths;
+            outcome->Result = WriteTags(changeJournal(), "Save Tags", paths, fields, mode, progress);
+            const WriteTagsResult& result = outcome->Result;
             if (result.FailedPath.empty()) return std::nullopt;
             return CommandError{result.FailedPath, SystemText(result.FailedErrno)};
         },
-        [this, passedOver] {
-            for (const auto& file : *passedOver)
+        [this, outcome] {
+            const WriteTagsResult& result = outcome->Result;
+            for (const auto& file : result.PassedOver)
                 if (file.second == kErrEmptyFile) messageBoxes().showMessage(this, QStringLiteral("???"));
+            QStringList refused;
+            for (size_t i = 0; i < outcome->Paths.size() && i < result.V2.size(); ++i) {
+                const std::string& path = outcome->Paths[i];
+                if (path == CurrentFile) ShowV2Written(result.V2[i].Written);
+                if (result.V2[i].Written == V2Written::Refused)
+                    refused << QStringLiteral("%1: %2").arg(QFile::decodeName(QByteArray::fromStdString(path.substr(path.rfind('/') + 1))),
+                                                            V2RefusalWindowText(result.V2[i].Refusal));
+            }
+            if (!refused.isEmpty())
+                messageBoxes().showList(this, tr("These files got the ID3v1 tag only; their ID3v2 tags are left as they were:"),
+                                        refused);
         });
+}
+
+V2WriteMode TForm1::V2Writes() const {
+    return static_cast<V2WriteMode>(std::max(0, cbV2Writes->currentIndex()));
 }
 
 // "Clear Album, Comment, Year and Genre on 30 files?" A "Don't ask again" ticked with Yes stops

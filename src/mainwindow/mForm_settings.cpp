@@ -94,6 +94,7 @@ void TForm1::ReadSettings(const IniFile& ini) {
     LoadHistory(cbCurrentDir, ini, kSettingsSection, "D", kHistoryCount);
     LoadHistory(cbNameFormat, ini, kSettingsSection, "F", kHistoryCount);
     askBeforeClearing_ = ini.ReadString(kSettingsSection, "AskBeforeClearing", kNotSet) != "0";
+    cbV2Writes->setCurrentIndex(static_cast<int>(V2WriteModeSetting(ini)));
     // Before the last folder is restored, which may lie in a hidden one.
     if (ini.ReadString(kSettingsSection, "HiddenFolders", kNotSet) == "1") actHiddenFolders->trigger();
 
@@ -137,6 +138,7 @@ void TForm1::WriteSettings(IniFile& ini) const {
     ini.WriteString(kSettingsSection, "LastDir", QFile::encodeName(DirList->SelectedPath()).toStdString());
     ini.WriteString(kSettingsSection, "NoChange", edNoChange->text().toStdString());
     ini.WriteString(kSettingsSection, kNameSourceKey, NameSourceWord(NamesFrom));
+    ini.WriteString(kSettingsSection, kV2WritesKey, V2WriteModeName(V2Writes()));
     ini.WriteString(kSettingsSection, "ActiveTab", std::to_string(ActivePage()));
     SaveHistory(cbCurrentDir, ini, kSettingsSection, "D", kHistoryCount);
     SaveHistory(cbNameFormat, ini, kSettingsSection, "F", kHistoryCount);

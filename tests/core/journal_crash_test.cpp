@@ -4,6 +4,7 @@
 // child's changes through inotify on the music and journal folders and kills it after a random
 // number of them, so the kills land before, between and after the changes; after the rollback
 // every file is byte for byte as before, none is missing and no new file is left.
+#include "core/batch/file_tags.h"
 #include "core/batch/id3v2_transfer.h"
 #include "core/batch/multi_writer.h"
 #include "core/batch/rename_files.h"
@@ -222,6 +223,53 @@ TEST(JournalCrash, SaveTagsOf500FilesKilledAtRandomRollsBack) {
         ASSERT_EQ(Take(music), before) << "trial " << trial << ", killed after " << events << " events";
     }
     Report("Save Tags of 500 files", counts);
+}
+
+// Save Tags keeping ID3v2 tags in step: a third of the files take the new title in their tag's
+// padding (written in place, one journal flush for the batch), a third have no room (a new file
+// each), a third have no ID3v2 tag (the trailer alone). Killed anywhere, the rollback gives every
+// file back byte for byte and leaves no new file behind.
+TEST(JournalCrash, SaveTagsWithId3v2TagsKilledAtRandomRollsBack) {
+    TempDir state, music;
+    std::vector<std::string> files;
+    for (int i = 0; i < 300; ++i) {
+        files.push_back(music.file("track" + std::to_string(i) + ".mp3"));
+        Bytes bytes = i % 3 == 2 ? Noise(20000, i) : TaggedFile(i % 3 == 0 ? 400 : 16, 20000, i);
+        if (i % 2) {
+            const Bytes trailer = MakeTrailer("Title " + std::to_string(i), "Band", "");
+            bytes.insert(bytes.end(), trailer.begin(), trailer.end());
+        }
+        WriteBytes(files.back(), bytes);
+    }
+    const auto before = Take(music);
+    const std::string journalFolder = state.path() + "/journal";
+    Journal journal(journalFolder);
+    ::mkdir(journalFolder.c_str(), 0700);
+    const auto command = [&] {
+        Journal own(journalFolder);
+        FileTagFields fields;
+        fields.V1.Title = "A longer title";
+        fields.V2.Title = "A longer title";
+        WriteFileTags(files, std::vector<FileTagFields>(files.size(), fields), V2WriteMode::Update,
+                      own.Begin("write", files).get());
+    };
+    int total = 0;
+    RunAndKill({music.path(), journalFolder}, INT_MAX, command, &total);
+    const Bytes written = ReadBytes(files[1]);
+    ASSERT_NE(std::search(written.begin(), written.end(), std::begin("A longer title"), std::end("A longer title") - 1),
+              written.end());  // the whole run rewrote the tag that had no room
+    TrialCounts counts;
+    RollBack(journal, counts, false, false);
+    ASSERT_EQ(Take(music), before);
+    counts = {};
+    std::mt19937 random(20261215);
+    for (int trial = 0; trial < kTrials; ++trial) {
+        const int events = std::uniform_int_distribution<int>(0, total)(random);
+        const bool killed = RunAndKill({music.path(), journalFolder}, events, command);
+        RollBack(journal, counts, killed, music.Names().size() > before.size());
+        ASSERT_EQ(Take(music), before) << "trial " << trial << ", killed after " << events << " events";
+    }
+    Report("Save Tags with ID3v2 of 300 files", counts);
 }
 
 // An undo killed part way leaves its command partly undone: the next plain undo finishes it

@@ -1,14 +1,10 @@
 #include "support/id3v2_bytes.h"
 
-namespace {
-
 Bytes Joined(std::initializer_list<Bytes> parts) {
     Bytes all;
     for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
     return all;
 }
-
-} // namespace
 
 Bytes Synchsafe(uint32_t v) {
     return {uint8_t(v >> 21 & 0x7F), uint8_t(v >> 14 & 0x7F), uint8_t(v >> 7 & 0x7F), uint8_t(v & 0x7F)};

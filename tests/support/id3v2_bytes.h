@@ -5,8 +5,11 @@
 #include "support/test_files.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
+// The parts one after the other.
+Bytes Joined(std::initializer_list<Bytes> parts);
 // A size as four 7-bit bytes (tag sizes, frame sizes of version 2.4).
 Bytes Synchsafe(uint32_t v);
 // A size as four big-endian bytes (frame sizes of version 2.3).

@@ -97,8 +97,10 @@ TagWriteRefusal Parse(const Bytes& tag, ParsedTag& t) {
         if (!IsFrameId(&b[pos])) return TagWriteRefusal::Unreadable;
         const uint32_t dataSize = t.V3() ? BigEndian32(&b[pos + 4]) : SynchsafeValue(&b[pos + 4]);
         if (dataSize > b.size() - pos - kFrameHeaderSize) return TagWriteRefusal::Unreadable;
-        t.Frames.push_back({std::string(reinterpret_cast<const char*>(&b[pos]), 4), pos, kFrameHeaderSize + dataSize,
-                            b[pos + 8], b[pos + 9]});
+        // Upper-cased as the reader takes it: a "tit2" is the title frame too.
+        std::string id(reinterpret_cast<const char*>(&b[pos]), 4);
+        for (char& c : id) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        t.Frames.push_back({id, pos, kFrameHeaderSize + dataSize, b[pos + 8], b[pos + 9]});
         pos += kFrameHeaderSize + dataSize;
     }
     t.FramesEnd = pos;
