@@ -287,6 +287,33 @@ void TForm1::CreateNamesPage() {
     boxColumn->addLayout(wordsRow);
     caseRow->addLayout(boxColumn, 1);
     page->addLayout(caseRow);
+
+    // The reverse action: the tags each file's name gives by a pattern of its own, previewed in
+    // the grid while it is chosen and written by its button.
+    auto* reverseRow = new QHBoxLayout;
+    reverseRow->setSpacing(6);
+    cbNameToTags = Named(new QCheckBox(tr("Name -> ID3"), tsNames), "cbNameToTags", tr("Name -> ID3"));
+    cbNameToTags->setToolTip(tr("Read the tags from the file names by the pattern beside"));
+    cbNameToTags->setAccessibleDescription(cbNameToTags->toolTip());
+    reverseRow->addWidget(cbNameToTags);
+    cbTagsPattern = Named(new QComboBox(tsNames), "cbTagsPattern", tr("Pattern of the file names"));
+    cbTagsPattern->setEditable(true);
+    cbTagsPattern->setInsertPolicy(QComboBox::NoInsert); // the history is kept by the handlers
+    cbTagsPattern->setCompleter(nullptr);
+    cbTagsPattern->setMaxVisibleItems(kHistoryCount);
+    cbTagsPattern->setEditText(QString::fromLatin1(kDefaultNamePattern));
+    cbTagsPattern->setEnabled(false);
+    cbTagsPattern->setMinimumContentsLength(8);
+    cbTagsPattern->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    reverseRow->addWidget(cbTagsPattern, 1);
+    cbUnderscores = Named(new QCheckBox(tr("_ as space"), tsNames), "cbUnderscores", tr("Read _ as a space"));
+    cbUnderscores->setEnabled(false);
+    reverseRow->addWidget(cbUnderscores);
+    btTagsFromNames = Named(new QPushButton(tr("Write tags"), tsNames), "btTagsFromNames",
+                            tr("Write the tags read from the names"));
+    btTagsFromNames->setEnabled(false);
+    reverseRow->addWidget(btTagsFromNames);
+    page->addLayout(reverseRow);
     page->addStretch(1);
 }
 
