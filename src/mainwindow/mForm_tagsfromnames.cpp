@@ -109,7 +109,7 @@ void TForm1::btTagsFromNamesClick() {
         tr("Writing tags from names."), std::move(files),
         [this, request, passedOver](const std::vector<std::string>& paths,
                                     const CommandProgress& progress) -> std::optional<CommandError> {
-            const std::vector<NameTagsFile> done = TagsFromNames(changeJournal(), "Tags from names", paths, request, progress);
+            const std::vector<NameTagsFile> done = TagsFromNames(changeJournal(), "Name -> ID3", paths, request, progress);
             for (size_t i = 0; i < done.size(); ++i) {
                 if (done[i].Outcome == NameTagsOutcome::PassedOver) passedOver->push_back(done[i].Error);
                 if (done[i].Outcome == NameTagsOutcome::Failed) return CommandError{paths[i], SystemText(done[i].Error)};
