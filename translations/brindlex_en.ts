@@ -147,6 +147,34 @@
         <source>entry %1 is already undone</source>
         <translation>entry %1 is already undone</translation>
     </message>
+    <message>
+        <source>the tag cannot be read</source>
+        <translation>the tag cannot be read</translation>
+    </message>
+    <message>
+        <source>a version other than 2.3 and 2.4</source>
+        <translation>a version other than 2.3 and 2.4</translation>
+    </message>
+    <message>
+        <source>header flags of no known meaning</source>
+        <translation>header flags of no known meaning</translation>
+    </message>
+    <message>
+        <source>the tag carries a CRC</source>
+        <translation>the tag carries a CRC</translation>
+    </message>
+    <message>
+        <source>a frame to change is encrypted or grouped</source>
+        <translation>a frame to change is encrypted or grouped</translation>
+    </message>
+    <message>
+        <source>a comment frame cannot be decoded</source>
+        <translation>a comment frame cannot be decoded</translation>
+    </message>
+    <message>
+        <source>the tag outgrew its room and the folder takes no new file</source>
+        <translation>the tag outgrew its room and the folder takes no new file</translation>
+    </message>
 </context>
 <context>
     <name>FolderNamespace</name>
@@ -833,6 +861,50 @@ Ctrl+1 .. Ctrl+4	Capitals: Each Word, ALL, none, First word</translation>
             <numerusform>Clear %1 on %n file?</numerusform>
             <numerusform>Clear %1 on %n files?</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>ID3v1 and ID3v2 tags written</source>
+        <translation>ID3v1 and ID3v2 tags written</translation>
+    </message>
+    <message>
+        <source>ID3v1 tag and a new ID3v2 tag written</source>
+        <translation>ID3v1 tag and a new ID3v2 tag written</translation>
+    </message>
+    <message>
+        <source>ID3v1 tag written, ID3v2 tag left as it was</source>
+        <translation>ID3v1 tag written, ID3v2 tag left as it was</translation>
+    </message>
+    <message>
+        <source>%1 got the ID3v1 tag only; its ID3v2 tag is left as it was: %2</source>
+        <translation>%1 got the ID3v1 tag only; its ID3v2 tag is left as it was: %2</translation>
+    </message>
+    <message>
+        <source>ID3v2 tags</source>
+        <translation>ID3v2 tags</translation>
+    </message>
+    <message>
+        <source>ID3v2: update</source>
+        <translation>ID3v2: update</translation>
+    </message>
+    <message>
+        <source>ID3v2: leave</source>
+        <translation>ID3v2: leave</translation>
+    </message>
+    <message>
+        <source>ID3v2: add</source>
+        <translation>ID3v2: add</translation>
+    </message>
+    <message>
+        <source>update: a file&apos;s ID3v2 tag gets the written fields too
+leave: only the ID3v1 tag is written
+add: also a file without ID3v2 gets a new tag</source>
+        <translation>update: a file&apos;s ID3v2 tag gets the written fields too
+leave: only the ID3v1 tag is written
+add: also a file without ID3v2 gets a new tag</translation>
+    </message>
+    <message>
+        <source>These files got the ID3v1 tag only; their ID3v2 tags are left as they were:</source>
+        <translation>These files got the ID3v1 tag only; their ID3v2 tags are left as they were:</translation>
     </message>
 </context>
 <context>

@@ -147,6 +147,34 @@
         <source>entry %1 is already undone</source>
         <translation>wpis %1 jest już cofnięty</translation>
     </message>
+    <message>
+        <source>the tag cannot be read</source>
+        <translation>the tag cannot be read</translation>
+    </message>
+    <message>
+        <source>a version other than 2.3 and 2.4</source>
+        <translation>a version other than 2.3 and 2.4</translation>
+    </message>
+    <message>
+        <source>header flags of no known meaning</source>
+        <translation>header flags of no known meaning</translation>
+    </message>
+    <message>
+        <source>the tag carries a CRC</source>
+        <translation>the tag carries a CRC</translation>
+    </message>
+    <message>
+        <source>a frame to change is encrypted or grouped</source>
+        <translation>a frame to change is encrypted or grouped</translation>
+    </message>
+    <message>
+        <source>a comment frame cannot be decoded</source>
+        <translation>a comment frame cannot be decoded</translation>
+    </message>
+    <message>
+        <source>the tag outgrew its room and the folder takes no new file</source>
+        <translation>the tag outgrew its room and the folder takes no new file</translation>
+    </message>
 </context>
 <context>
     <name>FolderNamespace</name>
@@ -835,6 +863,50 @@ Ctrl+1 .. Ctrl+4	Capitals: Each Word, ALL, none, First word</translation>
             <numerusform>Wyczyścić %1 w %n plikach?</numerusform>
             <numerusform>Wyczyścić %1 w %n plikach?</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>ID3v1 and ID3v2 tags written</source>
+        <translation>Zapisano tagi ID3v1 i ID3v2</translation>
+    </message>
+    <message>
+        <source>ID3v1 tag and a new ID3v2 tag written</source>
+        <translation>Zapisano tag ID3v1 i nowy tag ID3v2</translation>
+    </message>
+    <message>
+        <source>ID3v1 tag written, ID3v2 tag left as it was</source>
+        <translation>Zapisano tag ID3v1, tag ID3v2 bez zmian</translation>
+    </message>
+    <message>
+        <source>%1 got the ID3v1 tag only; its ID3v2 tag is left as it was: %2</source>
+        <translation>%1: zapisano tylko tag ID3v1; tag ID3v2 pozostawiono bez zmian: %2</translation>
+    </message>
+    <message>
+        <source>ID3v2 tags</source>
+        <translation>Tagi ID3v2</translation>
+    </message>
+    <message>
+        <source>ID3v2: update</source>
+        <translation>ID3v2: uaktualnij</translation>
+    </message>
+    <message>
+        <source>ID3v2: leave</source>
+        <translation>ID3v2: nie zmieniaj</translation>
+    </message>
+    <message>
+        <source>ID3v2: add</source>
+        <translation>ID3v2: dodaj</translation>
+    </message>
+    <message>
+        <source>update: a file&apos;s ID3v2 tag gets the written fields too
+leave: only the ID3v1 tag is written
+add: also a file without ID3v2 gets a new tag</source>
+        <translation>uaktualnij: tag ID3v2 pliku też dostaje zapisywane pola
+nie zmieniaj: zapisywany jest tylko tag ID3v1
+dodaj: także plik bez ID3v2 dostaje nowy tag</translation>
+    </message>
+    <message>
+        <source>These files got the ID3v1 tag only; their ID3v2 tags are left as they were:</source>
+        <translation>Te pliki dostały tylko tag ID3v1; ich tagi ID3v2 pozostawiono bez zmian:</translation>
     </message>
 </context>
 <context>

@@ -287,6 +287,7 @@ private:
     // genre): only a box whose text differs from it goes to the ID3v2 tag, as typed.
     std::array<QString, 7> shownEditorTexts_;
     void RememberShownEditorTexts();
+    QString ShownGenreName() const;
     brindlex::Id3v2TextChanges EditorV2Changes() const;
     // The "ID3v2 found" panel tells what the last write did to the shown file's ID3v2 tag.
     void ShowV2Written(brindlex::V2Written written);

@@ -123,9 +123,14 @@ void TForm1::SaveTag() {
     }
 }
 
+// The genre box's genre name; empty for none.
+QString TForm1::ShownGenreName() const {
+    return edGenreS->currentIndex() < 0 ? QString() : edGenreS->currentText();
+}
+
 void TForm1::RememberShownEditorTexts() {
     shownEditorTexts_ = {edTitleS->text(), edArtistS->text(), edAlbumS->text(), edCommentS->text(),
-                         edYearS->text(),  edTrackS->text(),  edGenreS->currentText()};
+                         edYearS->text(),  edTrackS->text(),  ShownGenreName()};
 }
 
 Id3v2TextChanges TForm1::EditorV2Changes() const {
@@ -133,7 +138,7 @@ Id3v2TextChanges TForm1::EditorV2Changes() const {
     const std::pair<QString, std::optional<std::string>*> boxes[] = {
         {edTitleS->text(), &changes.Title},  {edArtistS->text(), &changes.Artist},   {edAlbumS->text(), &changes.Album},
         {edCommentS->text(), &changes.Comment}, {edYearS->text(), &changes.Year},    {edTrackS->text(), &changes.Track},
-        {edGenreS->currentIndex() < 0 ? QString() : edGenreS->currentText(), &changes.Genre}};
+        {ShownGenreName(), &changes.Genre}};
     for (size_t i = 0; i < std::size(boxes); ++i)
         if (boxes[i].first != shownEditorTexts_[i]) *boxes[i].second = boxes[i].first.toStdString();
     return changes;

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     for (const TagLib::ID3v2::Frame* f : tag->frameList()) {
         const std::string id = Id(f);
         if (auto* c = dynamic_cast<const TagLib::ID3v2::CommentsFrame*>(f)) {
-            std::cout << id << "[" << c->language().data() << "][" << c->description().to8Bit(true) << "]="
+            std::cout << id << "[" << std::string(c->language().data(), c->language().size()) << "][" << c->description().to8Bit(true) << "]="
                       << c->text().to8Bit(true) << "\n";
         } else if (auto* u = dynamic_cast<const TagLib::ID3v2::UserTextIdentificationFrame*>(f)) {
             std::cout << id << "[" << u->description().to8Bit(true) << "]=" << u->fieldList().back().to8Bit(true) << "\n";

@@ -44,8 +44,6 @@ V2WriteMode V2WriteModeSetting(const IniFile& settings) {
 
 namespace {
 
-// Files held open and locked at once: one journal flush covers the in-place changes of them all.
-constexpr size_t kBatchFiles = 256;
 
 // One file of a batch whose ID3v2 tag changes, with both its tags.
 struct TagChange {
@@ -55,6 +53,8 @@ struct TagChange {
     std::string Target;  // the file a link points to: a new file replaces the target, not the link
     Splice Change;
     bool InPlace = false;
+    std::vector<uint8_t> OldTag;           // the tag as it stands
+    std::optional<Id3v1Block> OldTrailer;  // the trailer, when the change replaces it
 };
 
 std::string ResolvedPath(const std::string& path) {
@@ -81,11 +81,12 @@ bool PlanTagChange(TagChange& change, const FileTagFields& fields, V2WriteMode m
     // A file too short for a trailer behind its tag is the trailer writer's to pass over.
     if (size < static_cast<int64_t>(tagLength) + id3v1::kSize) return false;
 
-    std::vector<uint8_t> tag;
+    std::vector<uint8_t>& tag = change.OldTag;
+    std::vector<uint8_t> newTag;
     if (tagLength == 0) {
         if (mode != V2WriteMode::Add) return false;
-        tag = NewId3v2Tag(fields.V2);
-        if (tag.empty()) return false;
+        newTag = NewId3v2Tag(fields.V2);
+        if (newTag.empty()) return false;
         outcome.Written = V2Written::Added;
     } else {
         tag.resize(tagLength);
@@ -97,7 +98,7 @@ bool PlanTagChange(TagChange& change, const FileTagFields& fields, V2WriteMode m
             return false;
         }
         if (!rewrite.Changed) return false;
-        tag = std::move(rewrite.Bytes);
+        newTag = std::move(rewrite.Bytes);
         change.InPlace = rewrite.InPlace;
         outcome.Written = V2Written::Updated;
     }
@@ -109,18 +110,39 @@ bool PlanTagChange(TagChange& change, const FileTagFields& fields, V2WriteMode m
         fields.V1Block ? *fields.V1Block : BuildMultiTrailer(hasTrailer ? DecodeId3v1Block(last) : Id3v1Tag{}, fields.V1);
     change.Change.At = 0;
     change.Change.Cut = static_cast<int64_t>(tagLength);
-    change.Change.Insert = std::move(tag);
+    change.Change.Insert = std::move(newTag);
     if (!hasTrailer || trailer != last) {
         change.Change.Drop = hasTrailer ? id3v1::kSize : 0;
         change.Change.Append.assign(trailer.begin(), trailer.end());
+        if (hasTrailer) change.OldTrailer = last;
     }
     outcome.InPlace = change.InPlace;
     return true;
 }
 
+// What the journal keeps of an in-place change, from the bytes already read: the old and new tag
+// and trailer, and the file's first bytes as the change leaves them.
+SpliceRecord InPlaceRecord(const TagChange& c) {
+    const Splice& s = c.Change;
+    SpliceRecord r;
+    r.Path = c.Target;
+    r.Before = c.St;
+    r.At = s.At;
+    r.Removed = c.OldTag;
+    r.Inserted = s.Insert;
+    if (c.OldTrailer) r.Dropped.assign(c.OldTrailer->begin(), c.OldTrailer->end());
+    r.Appended = s.Append;
+    constexpr size_t kHead = 64;
+    if (s.Insert.size() >= kHead) {
+        r.HeadAfter.assign(s.Insert.begin(), s.Insert.begin() + kHead);
+        return r;
+    }
+    return DescribeSplice(c.Target, c.File, c.St, s);  // a tag that short: the audio behind it too
+}
+
 // Writes a change whose tag is as long as the old one over the file itself: the trailer, then the
 // tag. A failure puts the old bytes back as far as it can; the journal has them in any case.
-int WriteInPlace(const TagChange& c, const std::vector<uint8_t>& oldTag, const std::optional<Id3v1Block>& oldTrailer) {
+int WriteInPlace(const TagChange& c) {
     const FileHandle& f = c.File;
     const int64_t size = c.St.st_size;
     const Splice& s = c.Change;
@@ -128,8 +150,8 @@ int WriteInPlace(const TagChange& c, const std::vector<uint8_t>& oldTag, const s
     if (!s.Append.empty()) err = f.WriteAt(s.Append.data(), s.Append.size(), size - s.Drop);
     if (!err) err = f.WriteAt(s.Insert.data(), s.Insert.size(), s.At);
     if (err) {
-        f.WriteAt(oldTag.data(), oldTag.size(), s.At);
-        if (oldTrailer) f.WriteAt(oldTrailer->data(), oldTrailer->size(), size - id3v1::kSize);
+        f.WriteAt(c.OldTag.data(), c.OldTag.size(), s.At);
+        if (c.OldTrailer) f.WriteAt(c.OldTrailer->data(), c.OldTrailer->size(), size - id3v1::kSize);
         f.Truncate(size);
     }
     return err;
@@ -181,13 +203,16 @@ FileTagsResult WriteFileTags(const std::vector<std::string>& paths, const std::v
         return result;
     }
 
+    // As many files held open and locked at once as the trailer writer holds: one journal flush
+    // covers the in-place changes of them all.
+    const size_t batchFiles = FilesHeldAtOnce();
     for (size_t next = 0; next < paths.size();) {
         std::vector<TagChange> changes;
         std::vector<size_t> trailersOnly;
         // Only the batch's first file is waited for, as ChangeTrailers does: two commands going
         // through the same files in other orders cannot deadlock.
         const size_t first = next;
-        for (; next < paths.size() && next - first < kBatchFiles; ++next) {
+        for (; next < paths.size() && next - first < batchFiles; ++next) {
             if (stop && *stop) break;
             if (!fields[next].V2.Any()) {
                 trailersOnly.push_back(next);
@@ -217,7 +242,7 @@ FileTagsResult WriteFileTags(const std::vector<std::string>& paths, const std::v
         for (size_t k = 0; k < changes.size(); ++k)
             if (changes[k].InPlace) {
                 inPlace.push_back(k);
-                if (journal) records.push_back(DescribeSplice(changes[k].Target, changes[k].File, changes[k].St, changes[k].Change));
+                if (journal) records.push_back(InPlaceRecord(changes[k]));
             }
         const size_t firstRecord = journal ? journal->RecordSplices(records) : 0;
         bool failed = false;
@@ -226,14 +251,7 @@ FileTagsResult WriteFileTags(const std::vector<std::string>& paths, const std::v
             TagChange& c = changes[k];
             reach(c.Index);
             if (c.InPlace) {
-                std::vector<uint8_t> oldTag(static_cast<size_t>(c.Change.Cut));
-                std::optional<Id3v1Block> oldTrailer;
-                int err = ReadExactAt(c.File, oldTag.data(), oldTag.size(), 0);
-                if (!err && c.Change.Drop) {
-                    oldTrailer.emplace();
-                    err = ReadExactAt(c.File, oldTrailer->data(), oldTrailer->size(), c.St.st_size - id3v1::kSize);
-                }
-                if (!err) err = WriteInPlace(c, oldTag, oldTrailer);
+                int err = WriteInPlace(c);
                 struct stat after {};
                 if (!err && journal && ::fstat(c.File.Fd(), &after) == 0) journal->SpliceDone(firstRecord + done, after);
                 ++done;

@@ -13,16 +13,14 @@
 
 namespace brindlex {
 
-namespace {
-
-// Files held locked at once: one journal flush covers them all. A quarter of the descriptors this
-// process may open, so the rest of the program keeps plenty.
-size_t BatchSize() {
+// A quarter of the descriptors this process may open, so the rest of the program keeps plenty.
+size_t FilesHeldAtOnce() {
     rlimit limit{};
     const rlim_t open = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : 1024;
     return static_cast<size_t>(std::clamp<rlim_t>(open / 4, 16, 2048));
 }
 
+namespace {
 
 int64_t NowNs() {
     timespec now{};
@@ -70,7 +68,7 @@ std::vector<TrailerOutcome> ChangeTrailers(const std::vector<std::string>& paths
                                            const std::function<void(size_t)>& progress,
                                            const std::atomic<bool>* stop) {
     std::vector<TrailerOutcome> outcomes(paths.size());
-    const size_t batchSize = BatchSize();
+    const size_t batchSize = FilesHeldAtOnce();
     bool stopped = false;
     for (size_t next = 0; next < paths.size() && !stopped;) {
         // Only the batch's first file is waited for: a command holding locks never waits for

@@ -33,6 +33,10 @@ struct TrailerPlan {
 using TrailerDecider =
     std::function<TrailerPlan(size_t index, const FileStamp& now, const std::optional<Id3v1Block>& present)>;
 
+// How many files a batch holds open and locked at once (one journal flush covers them): a
+// quarter of the descriptors this process may open, 16 to 2048.
+size_t FilesHeldAtOnce();
+
 // Outcomes of a file too short to take a trailer (Write on a file of 0..127 bytes without one):
 // it is passed over and the work goes on, also with stopAtFailure.
 // Like kErrNotRegularFile they are above every errno.
