@@ -162,7 +162,7 @@ void TForm1::AddScannedRows(std::vector<ScannedFile>&& rows) {
     for (const ScannedFile& file : rows) {
         if (toTags) {
             cells.append(QStringList{kMark, FileNameText(file.Name)} +
-                         TagsPreviewCells(PlanTagsFromNames({file.Name}, request).front()));
+                         TagsPreviewCells(PlanTagsFromName(file.Name, request)));
             continue;
         }
         const NameProposal proposal = proposer.Propose(file.Name, file.Tag, file.Id3v2.get());

@@ -40,8 +40,7 @@ std::string PatternOf(const QString& text) {
 
 // The proposed names of the marked rows under the present rules, from the tags the scan read,
 // with the tag each comes from; unmarked rows keep theirs. Only those two columns change: the
-// grid stays as it is.
-// While "Name -> ID3" is chosen the two columns preview the tags the names give instead.
+// grid stays as it is. While "Name -> ID3" is chosen they preview the tags the names give instead.
 void TForm1::RecomputeNames() {
     const NameRules rules = CurrentNameRules();
     scanRules_ = rules; // the rows a running scan still brings follow them too
@@ -60,7 +59,7 @@ void TForm1::RecomputeNames() {
         }
         const ScannedFile& file = Files[row - 1];
         if (toTags) {
-            const QStringList cells = TagsPreviewCells(PlanTagsFromNames({file.Name}, request).front());
+            const QStringList cells = TagsPreviewCells(PlanTagsFromName(file.Name, request));
             names.append(cells[0]);
             sources.append(cells[1]);
             continue;

@@ -51,7 +51,7 @@ QStringList TForm1::TagsPreviewCells(const NameReading& reading) const {
 }
 
 void TForm1::ShowTagsPreview(int row) {
-    const QStringList cells = TagsPreviewCells(PlanTagsFromNames({Files[row - 1].Name}, TagsFromNamesRequest()).front());
+    const QStringList cells = TagsPreviewCells(PlanTagsFromName(Files[row - 1].Name, TagsFromNamesRequest()));
     Grid->setCell(2, row, cells[0]);
     Grid->setCell(3, row, cells[1]);
 }
@@ -89,10 +89,8 @@ void TForm1::btTagsFromNamesClick() {
     }
     cbTagsPatternKeyPress();
     std::vector<BatchFile> files = MarkedFiles();
-    std::vector<std::string> names;
-    for (const BatchFile& file : files) names.push_back(file.Name);
     int matching = 0;
-    for (const NameReading& reading : PlanTagsFromNames(names, request)) matching += reading.Matched() ? 1 : 0;
+    for (const BatchFile& file : files) matching += PlanTagsFromName(file.Name, request).Matched() ? 1 : 0;
     if (matching == 0) {
         messageBoxes().showMessage(this, tr("No marked file's name matches the pattern."));
         return;

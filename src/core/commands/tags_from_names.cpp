@@ -15,11 +15,14 @@ std::string_view FileNameOf(std::string_view path) {
 
 } // namespace
 
+NameReading PlanTagsFromName(std::string_view path, const NameTagsRequest& request) {
+    return ReadNameFields(NameWithoutMp3(FileNameOf(path)), request.Pattern, request.Options);
+}
+
 std::vector<NameReading> PlanTagsFromNames(const std::vector<std::string>& paths, const NameTagsRequest& request) {
     std::vector<NameReading> plan;
     plan.reserve(paths.size());
-    for (const std::string& path : paths)
-        plan.push_back(ReadNameFields(NameWithoutMp3(FileNameOf(path)), request.Pattern, request.Options));
+    for (const std::string& path : paths) plan.push_back(PlanTagsFromName(path, request));
     return plan;
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brindlex {
@@ -22,7 +23,8 @@ struct NameTagsRequest {
     V2WriteMode V2 = V2WriteMode::Update;
 };
 
-// What each path's name gives (the file name after the last '/', without ".mp3"). Reads no file.
+// What a path's name gives (the file name after the last '/', without ".mp3"). Reads no file.
+NameReading PlanTagsFromName(std::string_view path, const NameTagsRequest& request);
 std::vector<NameReading> PlanTagsFromNames(const std::vector<std::string>& paths, const NameTagsRequest& request);
 
 // The fields of a name as the multi-file writer takes typed values: UTF-8 texts and the track's
