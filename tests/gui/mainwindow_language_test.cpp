@@ -5,6 +5,7 @@
 // core's texts reach the window through its catalogue: all of them, unchanged in Polish.
 #include "controls/StrGrdEx.h"
 #include "core/batch/id3v2_transfer.h"
+#include "core/batch/trailer_batch.h"
 #include "core/commands/undo.h"
 #include "core/id3v2/id3v2.h"
 #include "core/mpeg/mpeg_info_line.h"

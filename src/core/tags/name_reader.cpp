@@ -43,8 +43,8 @@ std::vector<Piece> Pieces(std::string_view pattern) {
 enum class FieldRule { AnyText, NotEmpty, TrackDigits };
 
 // Matches the pieces against the name from the left, each field as short as the rest allows. The
-// places already known not to lead to a match are remembered, so the work stays polynomial in the
-// lengths however the pattern repeats.
+// places already known not to lead to a match are remembered, so however the pattern repeats the
+// work stays within pieces x length x length steps.
 class Matcher {
 public:
     Matcher(std::string_view name, const std::vector<Piece>& pieces, FieldRule rule)
