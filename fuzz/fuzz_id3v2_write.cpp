@@ -9,6 +9,7 @@
 #include "core/id3v2/tag_writer.h"
 
 #include <array>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -75,11 +76,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(r.Bytes.empty());
         return 0;
     }
-    if (r.InPlace) Check(r.Bytes.size() == tag.size());
-    if (!r.Changed) Check(r.Bytes == tag);
+    const size_t stored = StoredTagLength(tag.data(), tag.size());
+    Check(stored > 0 && stored <= tag.size());
+    if (r.InPlace) Check(r.Bytes.size() == stored);
+    if (!r.Changed) Check(std::equal(r.Bytes.begin(), r.Bytes.end(), tag.begin()) && r.Bytes.size() == stored);
 
     Tid3v2tag before, after;
-    const uint16_t loadedBefore = before.LoadFromBytes(tag.data(), tag.size());
+    const uint16_t loadedBefore = before.LoadFromBytes(tag.data(), stored);
     if ((loadedBefore & kLoadOutcomeMask) != loRead || !before.Loaded) return 0;
     const uint16_t loadedAfter = after.LoadFromBytes(r.Bytes.data(), r.Bytes.size());
     Check((loadedAfter & kLoadOutcomeMask) == loRead && after.Loaded);

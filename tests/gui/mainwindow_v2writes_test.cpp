@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QtTest>
 
 #include <map>
@@ -95,8 +96,7 @@ private slots:
         QCOMPARE(w.access().CurrentFile(), a);
         // The box shows the ID3v1 title (cut); unchanged, it must not replace the whole ID3v2 title.
         w->edArtistS->setFocus();
-        w->edArtistS->selectAll();
-        QTest::keyClicks(w->edArtistS, QStringLiteral("Nowy ść"));
+        w->edArtistS->setText(QStringLiteral("Nowy ść"));  // as typed: keyClicks knows ASCII keys only
         QTest::keyClick(w->edArtistS, Qt::Key_Return);
         QVERIFY(w.boxes.messages.isEmpty());
 

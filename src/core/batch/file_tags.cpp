@@ -2,6 +2,7 @@
 
 #include "core/batch/trailer_batch.h"
 #include "core/id3v2/file_splice.h"
+#include "core/id3v2/tag_header.h"
 #include "core/journal/journal_entry.h"
 #include "core/platform/file_io.h"
 #include "core/platform/ini_file.h"
@@ -74,23 +75,28 @@ int ReadExactAt(const FileHandle& f, void* buf, size_t n, int64_t at) {
 bool PlanTagChange(TagChange& change, const FileTagFields& fields, V2WriteMode mode, V2FileOutcome& outcome, int& err) {
     const FileHandle& f = change.File;
     const int64_t size = change.St.st_size;
-    uint8_t head[10];
-    if (size < static_cast<int64_t>(sizeof head)) return false;
-    if ((err = ReadExactAt(f, head, sizeof head, 0))) return false;
-    const size_t tagLength = StoredTagLength(head, sizeof head);
+    // The first 4 KiB in one read: the header, and the whole tag of most files.
+    constexpr int64_t kHeadRead = 4096;
+    std::vector<uint8_t>& tag = change.OldTag;
+    tag.resize(static_cast<size_t>(std::min(size, kHeadRead)));
+    if (tag.size() < kTagHeaderSize) return false;
+    if ((err = ReadExactAt(f, tag.data(), tag.size(), 0))) return false;
+    const size_t tagLength = StoredTagLength(tag.data(), tag.size());
     // A file too short for a trailer behind its tag is the trailer writer's to pass over.
     if (size < static_cast<int64_t>(tagLength) + id3v1::kSize) return false;
 
-    std::vector<uint8_t>& tag = change.OldTag;
     std::vector<uint8_t> newTag;
     if (tagLength == 0) {
         if (mode != V2WriteMode::Add) return false;
+        tag.clear();
         newTag = NewId3v2Tag(fields.V2);
         if (newTag.empty()) return false;
         outcome.Written = V2Written::Added;
     } else {
+        const size_t have = tag.size();
         tag.resize(tagLength);
-        if ((err = ReadExactAt(f, tag.data(), tag.size(), 0))) return false;
+        if (tagLength > have && (err = ReadExactAt(f, tag.data() + have, tagLength - have, static_cast<int64_t>(have))))
+            return false;
         Id3v2Rewrite rewrite = RewriteId3v2Tag(tag, fields.V2);
         if (rewrite.Refusal != TagWriteRefusal::None) {
             outcome.Written = V2Written::Refused;
@@ -108,9 +114,20 @@ bool PlanTagChange(TagChange& change, const FileTagFields& fields, V2WriteMode m
     const bool hasTrailer = std::memcmp(last.data(), "TAG", 3) == 0;
     const Id3v1Block trailer =
         fields.V1Block ? *fields.V1Block : BuildMultiTrailer(hasTrailer ? DecodeId3v1Block(last) : Id3v1Tag{}, fields.V1);
-    change.Change.At = 0;
-    change.Change.Cut = static_cast<int64_t>(tagLength);
-    change.Change.Insert = std::move(newTag);
+    if (change.InPlace) {
+        // Only the bytes that differ are written and journaled: a tag keeps its frames in place,
+        // so a change often leaves its start and its padding as they were.
+        size_t from = 0, to = newTag.size();
+        while (from < to && newTag[from] == tag[from]) ++from;
+        while (to > from && newTag[to - 1] == tag[to - 1]) --to;
+        change.Change.At = static_cast<uint32_t>(from);
+        change.Change.Insert.assign(newTag.begin() + static_cast<std::ptrdiff_t>(from),
+                                    newTag.begin() + static_cast<std::ptrdiff_t>(to));
+    } else {
+        change.Change.At = 0;
+        change.Change.Insert = std::move(newTag);
+    }
+    change.Change.Cut = static_cast<int64_t>(change.InPlace ? change.Change.Insert.size() : tagLength);
     if (!hasTrailer || trailer != last) {
         change.Change.Drop = hasTrailer ? id3v1::kSize : 0;
         change.Change.Append.assign(trailer.begin(), trailer.end());
@@ -128,31 +145,28 @@ SpliceRecord InPlaceRecord(const TagChange& c) {
     r.Path = c.Target;
     r.Before = c.St;
     r.At = s.At;
-    r.Removed = c.OldTag;
+    r.Removed.assign(c.OldTag.begin() + s.At, c.OldTag.begin() + s.At + s.Cut);
     r.Inserted = s.Insert;
     if (c.OldTrailer) r.Dropped.assign(c.OldTrailer->begin(), c.OldTrailer->end());
     r.Appended = s.Append;
+    // The bytes from the change on as it leaves the file: the rest of the new tag first.
     constexpr size_t kHead = 64;
-    if (s.Insert.size() >= kHead) {
-        r.HeadAfter.assign(s.Insert.begin(), s.Insert.begin() + kHead);
-        return r;
-    }
-    return DescribeSplice(c.Target, c.File, c.St, s);  // a tag that short: the audio behind it too
+    const size_t changedEnd = s.At + s.Insert.size();
+    for (size_t i = s.At; i < c.OldTag.size() && r.HeadAfter.size() < kHead; ++i)
+        r.HeadAfter.push_back(i < changedEnd ? s.Insert[i - s.At] : c.OldTag[i]);
+    if (r.HeadAfter.size() == kHead) return r;
+    return DescribeSplice(c.Target, c.File, c.St, s);  // near the tag's end: the audio behind it too
 }
 
-// Writes a change whose tag is as long as the old one over the file itself: the trailer, then the
-// tag. A failure puts the old bytes back as far as it can; the journal has them in any case.
+// Writes a change whose tag is as long as the old one over the file itself. A failure puts the old
+// bytes back as far as it can; the journal has them in any case.
 int WriteInPlace(const TagChange& c) {
-    const FileHandle& f = c.File;
-    const int64_t size = c.St.st_size;
-    const Splice& s = c.Change;
-    int err = 0;
-    if (!s.Append.empty()) err = f.WriteAt(s.Append.data(), s.Append.size(), size - s.Drop);
-    if (!err) err = f.WriteAt(s.Insert.data(), s.Insert.size(), s.At);
+    const int err = SpliceInPlace(c.File, c.St.st_size, c.Change);
     if (err) {
-        f.WriteAt(c.OldTag.data(), c.OldTag.size(), s.At);
-        if (c.OldTrailer) f.WriteAt(c.OldTrailer->data(), c.OldTrailer->size(), size - id3v1::kSize);
-        f.Truncate(size);
+        const FileHandle& f = c.File;
+        f.WriteAt(c.OldTag.data(), c.OldTag.size(), 0);
+        if (c.OldTrailer) f.WriteAt(c.OldTrailer->data(), c.OldTrailer->size(), c.St.st_size - id3v1::kSize);
+        f.Truncate(c.St.st_size);
     }
     return err;
 }
@@ -164,7 +178,9 @@ FileTagsResult WriteFileTags(const std::vector<std::string>& paths, const std::v
                              const std::atomic<bool>* stop) {
     FileTagsResult result;
     result.V2.resize(paths.size());
+    size_t failedIndex = 0;
     const auto fail = [&](size_t i, int err) {
+        failedIndex = i;
         result.FailedPath = paths[i];
         result.FailedErrno = err ? err : EIO;
         result.V2[i] = {};
@@ -222,7 +238,7 @@ FileTagsResult WriteFileTags(const std::vector<std::string>& paths, const std::v
             c.Index = next;
             const int err = OpenLockedRegularFile(c.File, paths[next], O_RDWR, changes.empty(), &c.St);
             if (err == EWOULDBLOCK && !changes.empty()) break;
-            int readErr = 0;
+            int readErr = 0;  // the trailer writer reads the file again and reports it
             if (err || !PlanTagChange(c, fields[next], mode, result.V2[next], readErr)) {
                 // A file that cannot be opened or read is the trailer writer's to report, with
                 // the same reasons as before.
@@ -232,18 +248,15 @@ FileTagsResult WriteFileTags(const std::vector<std::string>& paths, const std::v
                 trailersOnly.push_back(next);
                 continue;
             }
-            c.Target = ResolvedPath(paths[next]);
+            // A new file replaces a link's target, not the link; a change in place goes through it.
+            c.Target = c.InPlace ? paths[next] : ResolvedPath(paths[next]);
             changes.push_back(std::move(c));
         }
 
         // The in-place changes of the batch: recorded with one flush, then written.
         std::vector<SpliceRecord> records;
-        std::vector<size_t> inPlace;
-        for (size_t k = 0; k < changes.size(); ++k)
-            if (changes[k].InPlace) {
-                inPlace.push_back(k);
-                if (journal) records.push_back(InPlaceRecord(changes[k]));
-            }
+        for (const TagChange& c : changes)
+            if (c.InPlace && journal) records.push_back(InPlaceRecord(c));
         const size_t firstRecord = journal ? journal->RecordSplices(records) : 0;
         bool failed = false;
         size_t done = 0;
@@ -280,9 +293,20 @@ FileTagsResult WriteFileTags(const std::vector<std::string>& paths, const std::v
             c.File.Close();
         }
         if (failed) {
-            // The files after the failed one are let go untouched.
+            // The files after the failed one are let go untouched; the trailers of those before
+            // it are written, as they would have been in order.
             for (TagChange& c : changes)
                 if (result.V2[c.Index].Written != V2Written::Refused && c.File.IsOpen()) result.V2[c.Index] = {};
+            const FileTagsResult failure = result;
+            const size_t failedAt = failedIndex;
+            std::vector<size_t> before;
+            for (const size_t i : trailersOnly)
+                if (i < failedAt) before.push_back(i);
+            std::sort(before.begin(), before.end());
+            if (writeTrailers(before)) {  // else an earlier file failed: that one is the command's end
+                result.FailedPath = failure.FailedPath;
+                result.FailedErrno = failure.FailedErrno;
+            }
             return result;
         }
         std::sort(trailersOnly.begin(), trailersOnly.end());

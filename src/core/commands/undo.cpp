@@ -424,8 +424,11 @@ void UndoRun::UndoSplice(const Record& change, const ParsedEntry& parsed, const 
         if (!FinishMove(r, static_cast<size_t>(&change - parsed.Changes.data()), parsed, side, result)) return;
         closed = true;
     }
+    // An ID3v2 tag rewritten at its own length is put back the same way, over the file itself:
+    // the file stays the same file, so the undo of a rename before it still finds it.
+    const bool inPlace = r.RemovedLength > 0 && r.RemovedLength == r.InsertedLength;
     FileHandle f;
-    if (const int err = OpenLockedRegularFile(f, r.Path, O_RDONLY)) {
+    if (const int err = OpenLockedRegularFile(f, r.Path, inPlace && !dryRun ? O_RDWR : O_RDONLY)) {
         Skip(result, UndoSkip::System, err);
         return;
     }
@@ -453,7 +456,7 @@ void UndoRun::UndoSplice(const Record& change, const ParsedEntry& parsed, const 
     // tag and the trailer part written. Its old bytes go back whole.
     const int64_t audioEnd = r.Before.Size - static_cast<int64_t>(r.Dropped.size());
     const int64_t tail = now.Size - audioEnd;
-    const bool torn = !asLeft && !untouched && !r.Done && r.RemovedLength > 0 && r.RemovedLength == r.InsertedLength &&
+    const bool torn = !asLeft && !untouched && !r.Done && inPlace &&
                       SameFile(st, r.Before) && tail >= 0 &&
                       tail <= static_cast<int64_t>(std::max(r.Appended.size(), r.Dropped.size())) && !asBefore();
     if (!asLeft && !torn) {
@@ -474,6 +477,17 @@ void UndoRun::UndoSplice(const Record& change, const ParsedEntry& parsed, const 
     back.Insert = ReadSide(side, r.RemovedOffset, r.RemovedLength);
     back.Drop = torn ? tail : static_cast<int64_t>(r.Appended.size());
     back.Append.assign(r.Dropped.begin(), r.Dropped.end());
+    if (inPlace) {
+        if (journal) journal->BeforeSplice(DescribeSplice(r.Path, f, st, back));
+        if (const int err = SpliceInPlace(f, now.Size, back)) {
+            Skip(result, UndoSkip::System, err);
+            return;
+        }
+        struct stat after {};
+        if (::fstat(f.Fd(), &after) != 0) RaiseIoError(errno);
+        if (journal) journal->SpliceDone(after);
+        return;
+    }
     SpliceOutcome outcome = SpliceThroughNewFile(r.Path, f, back, journal);
     if (outcome == SpliceOutcome::ChangedMeanwhile) {
         Skip(result, UndoSkip::ChangedSince);

@@ -37,6 +37,13 @@ SpliceRecord DescribeSplice(const std::string& target, const FileHandle& origina
 SpliceOutcome SpliceThroughNewFile(const std::string& target, const FileHandle& original, const Splice& splice,
                                    RemovalRecorder* recorder, const CopyProgress& progress = {});
 
+// Writes a splice whose Insert is as long as its Cut (an ID3v2 tag rewritten at its own length)
+// over `file`, open for writing and locked, of `size` bytes: Append in place of the last Drop
+// bytes, then Insert at At, then the file cut to its new length. The audio stays where it is, and
+// so does the file (its inode, links and attributes). Returns 0 or the errno; a write that fails
+// leaves the file part way, which the journal's records of the splice put right.
+int SpliceInPlace(const FileHandle& file, int64_t size, const Splice& splice);
+
 // Finishes a removal's in-place move cut short (see RemovalRecorder::BeforeMoveStep): `file`,
 // open for writing and locked, held the original of `size` bytes; the step [from, to) had begun,
 // and the bytes it overwrote are at `at` in `holder`. Every step from there on is done again and

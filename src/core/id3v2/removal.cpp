@@ -338,6 +338,14 @@ SpliceRecord DescribeSplice(const std::string& target, const FileHandle& origina
     return RecordOf(target, original, st, splice);
 }
 
+int SpliceInPlace(const FileHandle& file, int64_t size, const Splice& s) {
+    if (!s.Append.empty())
+        if (const int err = file.WriteAt(s.Append.data(), s.Append.size(), size - s.Drop)) return err;
+    if (const int err = file.WriteAt(s.Insert.data(), s.Insert.size(), s.At)) return err;
+    const int64_t length = size - s.Drop + static_cast<int64_t>(s.Append.size());
+    return length < size ? file.Truncate(length) : 0;
+}
+
 bool IsSpliceNewFileName(const std::string& path, const std::string& target) {
     const std::string prefix = JoinPath(FolderOf(target), kNewFilePrefix);
     if (path.size() != prefix.size() + kNewFileRandom || path.compare(0, prefix.size(), prefix) != 0) return false;

@@ -6,6 +6,7 @@
 #include "core/platform/utf8.h"
 
 #include <cstring>
+#include <span>
 #include <string_view>
 
 namespace brindlex {
@@ -57,10 +58,12 @@ struct StoredFrame {
 
 struct ParsedTag {
     uint8_t Version = 4, Revision = 0, Flags = 0;
-    Bytes Body;            // without the whole-tag unsynchronisation of version 2.3
+    std::span<const uint8_t> Body;  // without the whole-tag unsynchronisation of version 2.3
+    Bytes Resynchronised;           // where Body is, when it had that unsynchronisation
     size_t ExtLength = 0;  // the extended header at the start of Body
     size_t FramesEnd = 0;  // where the padding begins
     std::vector<StoredFrame> Frames;
+    size_t Stored = 0;     // the whole tag's bytes: header, body and footer
     bool V3() const { return Version == 3; }
 };
 
@@ -72,11 +75,16 @@ TagWriteRefusal Parse(const Bytes& tag, ParsedTag& t) {
     if (t.Version != 3 && t.Version != 4) return TagWriteRefusal::UnknownVersion;
     if (t.Flags & (t.V3() ? 0x1F : 0x0F)) return TagWriteRefusal::UnknownFlags;
     const size_t size = SynchsafeValue(tag.data() + 6);
-    if (tag.size() < kTagHeaderSize + size + ((t.Flags & kFooter) ? kTagHeaderSize : 0))
-        return TagWriteRefusal::Unreadable;
+    t.Stored = kTagHeaderSize + size + ((t.Flags & kFooter) ? kTagHeaderSize : 0);
+    if (tag.size() < t.Stored) return TagWriteRefusal::Unreadable;
     const uint8_t* body = tag.data() + kTagHeaderSize;
-    t.Body = t.V3() && (t.Flags & kUnsync) ? Resynchronise(body, size) : Bytes(body, body + size);
-    const Bytes& b = t.Body;
+    if (t.V3() && (t.Flags & kUnsync)) {
+        t.Resynchronised = Resynchronise(body, size);
+        t.Body = t.Resynchronised;
+    } else {
+        t.Body = {body, size};
+    }
+    const std::span<const uint8_t> b = t.Body;
 
     if (t.Flags & kExtended) {
         if (b.size() < 6) return TagWriteRefusal::Unreadable;
@@ -225,19 +233,27 @@ void PutFrame(const ParsedTag& t, const std::string& id, uint8_t status, Bytes d
 
 // The whole tag: header, extended header, frames, `padding` zero bytes, footer.
 Bytes Assemble(const ParsedTag& t, const Bytes& frames, size_t padding) {
-    Bytes plain(t.Body.begin(), t.Body.begin() + static_cast<std::ptrdiff_t>(t.ExtLength));
+    Bytes tag;
+    tag.reserve(2 * kTagHeaderSize + t.ExtLength + frames.size() + padding);
+    tag.insert(tag.end(), {'I', 'D', '3', t.Version, t.Revision, t.Flags, 0, 0, 0, 0});
+    tag.insert(tag.end(), t.Body.begin(), t.Body.begin() + static_cast<std::ptrdiff_t>(t.ExtLength));
     if (t.V3() && t.ExtLength) {
         // Version 2.3's extended header counts the padding.
         Bytes size;
         PutBe32(size, static_cast<uint32_t>(padding));
-        std::copy(size.begin(), size.end(), plain.begin() + 6);
+        std::copy(size.begin(), size.end(), tag.begin() + kTagHeaderSize + 6);
     }
-    plain.insert(plain.end(), frames.begin(), frames.end());
-    if (t.V3() && (t.Flags & kUnsync)) plain = Unsynchronise(plain);
-    plain.resize(plain.size() + padding, 0);
-    Bytes tag{'I', 'D', '3', t.Version, t.Revision, t.Flags};
-    PutSynchsafe(tag, static_cast<uint32_t>(plain.size()));
-    tag.insert(tag.end(), plain.begin(), plain.end());
+    tag.insert(tag.end(), frames.begin(), frames.end());
+    if (t.V3() && (t.Flags & kUnsync)) {
+        const Bytes plain(tag.begin() + kTagHeaderSize, tag.end());
+        tag.resize(kTagHeaderSize);
+        const Bytes escaped = Unsynchronise(plain);
+        tag.insert(tag.end(), escaped.begin(), escaped.end());
+    }
+    tag.resize(tag.size() + padding, 0);
+    Bytes size;
+    PutSynchsafe(size, static_cast<uint32_t>(tag.size() - kTagHeaderSize));
+    std::copy(size.begin(), size.end(), tag.begin() + 6);
     if (t.Flags & kFooter) {
         Bytes footer(tag.begin(), tag.begin() + static_cast<std::ptrdiff_t>(kTagHeaderSize));
         std::memcpy(footer.data(), "3DI", 3);
@@ -334,11 +350,11 @@ Id3v2Rewrite RewriteId3v2Tag(const Bytes& tag, const Id3v2TextChanges& changes) 
     result.Changed = frames.size() != t.FramesEnd - oldFramesStart ||
                      !std::equal(frames.begin(), frames.end(), t.Body.begin() + static_cast<std::ptrdiff_t>(oldFramesStart));
     if (!result.Changed) {
-        result.Bytes = tag;
+        result.Bytes.assign(tag.begin(), tag.begin() + static_cast<std::ptrdiff_t>(t.Stored));
         result.InPlace = true;
         return result;
     }
-    const size_t room = tag.size();
+    const size_t room = t.Stored;
     Bytes tight = Assemble(t, frames, 0);
     if (t.Flags & kFooter) {
         // A tag with a footer has no padding: it fits only at its old length.

@@ -54,7 +54,8 @@ struct Id3v2Rewrite {
 // `head` (at least 10 bytes) holds no tag header.
 size_t StoredTagLength(const uint8_t* head, size_t size);
 
-// Rewrites `tag` (the whole tag as stored: header, body and footer) with `changes`.
+// Rewrites `tag` (the whole tag as stored: header, body and footer; bytes behind it are not
+// looked at) with `changes`.
 Id3v2Rewrite RewriteId3v2Tag(const std::vector<uint8_t>& tag, const Id3v2TextChanges& changes);
 
 // A version 2.4 tag holding only the set, non-empty fields, with kNewTagPadding bytes of padding;

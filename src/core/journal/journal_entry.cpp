@@ -213,9 +213,7 @@ uint64_t JournalEntry::SideBytes(const std::vector<uint8_t>& bytes) {
     return offset;
 }
 
-std::string JournalEntry::SplicePayload(const SpliceRecord& s) {
-    const uint64_t removedAt = SideBytes(s.Removed);
-    const uint64_t insertedAt = SideBytes(s.Inserted);
+std::string JournalEntry::SplicePayload(const SpliceRecord& s, uint64_t removedAt, uint64_t insertedAt) {
     auto text = [](const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); };
     return RecordWriter(kSplice)
         .Text(Absolute(s.Path))
@@ -235,7 +233,9 @@ void JournalEntry::BeforeSplice(const SpliceRecord& s) {
     // A move in place of this splice keeps its slots behind everything written so far.
     sideKept_ = -1;
     slotSize_ = 0;
-    const std::string payload = SplicePayload(s);
+    const uint64_t removedAt = SideBytes(s.Removed);
+    const uint64_t insertedAt = SideBytes(s.Inserted);
+    const std::string payload = SplicePayload(s, removedAt, insertedAt);
     // The bytes are on disk before the record that points at them.
     if (::fdatasync(side_.Fd()) != 0) RaiseJournalError(folder_, errno, changed_);
     splice_ = Append(payload);
@@ -245,9 +245,22 @@ void JournalEntry::BeforeSplice(const SpliceRecord& s) {
 size_t JournalEntry::RecordSplices(const std::vector<SpliceRecord>& splices) {
     const size_t first = records_;
     if (splices.empty()) return first;
+    // Every file's bytes in one write to the side file.
+    std::vector<uint8_t> bytes;
+    std::vector<uint64_t> at;
+    size_t total = 0;
+    for (const SpliceRecord& s : splices) total += s.Removed.size() + s.Inserted.size();
+    bytes.reserve(total);
+    for (const SpliceRecord& s : splices) {
+        at.push_back(bytes.size());
+        bytes.insert(bytes.end(), s.Removed.begin(), s.Removed.end());
+        bytes.insert(bytes.end(), s.Inserted.begin(), s.Inserted.end());
+    }
+    const uint64_t base = SideBytes(bytes);
     std::vector<std::string> payloads;
     payloads.reserve(splices.size());
-    for (const SpliceRecord& s : splices) payloads.push_back(SplicePayload(s));
+    for (size_t i = 0; i < splices.size(); ++i)
+        payloads.push_back(SplicePayload(splices[i], base + at[i], base + at[i] + splices[i].Removed.size()));
     if (::fdatasync(side_.Fd()) != 0) RaiseJournalError(folder_, errno, changed_);
     for (const std::string& payload : payloads) Append(payload);
     Flush();

@@ -100,7 +100,8 @@ private:
     size_t Append(const std::string& payload);  // a change record; returns its number
     void EndDoneRun();                          // queues the run of renames done as planned
     uint64_t SideBytes(const std::vector<uint8_t>& bytes);  // appends to the side file; returns where
-    std::string SplicePayload(const SpliceRecord& s);  // its bytes to the side file; its record
+    // The record of a splice whose bytes are in the side file at those places.
+    std::string SplicePayload(const SpliceRecord& s, uint64_t removedAt, uint64_t insertedAt);
     void WritePending();                        // writes the queued records, without a flush
     void Flush();                               // writes them and flushes them to disk
 
