@@ -31,6 +31,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <algorithm>
@@ -168,6 +169,10 @@ void TForm1::ConnectHandlers() {
             [this](int& key, Qt::KeyboardModifiers modifiers) { GridKeyDown(key, modifiers); }, Qt::DirectConnection);
     connect(btRenameFiles, &QPushButton::clicked, this, [this] { btRenameFilesClick(); });
     connect(cbNameToTags, &QCheckBox::toggled, this, [this] { cbNameToTagsClick(); });
+    // The switch of "Name -> ID3" beside the tabs belongs to the names page.
+    const auto showNameToTags = [this] { cbNameToTags->setVisible(PageControl1->currentWidget()->isAncestorOf(tsNames)); };
+    connect(PageControl1, &QTabWidget::currentChanged, this, showNameToTags);
+    showNameToTags();
     // The preview follows the pattern as it is typed or chosen, and the underscores' choice.
     connect(cbTagsPattern, &QComboBox::editTextChanged, this, [this] { RecomputeNames(); });
     connect(cbUnderscores, &QCheckBox::toggled, this, [this] { RecomputeNames(); });

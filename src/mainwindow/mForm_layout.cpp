@@ -286,34 +286,40 @@ void TForm1::CreateNamesPage() {
     wordsRow->addWidget(btRenameFiles);
     boxColumn->addLayout(wordsRow);
     caseRow->addLayout(boxColumn, 1);
-    page->addLayout(caseRow);
 
-    // The reverse action: the tags each file's name gives by a pattern of its own, previewed in
-    // the grid while it is chosen and written by its button.
-    auto* reverseRow = new QHBoxLayout;
-    reverseRow->setSpacing(6);
-    cbNameToTags = Named(new QCheckBox(tr("Name -> ID3"), tsNames), "cbNameToTags", tr("Name -> ID3"));
+    // The reverse action, "Name -> ID3": the tags each file's name gives by a pattern of its own,
+    // previewed in the grid while it is chosen and written by its button. Its switch stands beside
+    // the tabs (the page has no room to spare); while it is on, its controls take the place of the
+    // case buttons, the names' pattern box and the rename button, which do not apply.
+    cbNameToTags = Named(new QCheckBox(tr("Name -> ID3"), PageControl1), "cbNameToTags", tr("Name -> ID3"));
     cbNameToTags->setToolTip(tr("Read the tags from the file names by the pattern beside"));
     cbNameToTags->setAccessibleDescription(cbNameToTags->toolTip());
-    reverseRow->addWidget(cbNameToTags);
+    PageControl1->setCornerWidget(cbNameToTags, Qt::TopRightCorner);
+    auto* reverseColumn = new QVBoxLayout;
+    reverseColumn->setSpacing(2);
     cbTagsPattern = Named(new QComboBox(tsNames), "cbTagsPattern", tr("Pattern of the file names"));
     cbTagsPattern->setEditable(true);
     cbTagsPattern->setInsertPolicy(QComboBox::NoInsert); // the history is kept by the handlers
     cbTagsPattern->setCompleter(nullptr);
     cbTagsPattern->setMaxVisibleItems(kHistoryCount);
     cbTagsPattern->setEditText(QString::fromLatin1(kDefaultNamePattern));
-    cbTagsPattern->setEnabled(false);
     cbTagsPattern->setMinimumContentsLength(8);
     cbTagsPattern->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    reverseRow->addWidget(cbTagsPattern, 1);
+    reverseColumn->addWidget(cbTagsPattern);
+    auto* reverseRow = new QHBoxLayout;
     cbUnderscores = Named(new QCheckBox(tr("_ as space"), tsNames), "cbUnderscores", tr("Read _ as a space"));
-    cbUnderscores->setEnabled(false);
     reverseRow->addWidget(cbUnderscores);
+    reverseRow->addStretch(1);
     btTagsFromNames = Named(new QPushButton(tr("Write tags"), tsNames), "btTagsFromNames",
                             tr("Write the tags read from the names"));
-    btTagsFromNames->setEnabled(false);
     reverseRow->addWidget(btTagsFromNames);
-    page->addLayout(reverseRow);
+    reverseColumn->addLayout(reverseRow);
+    reverseColumn->addStretch(1);
+    for (QWidget* control : std::initializer_list<QWidget*>{cbTagsPattern, cbUnderscores, btTagsFromNames})
+        control->setVisible(false);
+    caseRow->addLayout(reverseColumn, 1);
+    page->addLayout(caseRow);
+
     page->addStretch(1);
 }
 

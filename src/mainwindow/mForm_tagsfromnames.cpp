@@ -11,8 +11,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
+#include <initializer_list>
 #include <memory>
 
 using namespace brindlex;
@@ -57,13 +61,13 @@ void TForm1::ShowTagsPreview(int row) {
 }
 
 // The reverse mode takes the grid's name column and the page's command: renaming waits until it
-// is left.
+// is left, and the controls of renaming give way to the reverse ones.
 void TForm1::cbNameToTagsClick() {
     const bool toTags = NameToTags();
-    cbTagsPattern->setEnabled(toTags);
-    cbUnderscores->setEnabled(toTags);
-    btTagsFromNames->setEnabled(toTags);
-    btRenameFiles->setEnabled(!toTags);
+    for (QWidget* control : std::initializer_list<QWidget*>{cbTagsPattern, cbUnderscores, btTagsFromNames})
+        control->setVisible(toTags);
+    for (QWidget* control : std::initializer_list<QWidget*>{gbCaseFormat, cbNameFormat, labNoChange, edNoChange, btRenameFiles})
+        control->setVisible(!toTags);
     WriteGridCaptions();
     RecomputeNames();
 }

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -81,12 +82,18 @@ private slots:
         w.selectFolder(music.path());
         const QStringList proposed = w.column(2);
         QCOMPARE(w.column(1), (QStringList{"01. Kult - Arahja.mp3", "02_Niemen_-_Dziwny.mp3", "Notes.mp3"}));
-        QVERIFY(!w->btTagsFromNames->isEnabled());
+        // The switch stands beside the tabs while the names page is shown.
+        QVERIFY(!w->cbNameToTags->isVisible());
+        w->PageControl1->setCurrentIndex(0);
+        QVERIFY(w->cbNameToTags->isVisible());
+        QVERIFY(!w->btTagsFromNames->isVisible());
 
         QTest::mouseClick(w->cbNameToTags, Qt::LeftButton, {}, QPoint(6, w->cbNameToTags->height() / 2));
         QVERIFY(w->cbNameToTags->isChecked());
-        QVERIFY(!w->btRenameFiles->isEnabled());
-        QVERIFY(w->btTagsFromNames->isEnabled());
+        QVERIFY(!w->btRenameFiles->isVisible());
+        QVERIFY(!w->gbCaseFormat->isVisible());
+        QVERIFY(w->btTagsFromNames->isVisible());
+        QVERIFY(w->cbTagsPattern->isVisible());
         QCOMPARE(w->Grid->Cells(2, 0), QStringLiteral("Tags from the name"));
         QCOMPARE(w.column(2), (QStringList{"Artist: 01. Kult; Title: Arahja", "Does not match the pattern",
                                            "Does not match the pattern"}));
@@ -105,7 +112,8 @@ private slots:
         w->cbNameToTags->click();
         QCOMPARE(w.column(2), proposed);
         QCOMPARE(w->Grid->Cells(2, 0), QStringLiteral("New name"));
-        QVERIFY(w->btRenameFiles->isEnabled());
+        QVERIFY(w->btRenameFiles->isVisible());
+        QVERIFY(!w->btTagsFromNames->isVisible());
         QVERIFY(w.boxes.messages.isEmpty());
     }
 
@@ -126,6 +134,7 @@ private slots:
         QCOMPARE(w.column(1), (QStringList{"01. Niemen - Dziwny.mp3", "03. Other - Song.mp3", "07. Kult - Arahja.mp3",
                                            "Notes.mp3"}));
         w.setMarks({1, 3, 4});
+        w->PageControl1->setCurrentIndex(0);
         w->cbNameToTags->click();
         TypePattern(w, QStringLiteral("%4. %1 - %2"));
 
