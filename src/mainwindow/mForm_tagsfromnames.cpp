@@ -68,6 +68,9 @@ void TForm1::cbNameToTagsClick() {
         control->setVisible(toTags);
     for (QWidget* control : std::initializer_list<QWidget*>{gbCaseFormat, cbNameFormat, labNoChange, edNoChange, btRenameFiles})
         control->setVisible(!toTags);
+    // The names' pattern and tag choice stay in view, greyed, so the page keeps its shape.
+    rgNames->setEnabled(!toTags);
+    rgNameSource->setEnabled(!toTags);
     WriteGridCaptions();
     RecomputeNames();
 }

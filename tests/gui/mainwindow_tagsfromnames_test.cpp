@@ -92,6 +92,7 @@ private slots:
         QVERIFY(w->cbNameToTags->isChecked());
         QVERIFY(!w->btRenameFiles->isVisible());
         QVERIFY(!w->gbCaseFormat->isVisible());
+        QVERIFY(!w->rgNames->isEnabled());
         QVERIFY(w->btTagsFromNames->isVisible());
         QVERIFY(w->cbTagsPattern->isVisible());
         QCOMPARE(w->Grid->Cells(2, 0), QStringLiteral("Tags from the name"));
@@ -113,6 +114,7 @@ private slots:
         QCOMPARE(w.column(2), proposed);
         QCOMPARE(w->Grid->Cells(2, 0), QStringLiteral("New name"));
         QVERIFY(w->btRenameFiles->isVisible());
+        QVERIFY(w->rgNames->isEnabled());
         QVERIFY(!w->btTagsFromNames->isVisible());
         QVERIFY(w.boxes.messages.isEmpty());
     }
