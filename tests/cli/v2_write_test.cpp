@@ -319,3 +319,21 @@ TEST_F(V2Write, ATagThatCannotBeRewrittenIsNamedAndTheTrailerStillWritten) {
     EXPECT_TRUE(std::equal(tag.begin(), tag.end(), after.begin()));
     EXPECT_EQ(std::string(after.end() - 128, after.end() - 125), "TAG");
 }
+
+TEST_F(V2Write, AFileThatCannotBeWrittenEndsTheCommandInOrder) {
+    std::vector<std::string> files;
+    for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) {
+        files.push_back(dir.file(name));
+        WriteBytes(files.back(), RealMp3Audio());
+        ASSERT_EQ(RunCommand("/usr/bin/python3 " + Q(dir.file("mutagen_tag.py")) + " " + Q(files.back()) + " 3 1 1024"), 0);
+    }
+    if (!MakeReadOnly(files[1])) GTEST_SKIP() << "cannot make a file read-only here";
+    const Bytes b = ReadBytes(files[1]), c = ReadBytes(files[2]);
+    const CliRun run = RunCli("write --title 'Plain title' " + Q(files[0]) + " " + Q(files[1]) + " " + Q(files[2]));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "brindlex-cli: " + files[1] + ": File access denied\n");
+    EXPECT_EQ(AsMap(readers.Mutagen(files[0])).at("TIT2"), "Plain title");
+    EXPECT_EQ(ReadBytes(files[1]), b);
+    EXPECT_EQ(ReadBytes(files[2]), c);  // after the failure: not reached
+    MakeWritable(files[1]);
+}

@@ -238,13 +238,16 @@ FileTagsResult WriteFileTags(const std::vector<std::string>& paths, const std::v
             c.Index = next;
             const int err = OpenLockedRegularFile(c.File, paths[next], O_RDWR, changes.empty(), &c.St);
             if (err == EWOULDBLOCK && !changes.empty()) break;
-            int readErr = 0;  // the trailer writer reads the file again and reports it
-            if (err || !PlanTagChange(c, fields[next], mode, result.V2[next], readErr)) {
-                // A file that cannot be opened or read is the trailer writer's to report, with
-                // the same reasons as before.
+            if (err) {
+                // A file that cannot be opened is the trailer writer's to report, with the same
+                // reasons as before; it ends the batch, so no file after it is changed first.
+                trailersOnly.push_back(next++);
+                break;
+            }
+            int readErr = 0;  // a file that cannot be read: the trailer writer reads it again and says why
+            if (!PlanTagChange(c, fields[next], mode, result.V2[next], readErr)) {
                 c.File.Close();
-                result.V2[next].Written = result.V2[next].Written == V2Written::Refused ? V2Written::Refused
-                                                                                       : V2Written::None;
+                if (result.V2[next].Written != V2Written::Refused) result.V2[next] = {};
                 trailersOnly.push_back(next);
                 continue;
             }
