@@ -26,20 +26,18 @@ Bytes WithId3v2(const std::string& title) {
 
 } // namespace
 
-// A file that is not a regular file ends the command. The trailers of a batch are written after
-// its ID3v2 changes, so a later file whose ID3v2 tag changes is written all the same: each
-// outcome must say what the bytes show, whichever way the batch went.
+// A file that is not a regular file ends the command, with or without ID3v2 tags around it and
+// whichever the mode: each outcome must say what the file's bytes show.
 TEST(TagsFromNamesCommand, OutcomesTellWhatEachFileGot) {
     struct Case {
         const char* name;
         bool v2;  // the files around the failing one carry an ID3v2 tag
         V2WriteMode mode;
-        NameTagsOutcome last;
     };
     const Case cases[] = {
-        {"ID3v1 only: the command stops at the failure", false, V2WriteMode::Update, NameTagsOutcome::NotReached},
-        {"ID3v2 changes go first", true, V2WriteMode::Update, NameTagsOutcome::Written},
-        {"ID3v2 left: trailers in order", true, V2WriteMode::Leave, NameTagsOutcome::NotReached},
+        {"ID3v1 only", false, V2WriteMode::Update},
+        {"ID3v2 tags updated", true, V2WriteMode::Update},
+        {"ID3v2 tags left", true, V2WriteMode::Leave},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,7 +67,7 @@ TEST(TagsFromNamesCommand, OutcomesTellWhatEachFileGot) {
         EXPECT_EQ(done[2].Outcome, NameTagsOutcome::Written);
         EXPECT_EQ(done[3].Outcome, NameTagsOutcome::Failed);
         EXPECT_EQ(done[3].Error, kErrNotRegularFile);
-        EXPECT_EQ(done[4].Outcome, c.last);
+        EXPECT_EQ(done[4].Outcome, NameTagsOutcome::NotReached);
         // Written exactly where the bytes changed.
         for (const size_t i : {0, 1, 2, 4})
             EXPECT_EQ(ReadBytes(paths[i]) != before[i], done[i].Outcome == NameTagsOutcome::Written) << paths[i];

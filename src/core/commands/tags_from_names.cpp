@@ -75,8 +75,8 @@ std::vector<NameTagsFile> TagsFromNames(Journal& journal, const std::string& com
     };
     const FileTagsResult written = WriteFileTags(files, fields, request.V2, entry.get(), reach, progress.Stop);
 
-    // The files come in batches, each file whose ID3v2 tag changes before the others of its batch:
-    // after a failure, a later file was written only when its ID3v2 tag was.
+    // The writer goes through a batch's ID3v2 changes before its trailers: should a trailer fail
+    // after them, a later file counts as written when its ID3v2 tag was.
     size_t failed = files.size();
     for (size_t n = 0; n < files.size(); ++n)
         if (files[n] == written.FailedPath) failed = n;
