@@ -883,24 +883,24 @@ Ctrl+1 .. Ctrl+4	Capitals: Each Word, ALL, none, First word</translation>
         <translation>ID3v2 tags</translation>
     </message>
     <message>
-        <source>ID3v2: update</source>
-        <translation>ID3v2: update</translation>
+        <source>v1 + v2</source>
+        <translation>v1 + v2</translation>
     </message>
     <message>
-        <source>ID3v2: leave</source>
-        <translation>ID3v2: leave</translation>
+        <source>v1 only</source>
+        <translation>v1 only</translation>
     </message>
     <message>
-        <source>ID3v2: add</source>
-        <translation>ID3v2: add</translation>
+        <source>add v2</source>
+        <translation>add v2</translation>
     </message>
     <message>
-        <source>update: a file&apos;s ID3v2 tag gets the written fields too
-leave: only the ID3v1 tag is written
-add: also a file without ID3v2 gets a new tag</source>
-        <translation>update: a file&apos;s ID3v2 tag gets the written fields too
-leave: only the ID3v1 tag is written
-add: also a file without ID3v2 gets a new tag</translation>
+        <source>v1 + v2: a file&apos;s ID3v2 tag gets the written fields too
+v1 only: only the ID3v1 tag is written
+add v2: also a file without ID3v2 gets a new tag</source>
+        <translation>v1 + v2: a file&apos;s ID3v2 tag gets the written fields too
+v1 only: only the ID3v1 tag is written
+add v2: also a file without ID3v2 gets a new tag</translation>
     </message>
     <message>
         <source>These files got the ID3v1 tag only; their ID3v2 tags are left as they were:</source>

@@ -885,24 +885,24 @@ Ctrl+1 .. Ctrl+4	Capitals: Each Word, ALL, none, First word</translation>
         <translation>Tagi ID3v2</translation>
     </message>
     <message>
-        <source>ID3v2: update</source>
-        <translation>ID3v2: uaktualnij</translation>
+        <source>v1 + v2</source>
+        <translation>v1 + v2</translation>
     </message>
     <message>
-        <source>ID3v2: leave</source>
-        <translation>ID3v2: nie zmieniaj</translation>
+        <source>v1 only</source>
+        <translation>tylko v1</translation>
     </message>
     <message>
-        <source>ID3v2: add</source>
-        <translation>ID3v2: dodaj</translation>
+        <source>add v2</source>
+        <translation>dodaj v2</translation>
     </message>
     <message>
-        <source>update: a file&apos;s ID3v2 tag gets the written fields too
-leave: only the ID3v1 tag is written
-add: also a file without ID3v2 gets a new tag</source>
-        <translation>uaktualnij: tag ID3v2 pliku też dostaje zapisywane pola
-nie zmieniaj: zapisywany jest tylko tag ID3v1
-dodaj: także plik bez ID3v2 dostaje nowy tag</translation>
+        <source>v1 + v2: a file&apos;s ID3v2 tag gets the written fields too
+v1 only: only the ID3v1 tag is written
+add v2: also a file without ID3v2 gets a new tag</source>
+        <translation>v1 + v2: tag ID3v2 pliku też dostaje zapisywane pola
+tylko v1: zapisywany jest tylko tag ID3v1
+dodaj v2: także plik bez ID3v2 dostaje nowy tag</translation>
     </message>
     <message>
         <source>These files got the ID3v1 tag only; their ID3v2 tags are left as they were:</source>

@@ -392,16 +392,16 @@ void TForm1::CreateMultiPage() {
     SpeedButton1 = SpeedButton("SpeedButton1", tr("Copy tag"), QString(), QStyle::SP_ArrowLeft, tsMulti);
     // What every tag write does to ID3v2 tags; the items follow V2WriteMode's order.
     cbV2Writes = Named(new QComboBox(tsMulti), "cbV2Writes", tr("ID3v2 tags"));
-    cbV2Writes->addItems({tr("ID3v2: update"), tr("ID3v2: leave"), tr("ID3v2: add")});
+    cbV2Writes->addItems({tr("v1 + v2"), tr("v1 only"), tr("add v2")});
     // No wider than the buttons above it, so the page keeps its designed width; the list shows
     // the items whole.
     cbV2Writes->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cbV2Writes->setMinimumContentsLength(4);
     cbV2Writes->setMaximumWidth(btWriteTags->sizeHint().width());
     cbV2Writes->view()->setMinimumWidth(cbV2Writes->view()->sizeHintForColumn(0) + 8);
-    cbV2Writes->setToolTip(tr("update: a file's ID3v2 tag gets the written fields too\n"
-                              "leave: only the ID3v1 tag is written\n"
-                              "add: also a file without ID3v2 gets a new tag"));
+    cbV2Writes->setToolTip(tr("v1 + v2: a file's ID3v2 tag gets the written fields too\n"
+                              "v1 only: only the ID3v1 tag is written\n"
+                              "add v2: also a file without ID3v2 gets a new tag"));
     multiButtons->addWidget(btWriteTags);
     multiButtons->addWidget(SpeedButton1);
     multiButtons->addWidget(cbV2Writes);
