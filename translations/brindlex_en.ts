@@ -906,6 +906,84 @@ add v2: also a file without ID3v2 gets a new tag</translation>
         <source>These files got the ID3v1 tag only; their ID3v2 tags are left as they were:</source>
         <translation>These files got the ID3v1 tag only; their ID3v2 tags are left as they were:</translation>
     </message>
+    <message>
+        <source>Tags from the name</source>
+        <translation>Tags from the name</translation>
+    </message>
+    <message>
+        <source>Name -&gt; ID3</source>
+        <translation>Name -&gt; ID3</translation>
+    </message>
+    <message>
+        <source>Read the tags from the file names by the pattern beside</source>
+        <translation>Read the tags from the file names by the pattern beside</translation>
+    </message>
+    <message>
+        <source>Pattern of the file names</source>
+        <translation>Pattern of the file names</translation>
+    </message>
+    <message>
+        <source>_ as space</source>
+        <translation>_ as space</translation>
+    </message>
+    <message>
+        <source>Read _ as a space</source>
+        <translation>Read _ as a space</translation>
+    </message>
+    <message>
+        <source>Write tags</source>
+        <translation>Write tags</translation>
+    </message>
+    <message>
+        <source>Write the tags read from the names</source>
+        <translation>Write the tags read from the names</translation>
+    </message>
+    <message>
+        <source>Does not match the pattern</source>
+        <translation>Does not match the pattern</translation>
+    </message>
+    <message>
+        <source>Does not match the pattern: a field would be empty</source>
+        <translation>Does not match the pattern: a field would be empty</translation>
+    </message>
+    <message>
+        <source>Does not match the pattern: the track is not a number</source>
+        <translation>Does not match the pattern: the track is not a number</translation>
+    </message>
+    <message>
+        <source>Tr.</source>
+        <translation>Tr.</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>The pattern names no field: %1 artist, %2 title, %3 album, %4 track.</source>
+        <translation>The pattern names no field: %1 artist, %2 title, %3 album, %4 track.</translation>
+    </message>
+    <message>
+        <source>No marked file&apos;s name matches the pattern.</source>
+        <translation>No marked file&apos;s name matches the pattern.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Write the tags read from their names to %n file(s)?</source>
+        <translation>
+            <numerusform>Write the tags read from their names to %n file?</numerusform>
+            <numerusform>Write the tags read from their names to %n files?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n marked file(s) whose names do not match the pattern stay as they are.</source>
+        <translation>
+            <numerusform>%n marked file whose name does not match the pattern stays as it is.</numerusform>
+            <numerusform>%n marked files whose names do not match the pattern stay as they are.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Writing tags from names.</source>
+        <translation>Writing tags from names.</translation>
+    </message>
 </context>
 <context>
     <name>TfrmProgress</name>

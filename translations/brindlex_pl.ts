@@ -908,6 +908,86 @@ dodaj v2: także plik bez ID3v2 dostaje nowy tag</translation>
         <source>These files got the ID3v1 tag only; their ID3v2 tags are left as they were:</source>
         <translation>Te pliki dostały tylko tag ID3v1; ich tagi ID3v2 pozostawiono bez zmian:</translation>
     </message>
+    <message>
+        <source>Tags from the name</source>
+        <translation>Tagi z nazwy</translation>
+    </message>
+    <message>
+        <source>Name -&gt; ID3</source>
+        <translation>Nazwa -&gt; ID3</translation>
+    </message>
+    <message>
+        <source>Read the tags from the file names by the pattern beside</source>
+        <translation>Odczytaj tagi z nazw plików według wzorca obok</translation>
+    </message>
+    <message>
+        <source>Pattern of the file names</source>
+        <translation>Wzorzec nazw plików</translation>
+    </message>
+    <message>
+        <source>_ as space</source>
+        <translation>_ jako spacja</translation>
+    </message>
+    <message>
+        <source>Read _ as a space</source>
+        <translation>Czytaj _ jako spację</translation>
+    </message>
+    <message>
+        <source>Write tags</source>
+        <translation>Zapisz tagi</translation>
+    </message>
+    <message>
+        <source>Write the tags read from the names</source>
+        <translation>Zapisz tagi odczytane z nazw</translation>
+    </message>
+    <message>
+        <source>Does not match the pattern</source>
+        <translation>Nie pasuje do wzorca</translation>
+    </message>
+    <message>
+        <source>Does not match the pattern: a field would be empty</source>
+        <translation>Nie pasuje do wzorca: pole byłoby puste</translation>
+    </message>
+    <message>
+        <source>Does not match the pattern: the track is not a number</source>
+        <translation>Nie pasuje do wzorca: numer ścieżki nie jest liczbą</translation>
+    </message>
+    <message>
+        <source>Tr.</source>
+        <translation>Tr.</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>The pattern names no field: %1 artist, %2 title, %3 album, %4 track.</source>
+        <translation>Wzorzec nie zawiera żadnego pola: %1 wykonawca, %2 tytuł, %3 album, %4 numer ścieżki.</translation>
+    </message>
+    <message>
+        <source>No marked file&apos;s name matches the pattern.</source>
+        <translation>Nazwa żadnego zaznaczonego pliku nie pasuje do wzorca.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Write the tags read from their names to %n file(s)?</source>
+        <translation>
+            <numerusform>Zapisać tagi odczytane z nazwy do %n pliku?</numerusform>
+            <numerusform>Zapisać tagi odczytane z nazw do %n plików?</numerusform>
+            <numerusform>Zapisać tagi odczytane z nazw do %n plików?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n marked file(s) whose names do not match the pattern stay as they are.</source>
+        <translation>
+            <numerusform>%n zaznaczony plik, którego nazwa nie pasuje do wzorca, pozostaje bez zmian.</numerusform>
+            <numerusform>%n zaznaczone pliki, których nazwy nie pasują do wzorca, pozostają bez zmian.</numerusform>
+            <numerusform>%n zaznaczonych plików, których nazwy nie pasują do wzorca, pozostaje bez zmian.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Writing tags from names.</source>
+        <translation>Zapisywanie tagów z nazw.</translation>
+    </message>
 </context>
 <context>
     <name>TfrmProgress</name>

@@ -2,6 +2,7 @@
 #include "cli/cli_args.h"
 #include "cli/cli_journal.h"
 #include "cli/commands.h"
+#include "cli/tag_write_texts.h"
 #include "core/batch/file_list.h"
 #include "core/batch/trailer_batch.h"
 #include "core/commands/write_tags.h"
@@ -34,21 +35,6 @@ const char* kWriteHelp =
     "page, which becomes '?') is named on stderr; with --strict nothing is written then (exit 1).\n"
     "Stops at the first file that cannot be written; the files before it keep their new tags.\n"
     "A FILE of \"-\" or --files-from LIST reads the names from there, one per line (NUL-terminated with -0).\n";
-
-// Why an ID3v2 tag was left as it is.
-const char* TagWriteRefusalText(TagWriteRefusal refusal) {
-    switch (refusal) {
-    case TagWriteRefusal::None: break;
-    case TagWriteRefusal::Unreadable: return "the tag cannot be read";
-    case TagWriteRefusal::UnknownVersion: return "a version other than 2.3 and 2.4";
-    case TagWriteRefusal::UnknownFlags: return "header flags of no known meaning";
-    case TagWriteRefusal::Crc: return "the tag carries a CRC";
-    case TagWriteRefusal::EncryptedOrGrouped: return "a frame to change is encrypted or grouped";
-    case TagWriteRefusal::UndecodableFrame: return "a comment frame cannot be decoded";
-    case TagWriteRefusal::NoNewFile: return "the tag outgrew its room and the folder takes no new file";
-    }
-    return "";
-}
 
 } // namespace
 

@@ -14,6 +14,8 @@ int RunNames(const Args& args, const brindlex::IniFile& settings);
 int RunRename(const Args& args, const brindlex::IniFile& settings);
 // write takes the ID3v2 mode from the settings unless --v2 gives it.
 int RunWrite(const Args& args, const brindlex::IniFile& settings);
+// tags-from-names too.
+int RunTagsFromNames(const Args& args, const brindlex::IniFile& settings);
 int RunStripV2(const Args& args);
 int RunHistory(const Args& args);
 int RunUndo(const Args& args);

@@ -28,6 +28,8 @@ const char* kUsage =
     "  rename [options] [--dry-run] DIR|FILE...\n"
     "                             rename the MP3 files to their proposed names\n"
     "  write [fields] DIR|FILE... write the given ID3v1 fields to every file\n"
+    "  tags-from-names [--pattern P] [--dry-run] DIR|FILE...\n"
+    "                             write the fields each file's name gives by the pattern to its tags\n"
     "  strip-v2 FILE...           remove ID3v2 tags (ID3v1 made from them first when missing)\n"
     "  history [--json]           the change journal: the commands that changed files\n"
     "  undo [--dry-run] [ID]      undo the last command (or entry ID); rolls back an interrupted one\n"
@@ -39,7 +41,7 @@ const char* kUsage =
     "  --version        the program's version\n"
     "A FILE of \"-\" reads the names from standard input, one per line (NUL-terminated with -0).\n"
     "Exit status: 0 done, 1 some file failed (the system's error text on stderr), 2 usage.\n"
-    "rename, write and strip-v2 record what they change in the change journal first\n"
+    "rename, write, tags-from-names and strip-v2 record what they change in the change journal first\n"
     "($XDG_STATE_HOME/brindlex/journal, default ~/.local/state/brindlex/journal), so 'undo' can put it back.\n";
 
 // The code page: --codepage, else the window's settings key CodePage, else the locale's.
@@ -89,6 +91,7 @@ int main(int argc, char** argv) {
         if (command == "names") return RunNames(args, settings);
         if (command == "rename") return RunRename(args, settings);
         if (command == "write") return RunWrite(args, settings);
+        if (command == "tags-from-names") return RunTagsFromNames(args, settings);
         if (command == "strip-v2") return RunStripV2(args);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "brindlex-cli: %s\n", e.what());

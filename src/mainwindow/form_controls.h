@@ -81,6 +81,11 @@ struct TForm1Controls {
     QLabel* labNoChange = nullptr;
     QLineEdit* edNoChange = nullptr;
     QPushButton* btRenameFiles = nullptr;
+    // The reverse action: tags read from the file names by a pattern of their own.
+    QCheckBox* cbNameToTags = nullptr;   // "Name -> ID3": the grid previews the tags, the button writes them
+    QComboBox* cbTagsPattern = nullptr;  // the pattern the names are read by, with its history
+    QCheckBox* cbUnderscores = nullptr;  // "_" in the names reads as a space
+    QPushButton* btTagsFromNames = nullptr;
 
     // ---- Page "Multi ID3 Editor": the multi-file editor ---------------------------------------
     TypingLimitEdit* edTitle = nullptr;

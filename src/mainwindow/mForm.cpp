@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
@@ -30,6 +31,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <algorithm>
@@ -166,6 +168,15 @@ void TForm1::ConnectHandlers() {
     connect(Grid, &TStringGridEx::KeyDown, this,
             [this](int& key, Qt::KeyboardModifiers modifiers) { GridKeyDown(key, modifiers); }, Qt::DirectConnection);
     connect(btRenameFiles, &QPushButton::clicked, this, [this] { btRenameFilesClick(); });
+    connect(cbNameToTags, &QCheckBox::toggled, this, [this] { cbNameToTagsClick(); });
+    // The switch of "Name -> ID3" beside the tabs belongs to the names page.
+    const auto showNameToTags = [this] { cbNameToTags->setVisible(PageControl1->currentWidget()->isAncestorOf(tsNames)); };
+    connect(PageControl1, &QTabWidget::currentChanged, this, showNameToTags);
+    showNameToTags();
+    // The preview follows the pattern as it is typed or chosen, and the underscores' choice.
+    connect(cbTagsPattern, &QComboBox::editTextChanged, this, [this] { RecomputeNames(); });
+    connect(cbUnderscores, &QCheckBox::toggled, this, [this] { RecomputeNames(); });
+    connect(btTagsFromNames, &QPushButton::clicked, this, [this] { btTagsFromNamesClick(); });
     ConnectEditorHandlers();
     ConnectMenus();
 }
@@ -295,6 +306,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         }
         if (IsEnter(key) && (watched == cbNameFormat || watched == cbNameFormat->lineEdit())) {
             cbNameFormatKeyPress();
+            return true;
+        }
+        if (IsEnter(key) && (watched == cbTagsPattern || watched == cbTagsPattern->lineEdit())) {
+            cbTagsPatternKeyPress();
             return true;
         }
         if (UndoRedoKey(widget, key->key(), key->modifiers())) return true;

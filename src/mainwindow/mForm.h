@@ -10,6 +10,7 @@
 //   mForm_nameformat.cpp the pattern choice, the names' source, the pattern box and the case buttons
 //   mForm_selection.cpp  the selection buttons and the grid's double-click
 //   mForm_rename.cpp     "Rename files"
+//   mForm_tagsfromnames.cpp "Name -> ID3": the tags each name gives, previewed and written
 //   mForm_details.cpp    showing the selected file: its information line, ID3v2 state and ID3v1 tag
 //   mForm_editor.cpp     the single-file editor: saving, its keys, "Copy tag"
 //   mForm_multiwriter.cpp the multi-file editor: its check boxes and "Save Tags"
@@ -24,6 +25,7 @@
 #include "core/batch/folder_scan.h"
 #include "core/batch/id3v2_transfer.h"
 #include "core/commands/command_progress.h"
+#include "core/commands/tags_from_names.h"
 #include "core/commands/undo.h"
 #include "core/id3v2/id3v2.h"
 #include "core/tags/name_pattern.h"
@@ -131,6 +133,11 @@ private slots:
 
     // ---- Renaming (mForm_rename.cpp) ---------------------------------------------------------
     void btRenameFilesClick();
+
+    // ---- Tags from names (mForm_tagsfromnames.cpp) ---------------------------------------------
+    void cbNameToTagsClick();
+    void cbTagsPatternKeyPress();
+    void btTagsFromNamesClick();
 
     // ---- File details (mForm_details.cpp) ----------------------------------------------------
     // Shows the file of a row (the grid's current-cell handler); a row without a name shows nothing.
@@ -248,6 +255,15 @@ private:
 
     // ---- Selection (mForm_selection.cpp) -----------------------------------------------------
     void ToggleMark(int row);
+
+    // ---- Tags from names (mForm_tagsfromnames.cpp) ---------------------------------------------
+    // "Name -> ID3" is chosen: the "New name" column previews the tags each marked file's name
+    // gives, and "Rename files" gives way to the tag write.
+    bool NameToTags() const;
+    brindlex::NameTagsRequest TagsFromNamesRequest() const;
+    // The preview cells of a row (its "New name" and "Tag" columns) for a file name.
+    QStringList TagsPreviewCells(const brindlex::NameReading& reading) const;
+    void ShowTagsPreview(int row);
 
     // ---- File details (mForm_details.cpp) ----------------------------------------------------
     // Shows the file of a row from its details, read before (by the row change or a command).

@@ -114,7 +114,7 @@ int TForm1::RowOfPath(const std::string& path) const {
 void TForm1::WriteGridCaptions() {
     Grid->setCell(0, 0, tr("Sel"));
     Grid->setCell(1, 0, tr("Old name"));
-    Grid->setCell(2, 0, tr("New name"));
+    Grid->setCell(2, 0, NameToTags() ? tr("Tags from the name") : tr("New name"));
     Grid->setCell(3, 0, tr("Tag", "the column of the tag each new name comes from"));
 }
 
@@ -155,9 +155,16 @@ void TForm1::StartScan(std::function<void(FileDetails*)> done, const std::string
 // names under the rules the scan started with or the last recompute set.
 void TForm1::AddScannedRows(std::vector<ScannedFile>&& rows) {
     const NameProposer proposer(scanRules_);
+    const bool toTags = NameToTags();
+    const NameTagsRequest request = TagsFromNamesRequest();
     QList<QStringList> cells;
     cells.reserve(static_cast<qsizetype>(rows.size()));
     for (const ScannedFile& file : rows) {
+        if (toTags) {
+            cells.append(QStringList{kMark, FileNameText(file.Name)} +
+                         TagsPreviewCells(PlanTagsFromName(file.Name, request)));
+            continue;
+        }
         const NameProposal proposal = proposer.Propose(file.Name, file.Tag, file.Id3v2.get());
         cells.append({kMark, FileNameText(file.Name), FileNameText(proposal.Name), NameTagText(proposal.From)});
     }
@@ -201,6 +208,7 @@ bool TForm1::KeepTag(const std::string& folder, int index, const std::string& na
 // Unmarked rows keep the name they show, as a recompute leaves them.
 void TForm1::ShowProposedName(int row) {
     if (row < 1 || row > static_cast<int>(Files.size()) || !IsMarked(row)) return;
+    if (NameToTags()) return ShowTagsPreview(row);
     const ScannedFile& file = Files[row - 1];
     const NameProposal proposal = NameProposer(CurrentNameRules()).Propose(file.Name, file.Tag, file.Id3v2.get());
     Grid->setCell(2, row, FileNameText(proposal.Name));

@@ -287,7 +287,40 @@ void TForm1::CreateNamesPage() {
     wordsRow->addWidget(btRenameFiles);
     boxColumn->addLayout(wordsRow);
     caseRow->addLayout(boxColumn, 1);
+
+    // The reverse action, "Name -> ID3": the tags each file's name gives by a pattern of its own,
+    // previewed in the grid while it is chosen and written by its button. Its switch stands beside
+    // the tabs (the page has no room to spare); while it is on, its controls take the place of the
+    // case buttons, the names' pattern box and the rename button, which do not apply.
+    cbNameToTags = Named(new QCheckBox(tr("Name -> ID3"), PageControl1), "cbNameToTags", tr("Name -> ID3"));
+    cbNameToTags->setToolTip(tr("Read the tags from the file names by the pattern beside"));
+    cbNameToTags->setAccessibleDescription(cbNameToTags->toolTip());
+    PageControl1->setCornerWidget(cbNameToTags, Qt::TopRightCorner);
+    auto* reverseColumn = new QVBoxLayout;
+    reverseColumn->setSpacing(2);
+    cbTagsPattern = Named(new QComboBox(tsNames), "cbTagsPattern", tr("Pattern of the file names"));
+    cbTagsPattern->setEditable(true);
+    cbTagsPattern->setInsertPolicy(QComboBox::NoInsert); // the history is kept by the handlers
+    cbTagsPattern->setCompleter(nullptr);
+    cbTagsPattern->setMaxVisibleItems(kHistoryCount);
+    cbTagsPattern->setEditText(QString::fromLatin1(kDefaultNamePattern));
+    cbTagsPattern->setMinimumContentsLength(8);
+    cbTagsPattern->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    reverseColumn->addWidget(cbTagsPattern);
+    auto* reverseRow = new QHBoxLayout;
+    cbUnderscores = Named(new QCheckBox(tr("_ as space"), tsNames), "cbUnderscores", tr("Read _ as a space"));
+    reverseRow->addWidget(cbUnderscores);
+    reverseRow->addStretch(1);
+    btTagsFromNames = Named(new QPushButton(tr("Write tags"), tsNames), "btTagsFromNames",
+                            tr("Write the tags read from the names"));
+    reverseRow->addWidget(btTagsFromNames);
+    reverseColumn->addLayout(reverseRow);
+    reverseColumn->addStretch(1);
+    for (QWidget* control : std::initializer_list<QWidget*>{cbTagsPattern, cbUnderscores, btTagsFromNames})
+        control->setVisible(false);
+    caseRow->addLayout(reverseColumn, 1);
     page->addLayout(caseRow);
+
     page->addStretch(1);
 }
 

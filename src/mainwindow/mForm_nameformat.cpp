@@ -40,11 +40,13 @@ std::string PatternOf(const QString& text) {
 
 // The proposed names of the marked rows under the present rules, from the tags the scan read,
 // with the tag each comes from; unmarked rows keep theirs. Only those two columns change: the
-// grid stays as it is.
+// grid stays as it is. While "Name -> ID3" is chosen they preview the tags the names give instead.
 void TForm1::RecomputeNames() {
     const NameRules rules = CurrentNameRules();
     scanRules_ = rules; // the rows a running scan still brings follow them too
     const NameProposer proposer(rules);
+    const NameTagsRequest request = TagsFromNamesRequest();
+    const bool toTags = NameToTags();
     const int count = std::min(static_cast<int>(Files.size()), FileRowCount());
     QStringList names, sources;
     names.reserve(count);
@@ -56,6 +58,12 @@ void TForm1::RecomputeNames() {
             continue;
         }
         const ScannedFile& file = Files[row - 1];
+        if (toTags) {
+            const QStringList cells = TagsPreviewCells(PlanTagsFromName(file.Name, request));
+            names.append(cells[0]);
+            sources.append(cells[1]);
+            continue;
+        }
         const NameProposal proposal = proposer.Propose(file.Name, file.Tag, file.Id3v2.get());
         names.append(FileNameText(proposal.Name));
         sources.append(NameTagText(proposal.From));

@@ -18,7 +18,8 @@ using namespace brindlex;
 // its name; nothing is reported. The plan goes to the journal first: when it cannot be written,
 // nothing is renamed and the error is shown.
 void TForm1::btRenameFilesClick() {
-    if (RefuseBatchCommand()) return;
+    // While "Name -> ID3" is chosen the column holds the tags' preview, not names.
+    if (NameToTags() || RefuseBatchCommand()) return;
     std::vector<RenameRequest> requests;
     for (int row = 1; row <= static_cast<int>(Files.size()) && row < Grid->RowCount(); ++row) {
         if (!IsMarked(row)) continue;

@@ -93,6 +93,8 @@ void TForm1::ReadSettings(const IniFile& ini) {
 
     LoadHistory(cbCurrentDir, ini, kSettingsSection, "D", kHistoryCount);
     LoadHistory(cbNameFormat, ini, kSettingsSection, "F", kHistoryCount);
+    LoadHistory(cbTagsPattern, ini, kSettingsSection, "T", kHistoryCount);
+    if (cbTagsPattern->currentText().isEmpty()) cbTagsPattern->setEditText(QString::fromLatin1(kDefaultNamePattern));
     askBeforeClearing_ = ini.ReadString(kSettingsSection, "AskBeforeClearing", kNotSet) != "0";
     cbV2Writes->setCurrentIndex(static_cast<int>(V2WriteModeSetting(ini)));
     // Before the last folder is restored, which may lie in a hidden one.
@@ -142,6 +144,7 @@ void TForm1::WriteSettings(IniFile& ini) const {
     ini.WriteString(kSettingsSection, "ActiveTab", std::to_string(ActivePage()));
     SaveHistory(cbCurrentDir, ini, kSettingsSection, "D", kHistoryCount);
     SaveHistory(cbNameFormat, ini, kSettingsSection, "F", kHistoryCount);
+    SaveHistory(cbTagsPattern, ini, kSettingsSection, "T", kHistoryCount);
     // These keys are written once they hold something else than the default, and kept up to date
     // from then on.
     const auto writeChoice = [&ini](const char* key, bool on, bool byDefault) {

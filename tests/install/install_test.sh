@@ -53,10 +53,11 @@ if [[ -f /usr/share/bash-completion/bash_completion ]]; then
                  _brindlex_cli; printf "%s\n" "${COMPREPLY[@]}" | LC_ALL=C sort | paste -sd" "' \
             _ "$PREFIX/share/bash-completion/completions/brindlex-cli" "$@"
     }
-    [[ $(complete_words brindlex-cli "") == "history info names rename strip-v2 undo write" ]] || fail "completion of commands"
+    [[ $(complete_words brindlex-cli "") == "history info names rename strip-v2 tags-from-names undo write" ]] || fail "completion of commands"
     [[ $(complete_words brindlex-cli --codepage CP1250 names --ti) == "--title-case" ]] || fail "completion of options"
     [[ $(complete_words brindlex-cli rename --artist-case u) == "upper" ]] || fail "completion of letter cases"
     [[ $(complete_words brindlex-cli write --t) == "--title --track" ]] || fail "completion of write options"
+    [[ $(complete_words brindlex-cli tags-from-names --u) == "--underscores" ]] || fail "completion of tags-from-names options"
 else
     echo "bash-completion is not installed: completion not exercised (./scripts/setup test installs it)"
 fi
