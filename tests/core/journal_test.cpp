@@ -5,7 +5,9 @@
 #include "core/batch/id3v2_transfer.h"
 #include "core/batch/multi_writer.h"
 #include "core/batch/rename_files.h"
+#include "core/commands/remove_id3v2.h"
 #include "core/commands/undo.h"
+#include "core/commands/write_tags.h"
 #include "core/journal/journal.h"
 #include "core/journal/journal_entry.h"
 #include "core/journal/journal_records.h"
@@ -228,6 +230,28 @@ TEST(JournalRename, UndoFindsTheFileALaterRewriteReplaced) {
         EXPECT_EQ(f.music.Names(), std::vector<std::string>{"a.mp3"});
         EXPECT_EQ(ReadBytes(f.music.file("a.mp3")), undoStripFirst ? original : stripped);
     }
+}
+
+// Without a home folder there is no journal: every command changes its files all the same.
+TEST(JournalOff, CommandsWriteWithoutAnEntry) {
+    TempDir music;
+    Journal none("");
+    const std::string path = music.file("a.mp3");
+    WriteBytes(path, Id3v2TitleTag("T", 1000) + Noise(3000, 13));
+    FileTagFields fields;
+    fields.V1.Title = "One";
+    fields.V2.Title = "One";
+    const WriteTagsResult written = WriteTags(none, "write", {path}, fields, V2WriteMode::Update);
+    EXPECT_TRUE(written.FailedPath.empty());
+    EXPECT_EQ(ReadId3v1Tag(path).Title, "One");
+    EditorFields editor;
+    editor.Title = "Two";
+    SaveTag(none, path, editor, {}, V2WriteMode::Leave);
+    EXPECT_EQ(ReadId3v1Tag(path).Title, "Two");
+    const std::vector<Id3v2StripResult> stripped = RemoveId3v2(none, "strip-v2", {path}, true, {}, {});
+    ASSERT_EQ(stripped.size(), 1u);
+    EXPECT_TRUE(stripped[0].Removed());
+    EXPECT_TRUE(none.Entries(false).empty());
 }
 
 TEST(JournalTrailers, SaveTagsOverTaggedAndUntaggedFilesUndoesByteForByte) {

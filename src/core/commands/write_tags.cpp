@@ -6,16 +6,12 @@
 
 namespace brindlex {
 
-WriteTagsResult WriteTagsInEntry(JournalEntry& entry, const std::vector<std::string>& paths,
-                                 const std::vector<FileTagFields>& fields, V2WriteMode mode,
-                                 const CommandProgress& progress) {
-    return WriteFileTags(paths, fields, mode, &entry, progress.FileReached, progress.Stop);
-}
-
 WriteTagsResult WriteTags(Journal& journal, const std::string& command, const std::vector<std::string>& paths,
                           const FileTagFields& fields, V2WriteMode mode, const CommandProgress& progress) {
+    // No entry when the journal is switched off (no home folder): the files are written all the same.
     const std::unique_ptr<JournalEntry> entry = journal.Begin(command, paths);
-    return WriteTagsInEntry(*entry, paths, std::vector<FileTagFields>(paths.size(), fields), mode, progress);
+    return WriteFileTags(paths, std::vector<FileTagFields>(paths.size(), fields), mode, entry.get(), progress.FileReached,
+                         progress.Stop);
 }
 
 SaveTagResult SaveTag(Journal& journal, const std::string& path, const EditorFields& fields,

@@ -15,7 +15,6 @@
 namespace brindlex {
 
 class Journal;
-class JournalEntry;
 
 // Reached, FailedPath, FailedErrno, PassedOver and the ID3v2 outcome of each file.
 using WriteTagsResult = FileTagsResult;
@@ -25,14 +24,6 @@ using WriteTagsResult = FileTagsResult;
 // stopped before its next file); a file's failure is in the result.
 WriteTagsResult WriteTags(Journal& journal, const std::string& command, const std::vector<std::string>& paths,
                           const FileTagFields& fields, V2WriteMode mode, const CommandProgress& progress = {});
-
-// The per-file write inside an entry the caller opened (journal.Begin(command, paths)), for
-// commands whose files each get their own fields (tags read from file names): fields[i] goes to
-// paths[i], both the same length. Files that get nothing are simply left out of `paths`. The
-// entry stays open; the caller closes it (or lets it go). Failures as WriteTags.
-WriteTagsResult WriteTagsInEntry(JournalEntry& entry, const std::vector<std::string>& paths,
-                                 const std::vector<FileTagFields>& fields, V2WriteMode mode,
-                                 const CommandProgress& progress = {});
 
 // The single-file editor's save of `path`, journaled as "Save tag": the trailer from `fields`,
 // and by `mode` the ID3v2 tag from `v2` (only the boxes whose text the user changed, as typed).
