@@ -122,6 +122,10 @@ protected:
         WriteText(dir.file("eyed3_tag.py"), kEyeD3Tag);
         readers.dir = dir.path();
     }
+    // brindlex-cli with a journal of this test's own: the tests of this program share one home.
+    CliRun Cli(const std::string& args, const std::string& prefix = "") const {
+        return RunCli(args, "XDG_STATE_HOME=" + Q(dir.file("state")) + " " + prefix);
+    }
     TempDir dir;
     Readers readers;
 };
@@ -211,7 +215,7 @@ TEST_F(V2Write, ReadersSeeTheNewTextsAndEveryOtherFrameAsItWas) {
         const std::vector<std::string> taglibBefore = readers.TagLib(file);
         std::map<std::string, std::string> eyeBefore = readers.EyeD3(file);
 
-        const CliRun run = RunCli(kWrite + Q(file));
+        const CliRun run = Cli(kWrite + Q(file));
         ASSERT_EQ(run.status, 0) << run.err;
 
         // mutagen: the four fields changed, every other frame (pictures, private, unknown, the
@@ -263,7 +267,7 @@ TEST_F(V2Write, ReadersSeeTheNewTextsAndEveryOtherFrameAsItWas) {
         EXPECT_TRUE(std::equal(audio.begin(), audio.end(), after.begin() + static_cast<std::ptrdiff_t>(tagSize)));
         EXPECT_EQ(std::string(after.end() - 128, after.end() - 125), "TAG");
 
-        const CliRun undo = RunCli("undo");
+        const CliRun undo = Cli("undo");
         EXPECT_EQ(undo.status, 0) << undo.err;
         EXPECT_EQ(ReadBytes(file), before);
     }
@@ -275,7 +279,7 @@ TEST_F(V2Write, LeaveWritesTheTrailerAloneAndAddGivesANewTag) {
     ASSERT_EQ(RunCommand("/usr/bin/python3 " + Q(dir.file("mutagen_tag.py")) + " " + Q(file) + " 3 1 1024"), 0);
     const Bytes tagged = ReadBytes(file);
 
-    const CliRun leave = RunCli("write --v2 leave --title " + Q(kTitle) + " " + Q(file));
+    const CliRun leave = Cli("write --v2 leave --title " + Q(kTitle) + " " + Q(file));
     ASSERT_EQ(leave.status, 0) << leave.err;
     const Bytes left = ReadBytes(file);
     ASSERT_EQ(left.size(), tagged.size() + 128);
@@ -284,9 +288,9 @@ TEST_F(V2Write, LeaveWritesTheTrailerAloneAndAddGivesANewTag) {
     // update (the default) on a file without ID3v2 writes the trailer only; add gives it a 2.4 tag.
     const std::string bare = dir.file("bare.mp3");
     WriteBytes(bare, RealMp3Audio());
-    ASSERT_EQ(RunCli("write --title " + Q(kTitle) + " " + Q(bare)).status, 0);
+    ASSERT_EQ(Cli("write --title " + Q(kTitle) + " " + Q(bare)).status, 0);
     EXPECT_EQ(ReadBytes(bare).size(), RealMp3Audio().size() + 128);
-    const CliRun add = RunCli("write --v2 add --title " + Q(kTitle) + " --artist " + Q(kArtist) + " " + Q(bare));
+    const CliRun add = Cli("write --v2 add --title " + Q(kTitle) + " --artist " + Q(kArtist) + " " + Q(bare));
     ASSERT_EQ(add.status, 0) << add.err;
     const Dump added = readers.Mutagen(bare);
     EXPECT_EQ(AsMap(added), (std::map<std::string, std::string>{{"version", "4"}, {"TIT2", kTitle}, {"TPE1", kArtist}}));
@@ -297,12 +301,12 @@ TEST_F(V2Write, LeaveWritesTheTrailerAloneAndAddGivesANewTag) {
     ASSERT_EQ(RunCommand("mkdir -p " + Q(dir.file("config/brindlex"))), 0);
     WriteText(settings, "[Settings]\nID3v2Writes=leave\n");
     const Bytes before = ReadBytes(bare);
-    ASSERT_EQ(RunCli("write --title Other " + Q(bare), "XDG_CONFIG_HOME=" + Q(dir.file("config")) + " ").status, 0);
+    ASSERT_EQ(Cli("write --title Other " + Q(bare), "XDG_CONFIG_HOME=" + Q(dir.file("config")) + " ").status, 0);
     const Bytes afterLeave = ReadBytes(bare);
     ASSERT_EQ(afterLeave.size(), before.size());
     EXPECT_TRUE(std::equal(before.begin(), before.end() - 128, afterLeave.begin()));
 
-    const CliRun bad = RunCli("write --v2 sometimes --title x " + Q(file));
+    const CliRun bad = Cli("write --v2 sometimes --title x " + Q(file));
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("--v2"), std::string::npos) << bad.err;
 }
@@ -312,7 +316,7 @@ TEST_F(V2Write, ATagThatCannotBeRewrittenIsNamedAndTheTrailerStillWritten) {
     // The title frame is encrypted (format flag 0x40 in 2.3, with its method byte).
     const Bytes tag = Id3v2TagBytes(3, Joined({Id3v2FrameBytes(3, "TIT2", Bytes{0x80, 0, 'x'}, 0, 0x40), Bytes(100, 0)}));
     WriteBytes(file, Joined({tag, RealMp3Audio()}));
-    const CliRun run = RunCli("write --title New " + Q(file));
+    const CliRun run = Cli("write --title New " + Q(file));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "brindlex-cli: " + file + ": ID3v2 tag left as it is: a frame to change is encrypted or grouped\n");
     const Bytes after = ReadBytes(file);
@@ -329,7 +333,7 @@ TEST_F(V2Write, AFileThatCannotBeWrittenEndsTheCommandInOrder) {
     }
     if (!MakeReadOnly(files[1])) GTEST_SKIP() << "cannot make a file read-only here";
     const Bytes b = ReadBytes(files[1]), c = ReadBytes(files[2]);
-    const CliRun run = RunCli("write --title 'Plain title' " + Q(files[0]) + " " + Q(files[1]) + " " + Q(files[2]));
+    const CliRun run = Cli("write --title 'Plain title' " + Q(files[0]) + " " + Q(files[1]) + " " + Q(files[2]));
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "brindlex-cli: " + files[1] + ": File access denied\n");
     EXPECT_EQ(AsMap(readers.Mutagen(files[0])).at("TIT2"), "Plain title");
