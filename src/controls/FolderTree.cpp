@@ -549,6 +549,11 @@ FolderItem* TFolderTree::Impl::findNode(const QString& rawPath, bool exact) {
     for (const QString& name : rest.split(u'/', Qt::SkipEmptyParts)) {
         if (!exact && (!current->filled || current->rowCount() == 0)) fillChildren(current);
         FolderItem* child = matchChild(current, name);
+        if (!child && !exact && listed(name)) {
+            // Made since the folder was listed: the watcher's news of it may still be on its way.
+            updateChildren(current);
+            child = matchChild(current, name);
+        }
         if (!child && !exact) child = askHidden(current, name);
         if (!child) return exact ? nullptr : current;
         current = child;

@@ -246,6 +246,12 @@ void FolderTreeTest::foldersCreatedAndRemovedOnDiskFollow() {
     QTRY_COMPARE(tree_->SelectedPath(), path("music"));
     QCOMPARE(changes.count(), 1);
     QCOMPARE(changes.first().first().value<TFolderNode*>(), music);
+
+    // A folder made and asked for at once, before the watcher tells of it, is found.
+    QVERIFY(QDir(tmp_->path()).mkpath("music/Fresh"));
+    const TFolderNode* fresh = tree_->SelectPath(path("music/Fresh"));
+    QVERIFY(fresh);
+    QCOMPARE(fresh->Path, path("music/Fresh"));
 }
 
 void FolderTreeTest::unloadedFoldersAreUnwatched() {

@@ -79,8 +79,10 @@ private slots:
             QCOMPARE(text->text(3, 7), l.text.mid(3, 4));
             QCOMPARE(text->selectionCount(), 0);
         }
-        // The text follows the label: no file, no line.
-        w.selectFolder(TempDir().path());
+        // The text follows the label: no file, no line. (The empty folder must outlive the
+        // selection: a folder gone is left for its parent, whatever that holds.)
+        const TempDir empty;
+        w.selectFolder(empty.path());
         QCOMPARE(Face(w->labFileInfo)->textInterface()->characterCount(), 0);
 
         // A caption still names the edit it belongs to.
@@ -217,7 +219,8 @@ private slots:
         for (QObject* widget : std::initializer_list<QObject*>{w->GroupBox3, w->edTitleS, w->edArtistS, w->edGenreS})
             QCOMPARE(Description(widget), ShownFile("b.mp3"));
 
-        w.selectFolder(TempDir().path());
+        const TempDir empty;
+        w.selectFolder(empty.path());
         QCOMPARE(Description(w->GroupBox3), QString());
         QCOMPARE(Description(w->edTitleS), w->edTitleS->toolTip());
     }
