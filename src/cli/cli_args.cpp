@@ -1,11 +1,14 @@
 #include "cli/cli_args.h"
 
+#include "core/batch/file_list.h"
+#include "core/platform/file_io.h"
 #include "core/platform/io_error.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <getopt.h>
+#include <sys/stat.h>
 
 using namespace brindlex;
 
@@ -151,4 +154,17 @@ std::optional<int> ReadFileOperands(const CliArgs& args, const std::string& comm
         }
     if (lists.empty() && args.operands().empty()) return UsageError(command, noFiles);
     return std::nullopt;
+}
+
+std::vector<std::string> WithFoldersAsTheirMp3Files(const std::vector<std::string>& operands) {
+    std::vector<std::string> files;
+    for (const std::string& operand : operands) {
+        struct stat st {};
+        if (::stat(operand.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            for (const std::string& name : ListFiles(operand, "mp3")) files.push_back(JoinPath(operand, name));
+        } else {
+            files.push_back(operand);
+        }
+    }
+    return files;
 }

@@ -51,3 +51,6 @@ int UsageError(const std::string& command, const std::string& message);
 // goes on with `files`.
 std::optional<int> ReadFileOperands(const CliArgs& args, const std::string& command, const char* help,
                                     const char* noFiles, std::vector<std::string>& files);
+
+// The operands with each folder replaced by its MP3 files, in the listing's order.
+std::vector<std::string> WithFoldersAsTheirMp3Files(const std::vector<std::string>& operands);

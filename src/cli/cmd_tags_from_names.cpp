@@ -4,7 +4,6 @@
 #include "cli/commands.h"
 #include "cli/json_writer.h"
 #include "cli/tag_write_texts.h"
-#include "core/batch/file_list.h"
 #include "core/batch/trailer_batch.h"
 #include "core/batch/typed_changes.h"
 #include "core/commands/tags_from_names.h"
@@ -14,7 +13,6 @@
 #include "core/tags/name_pattern.h"
 
 #include <cstdio>
-#include <sys/stat.h>
 
 using namespace brindlex;
 
@@ -135,15 +133,7 @@ int RunTagsFromNames(const Args& args, const IniFile& settings) {
     if (auto mode = a.value("--v2"); mode && !ParseV2WriteMode(*mode, request.V2))
         return UsageError("tags-from-names", "--v2 takes update, leave or add, not '" + *mode + "'");
 
-    std::vector<std::string> files;  // a folder stands for its MP3 files
-    for (const std::string& operand : operands) {
-        struct stat st {};
-        if (::stat(operand.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-            for (const std::string& name : ListFiles(operand, "mp3")) files.push_back(JoinPath(operand, name));
-        } else {
-            files.push_back(operand);
-        }
-    }
+    const std::vector<std::string> files = WithFoldersAsTheirMp3Files(operands);
 
     // The plan is all there is to a dry run, and what the real run carries out.
     const std::vector<NameReading> plan = PlanTagsFromNames(files, request);

@@ -3,7 +3,6 @@
 #include "cli/cli_journal.h"
 #include "cli/commands.h"
 #include "cli/tag_write_texts.h"
-#include "core/batch/file_list.h"
 #include "core/batch/trailer_batch.h"
 #include "core/commands/write_tags.h"
 #include "core/batch/typed_changes.h"
@@ -14,7 +13,6 @@
 #include "core/tags/genres.h"
 
 #include <cstdio>
-#include <sys/stat.h>
 
 using namespace brindlex;
 
@@ -90,15 +88,7 @@ int RunWrite(const Args& args, const IniFile& settings) {
         return cliFileFailed;
     }
 
-    std::vector<std::string> files;  // a folder stands for its MP3 files
-    for (const std::string& operand : operands) {
-        struct stat st {};
-        if (::stat(operand.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-            for (const std::string& name : ListFiles(operand, "mp3")) files.push_back(JoinPath(operand, name));
-        } else {
-            files.push_back(operand);
-        }
-    }
+    const std::vector<std::string> files = WithFoldersAsTheirMp3Files(operands);
     const WriteTagsResult result = WriteTags(CliJournal(), "write", files, both, mode);
     int status = cliDone;
     for (size_t i = 0; i < files.size(); ++i)
