@@ -158,41 +158,49 @@ void Report(const char* what, const TrialCounts& c) {
                 what, kTrials, c.killedBeforeAnyChange, c.killedWithNewFile, c.killedPartWay, c.finished);
 }
 
-} // namespace
-
-TEST(JournalCrash, RenameOf500FilesKilledAtRandomRollsBack) {
-    TempDir state, music;
-    for (int i = 0; i < 500; ++i) WriteBytes(music.file("track" + std::to_string(i) + ".mp3"), Noise(64, i));
+// The trials of a command over the files of `music`, journaled in `journalFolder`: a whole run
+// tells how many events there are to kill between (`afterWholeRun` looks at what it left) and is
+// undone; then kTrials runs, each killed after a random number of events and rolled back. After
+// every rollback the folder is as it was, byte for byte, with no file more or less.
+void KilledAtRandomTrials(const TempDir& music, const std::string& journalFolder, const std::function<void()>& command,
+                          uint32_t seed, const char* what, const std::function<void()>& afterWholeRun = {}) {
     const auto before = Take(music);
-    std::vector<RenameRequest> requests;
-    // Every other file proposes the same name: clashes and numbered names on the way.
-    for (int i = 0; i < 500; ++i)
-        requests.push_back({"track" + std::to_string(i) + ".mp3", i % 2 ? "Same.mp3" : "New " + std::to_string(i) + ".mp3"});
-    std::mt19937 random(20261212);
-    TrialCounts counts;
-    const std::string journalFolder = state.path() + "/journal";
     Journal journal(journalFolder);
     ::mkdir(journalFolder.c_str(), 0700);  // so it can be watched
-    const auto command = [&] {
-        Journal own(journalFolder);
-        std::vector<std::string> files;
-        for (const RenameRequest& r : requests) files.push_back(music.file(r.CurrentName));
-        const auto entry = own.Begin("rename", files);
-        CarryOutRenames(music.path(), PlanRenames(music.path(), requests), entry.get());
-    };
-    // A whole run tells how many events there are to kill between.
     int total = 0;
     RunAndKill({music.path(), journalFolder}, INT_MAX, command, &total);
+    if (afterWholeRun) afterWholeRun();
+    TrialCounts counts;
     RollBack(journal, counts, false, false);
     ASSERT_EQ(Take(music), before);
     counts = {};
+    std::mt19937 random(seed);
     for (int trial = 0; trial < kTrials; ++trial) {
         const int events = std::uniform_int_distribution<int>(0, total)(random);
         const bool killed = RunAndKill({music.path(), journalFolder}, events, command);
         RollBack(journal, counts, killed, music.Names().size() > before.size());
         ASSERT_EQ(Take(music), before) << "trial " << trial << ", killed after " << events << " events";
     }
-    Report("rename of 500 files", counts);
+    Report(what, counts);
+}
+
+} // namespace
+
+TEST(JournalCrash, RenameOf500FilesKilledAtRandomRollsBack) {
+    TempDir state, music;
+    for (int i = 0; i < 500; ++i) WriteBytes(music.file("track" + std::to_string(i) + ".mp3"), Noise(64, i));
+    std::vector<RenameRequest> requests;
+    // Every other file proposes the same name: clashes and numbered names on the way.
+    for (int i = 0; i < 500; ++i)
+        requests.push_back({"track" + std::to_string(i) + ".mp3", i % 2 ? "Same.mp3" : "New " + std::to_string(i) + ".mp3"});
+    const std::string journalFolder = state.path() + "/journal";
+    KilledAtRandomTrials(music, journalFolder, [&] {
+        Journal own(journalFolder);
+        std::vector<std::string> files;
+        for (const RenameRequest& r : requests) files.push_back(music.file(r.CurrentName));
+        const auto entry = own.Begin("rename", files);
+        CarryOutRenames(music.path(), PlanRenames(music.path(), requests), entry.get());
+    }, 20261212, "rename of 500 files");
 }
 
 TEST(JournalCrash, SaveTagsOf500FilesKilledAtRandomRollsBack) {
@@ -207,31 +215,14 @@ TEST(JournalCrash, SaveTagsOf500FilesKilledAtRandomRollsBack) {
         }
         WriteBytes(files.back(), bytes);
     }
-    const auto before = Take(music);
     const std::string journalFolder = state.path() + "/journal";
-    Journal journal(journalFolder);
-    ::mkdir(journalFolder.c_str(), 0700);
-    const auto command = [&] {
+    KilledAtRandomTrials(music, journalFolder, [&] {
         Journal own(journalFolder);
         MultiTagFields fields;
         fields.Artist = "Someone";
         fields.Year = "2026";
         WriteMultiTags(files, fields, own.Begin("write", files).get());
-    };
-    int total = 0;
-    RunAndKill({music.path(), journalFolder}, INT_MAX, command, &total);
-    TrialCounts counts;
-    RollBack(journal, counts, false, false);
-    ASSERT_EQ(Take(music), before);
-    counts = {};
-    std::mt19937 random(20261214);
-    for (int trial = 0; trial < kTrials; ++trial) {
-        const int events = std::uniform_int_distribution<int>(0, total)(random);
-        const bool killed = RunAndKill({music.path(), journalFolder}, events, command);
-        RollBack(journal, counts, killed, false);
-        ASSERT_EQ(Take(music), before) << "trial " << trial << ", killed after " << events << " events";
-    }
-    Report("Save Tags of 500 files", counts);
+    }, 20261214, "Save Tags of 500 files");
 }
 
 // Save Tags keeping ID3v2 tags in step: a third of the files take the new title in their tag's
@@ -250,35 +241,19 @@ TEST(JournalCrash, SaveTagsWithId3v2TagsKilledAtRandomRollsBack) {
         }
         WriteBytes(files.back(), bytes);
     }
-    const auto before = Take(music);
     const std::string journalFolder = state.path() + "/journal";
-    Journal journal(journalFolder);
-    ::mkdir(journalFolder.c_str(), 0700);
-    const auto command = [&] {
+    KilledAtRandomTrials(music, journalFolder, [&] {
         Journal own(journalFolder);
         FileTagFields fields;
         fields.V1.Title = "A longer title";
         fields.V2.Title = "A longer title";
         WriteFileTags(files, std::vector<FileTagFields>(files.size(), fields), V2WriteMode::Update,
                       own.Begin("write", files).get());
-    };
-    int total = 0;
-    RunAndKill({music.path(), journalFolder}, INT_MAX, command, &total);
-    const Bytes written = ReadBytes(files[1]);
-    ASSERT_NE(std::search(written.begin(), written.end(), std::begin("A longer title"), std::end("A longer title") - 1),
-              written.end());  // the whole run rewrote the tag that had no room
-    TrialCounts counts;
-    RollBack(journal, counts, false, false);
-    ASSERT_EQ(Take(music), before);
-    counts = {};
-    std::mt19937 random(20261215);
-    for (int trial = 0; trial < kTrials; ++trial) {
-        const int events = std::uniform_int_distribution<int>(0, total)(random);
-        const bool killed = RunAndKill({music.path(), journalFolder}, events, command);
-        RollBack(journal, counts, killed, music.Names().size() > before.size());
-        ASSERT_EQ(Take(music), before) << "trial " << trial << ", killed after " << events << " events";
-    }
-    Report("Save Tags with ID3v2 of 300 files", counts);
+    }, 20261215, "Save Tags with ID3v2 of 300 files", [&] {
+        const Bytes written = ReadBytes(files[1]);
+        ASSERT_NE(std::search(written.begin(), written.end(), std::begin("A longer title"), std::end("A longer title") - 1),
+                  written.end());  // the whole run rewrote the tag that had no room
+    });
 }
 
 // An undo killed part way leaves its command partly undone: the next plain undo finishes it
@@ -333,28 +308,10 @@ TEST(JournalCrash, UndoOfARenameKilledAtRandomIsFinishedByTheNextUndo) {
 TEST(JournalCrash, StripThroughANewFileKilledAtRandomRollsBack) {
     TempDir state, music;
     // The copy goes in 1 MB blocks: a few of them, so kills land between them too.
-    const Bytes file = TaggedFile(64 << 10, 4 << 20, 77);
     const std::string path = music.file("big.mp3");
-    WriteBytes(path, file);
-    std::mt19937 random(12122026);
-    TrialCounts counts;
+    WriteBytes(path, TaggedFile(64 << 10, 4 << 20, 77));
     const std::string journalFolder = state.path() + "/journal";
-    Journal journal(journalFolder);
-    ::mkdir(journalFolder.c_str(), 0700);
-    const auto command = StripCommand(journalFolder, path);
-    int total = 0;
-    RunAndKill({music.path(), journalFolder}, INT_MAX, command, &total);
-    RollBack(journal, counts, false, false);
-    ASSERT_TRUE(ReadBytes(path) == file);
-    counts = {};
-    for (int trial = 0; trial < kTrials; ++trial) {
-        const int events = std::uniform_int_distribution<int>(0, total)(random);
-        const bool killed = RunAndKill({music.path(), journalFolder}, events, command);
-        RollBack(journal, counts, killed, music.Names().size() > 1);
-        ASSERT_EQ(music.Names(), std::vector<std::string>{"big.mp3"}) << "trial " << trial;
-        ASSERT_TRUE(ReadBytes(path) == file) << "trial " << trial << ", killed after " << events << " events";
-    }
-    Report("strip-v2 of a 4 MB file", counts);
+    KilledAtRandomTrials(music, journalFolder, StripCommand(journalFolder, path), 12122026, "strip-v2 of a 4 MB file");
 }
 
 // The removal's move in place, where the folder takes no new file: a small tag, so nearly all the
