@@ -222,6 +222,9 @@ private:
     void SaveHistory(const QComboBox* box, brindlex::IniFile& ini, const std::string& section, const std::string& prefix,
                      int count) const;
     void RecordFolderHistory(const QString& path);
+    // A typed pattern joins the end of its box's history unless it is there already (in any
+    // letter case); the history keeps the newest kHistoryCount. False when it did not join.
+    bool AddToPatternHistory(QComboBox* box, const QString& text);
 
     // ---- File list (mForm_filelist.cpp) ------------------------------------------------------
     std::string CurrentFolder() const; // DirList's SelectedPath, as bytes

@@ -21,6 +21,14 @@ bool HasItemNoCase(const QComboBox* box, const QString& text) {
 
 } // namespace
 
+bool TForm1::AddToPatternHistory(QComboBox* box, const QString& text) {
+    if (text.isEmpty() || box->findText(text, Qt::MatchFixedString) >= 0) return false;  // MatchFixedString ignores case
+    box->addItem(text);
+    if (box->count() > kHistoryCount) box->removeItem(0);
+    box->setEditText(text);
+    return true;
+}
+
 // Replaces the box's items with the keys prefix0..prefix(count-1) that are set, in key order;
 // missing keys leave no gap.
 void TForm1::LoadHistory(QComboBox* box, const IniFile& ini, const std::string& section, const std::string& prefix,

@@ -36,6 +36,18 @@ using namespace brindlex;
 
 namespace {
 
+// A pattern box: typed into, its history of `history` entries kept by the handlers, at least eight
+// characters wide.
+QComboBox* PatternBox(QComboBox* box, int history) {
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setCompleter(nullptr);
+    box->setMaxVisibleItems(history);
+    box->setMinimumContentsLength(8);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    return box;
+}
+
 constexpr int kPageControlHeight = 193;
 // Edit and combo boxes keep their designed 21 px height, so the editors' six rows fit the
 // 193 px page control with the desktop font.
@@ -264,14 +276,8 @@ void TForm1::CreateNamesPage() {
     // The free pattern box, the protected words and the rename button.
     auto* boxColumn = new QVBoxLayout;
     boxColumn->setSpacing(2);
-    cbNameFormat = Named(new QComboBox(tsNames), "cbNameFormat", tr("Name pattern"));
-    cbNameFormat->setEditable(true);
-    cbNameFormat->setInsertPolicy(QComboBox::NoInsert); // the history is kept by the handlers
-    cbNameFormat->setCompleter(nullptr);
-    cbNameFormat->setMaxVisibleItems(kHistoryCount);
+    cbNameFormat = PatternBox(Named(new QComboBox(tsNames), "cbNameFormat", tr("Name pattern")), kHistoryCount);
     cbNameFormat->setEnabled(false);
-    cbNameFormat->setMinimumContentsLength(8);
-    cbNameFormat->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     boxColumn->addWidget(cbNameFormat);
     boxColumn->addStretch(1);
     edNoChange = Named(new QLineEdit(QString::fromLatin1(kDefaultProtectedWords), tsNames), "edNoChange",
@@ -298,14 +304,8 @@ void TForm1::CreateNamesPage() {
     PageControl1->setCornerWidget(cbNameToTags, Qt::TopRightCorner);
     auto* reverseColumn = new QVBoxLayout;
     reverseColumn->setSpacing(2);
-    cbTagsPattern = Named(new QComboBox(tsNames), "cbTagsPattern", tr("Pattern of the file names"));
-    cbTagsPattern->setEditable(true);
-    cbTagsPattern->setInsertPolicy(QComboBox::NoInsert); // the history is kept by the handlers
-    cbTagsPattern->setCompleter(nullptr);
-    cbTagsPattern->setMaxVisibleItems(kHistoryCount);
+    cbTagsPattern = PatternBox(Named(new QComboBox(tsNames), "cbTagsPattern", tr("Pattern of the file names")), kHistoryCount);
     cbTagsPattern->setEditText(QString::fromLatin1(kDefaultNamePattern));
-    cbTagsPattern->setMinimumContentsLength(8);
-    cbTagsPattern->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     reverseColumn->addWidget(cbTagsPattern);
     auto* reverseRow = new QHBoxLayout;
     cbUnderscores = Named(new QCheckBox(tr("_ as space"), tsNames), "cbUnderscores", tr("Read _ as a space"));

@@ -112,11 +112,7 @@ void TForm1::cbNameFormatKeyPress() {
     if (text.isEmpty()) return;
     NamePattern = PatternOf(text);
     RecomputeNames();
-    if (cbNameFormat->findText(text, Qt::MatchFixedString) < 0) { // MatchFixedString ignores case
-        cbNameFormat->addItem(text);
-        if (cbNameFormat->count() > kHistoryCount) cbNameFormat->removeItem(0);
-        cbNameFormat->setEditText(text);
-    }
+    AddToPatternHistory(cbNameFormat, text);
 }
 
 // A text that equals a history entry (in any letter case) is applied as if Enter was pressed,

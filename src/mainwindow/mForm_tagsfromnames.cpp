@@ -78,11 +78,7 @@ void TForm1::cbNameToTagsClick() {
 // Enter: a non-empty pattern joins the end of the history unless it is there already (in any
 // letter case); the history keeps the newest ten. The preview follows the text as it is typed.
 void TForm1::cbTagsPatternKeyPress() {
-    const QString text = cbTagsPattern->currentText();
-    if (text.isEmpty() || cbTagsPattern->findText(text, Qt::MatchFixedString) >= 0) return;
-    cbTagsPattern->addItem(text);
-    if (cbTagsPattern->count() > kHistoryCount) cbTagsPattern->removeItem(0);
-    cbTagsPattern->setEditText(text);
+    AddToPatternHistory(cbTagsPattern, cbTagsPattern->currentText());
 }
 
 // Writes the tags the preview shows to every marked file whose name matches; the others stay as
