@@ -8,7 +8,6 @@
 #include "core/batch/typed_changes.h"
 #include "core/commands/tags_from_names.h"
 #include "core/platform/codepage.h"
-#include "core/platform/file_io.h"
 #include "core/platform/io_error.h"
 #include "core/tags/name_pattern.h"
 

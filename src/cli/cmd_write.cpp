@@ -7,7 +7,6 @@
 #include "core/commands/write_tags.h"
 #include "core/batch/typed_changes.h"
 #include "core/platform/codepage.h"
-#include "core/platform/file_io.h"
 #include "core/platform/io_error.h"
 #include "core/platform/ini_file.h"
 #include "core/tags/genres.h"
